@@ -1,0 +1,42 @@
+// The door console: the console state and the parts of the machine it drives.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/line.h"
+#include "platform/screen.h"
+#include "platform/waiter.h"
+#include "session/caller_session.h"
+
+namespace dalwick::console {
+
+/// The console state shared by every console operation.
+struct ConsoleState {
+  std::int16_t cursorRow = 1;  // 1..23, where the next output starts
+  std::int16_t cursorCol = 1;  // 1..80
+  std::string inputResult;     // the last field input; "-1" when it timed out
+  std::int32_t lastKeyTime = 0;
+  std::int16_t keyCode = 0;
+  bool noNewLineOnce = false;
+  std::int16_t keyboardTimeout = 0;
+  std::int16_t statusPage = 0;
+  std::int16_t chatActive = 0;
+};
+
+/// The door's console: the caller session, the console state, and the line,
+/// local screen, keyboard, clock and waiter it works through. One per program
+/// run, made by main (or by a test) and handed to every console operation.
+struct Console {
+  session::CallerSession& session;
+  platform::Line& line;
+  platform::CellScreen& screen;
+  platform::Keyboard& keyboard;
+  platform::Clock& clock;
+  platform::InputWaiter& waiter;
+  ConsoleState state{};
+};
+
+}  // namespace dalwick::console

@@ -1,0 +1,246 @@
+// DOS file names on a Linux file system, and the file operations built on them.
+#include "platform/file_names.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dalwick::platform {
+namespace {
+
+std::atomic<int> g_shareRetries{5};
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// The entry of `dir` that matches `name` without regard to case, or `name`.
+std::string FindEntry(const std::string& dir, const std::string& name) {
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return name;
+  std::string found = name;
+  while (dirent* e = readdir(d)) {
+    if (SameIgnoringCase(e->d_name, name)) {
+      found = e->d_name;
+      break;
+    }
+  }
+  closedir(d);
+  return found;
+}
+
+[[noreturn]] void Fail(int err) { throw FileFailure{RunTimeErrorNumber(err)}; }
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      close(fd);
+      Fail(err);
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+}  // namespace
+
+FileNames::FileNames(const Environment& env) {
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    if (auto dir = env.Get(std::string("DALWICK_DRIVE_") + letter)) MapDrive(letter, *dir);
+  }
+}
+
+void FileNames::MapDrive(char letter, std::string directory) {
+  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+  drives_[static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))] =
+      std::move(directory);
+}
+
+std::string FileNames::DriveRoot(char letter) const {
+  auto it = drives_.find(static_cast<char>(std::toupper(static_cast<unsigned char>(letter))));
+  return it == drives_.end() ? "/" : it->second;
+}
+
+char FileNames::DriveOf(std::string_view hostPath) const {
+  char best = 'C';
+  size_t bestLength = 0;
+  for (const auto& [letter, dir] : drives_) {
+    const bool under = hostPath.substr(0, dir.size()) == dir &&
+                       (hostPath.size() == dir.size() || dir == "/" || hostPath[dir.size()] == '/');
+    if (under && dir.size() > bestLength) {
+      best = letter;
+      bestLength = dir.size();
+    }
+  }
+  return best;
+}
+
+std::string FileNames::HostPath(std::string_view name) const {
+  std::string path(name);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  std::string root;
+  if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
+    root = DriveRoot(path[0]);
+    path.erase(0, 2);
+    // "C:KEY.ZIP" has no folder of its own: it stands in the drive's root here.
+    if (!path.empty() && path.front() == '/') path.erase(0, 1);
+    if (root.back() != '/') root += '/';
+  } else if (!path.empty() && path.front() == '/') {
+    root = "/";
+    path.erase(0, 1);
+  }
+  std::string result = root;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string part = path.substr(start, end - start);
+    if (!part.empty()) {
+      const std::string candidate = result + part;
+      if (part == "." || part == ".." || Exists(candidate)) {
+        result = candidate;
+      } else {
+        result += FindEntry(result, part);
+      }
+      if (end < path.size()) result += '/';
+    }
+    start = end + 1;
+  }
+  return result.empty() ? std::string(".") : result;
+}
+
+int RunTimeErrorNumber(int e) {
+  switch (e) {
+    case 0:
+      return 0;
+    case ENOENT:
+      return 53;
+    case ENOTDIR:
+      return 76;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return 61;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return 70;
+    case EBADF:
+      return 52;
+    case EEXIST:
+      return 58;
+    case ENAMETOOLONG:
+    case EINVAL:
+      return 64;
+    case EISDIR:
+    case ELOOP:
+    case ETXTBSY:
+      return 75;
+    case ENXIO:
+    case ENODEV:
+      return 68;
+    case EAGAIN:
+    case ETIMEDOUT:
+      return 24;
+    case EMFILE:
+    case ENFILE:
+      return 67;
+    case ENOMEM:
+      return 7;
+    default:
+      return 57;
+  }
+}
+
+int RunTimeErrorNumber(const std::error_code& error) { return RunTimeErrorNumber(error.value()); }
+
+void SetShareRetries(int count) { g_shareRetries = std::max(count, 0); }
+int ShareRetries() { return g_shareRetries; }
+
+bool FileExists(const std::string& hostPath) {
+  const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  const bool regular = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+  close(fd);
+  return regular;
+}
+
+std::string ReadWholeFile(const std::string& hostPath) {
+  const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) Fail(errno);
+  std::string data;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      close(fd);
+      Fail(err);
+    }
+    if (n == 0) break;
+    data.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  return data;
+}
+
+void AppendLine(const std::string& hostPath, std::string_view line) {
+  const int fd = open(hostPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0664);
+  if (fd < 0) Fail(errno);
+  // One write: lines of other nodes appending at the same time never interleave.
+  const ssize_t n = write(fd, line.data(), line.size());
+  const int err = errno;
+  close(fd);
+  if (n < 0) Fail(err);
+  if (static_cast<size_t>(n) != line.size()) Fail(ENOSPC);
+}
+
+void ReplaceFile(const std::string& hostPath, std::string_view bytes) {
+  const size_t slash = hostPath.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : hostPath.substr(0, slash + 1);
+  std::string temp = (slash == std::string::npos ? std::string() : dir) + ".dalwick-XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) Fail(errno);
+  struct stat old {};
+  if (stat(hostPath.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
+  else fchmod(fd, 0664);
+  try {
+    WriteAll(fd, bytes);
+  } catch (...) {
+    unlink(temp.c_str());
+    throw;
+  }
+  if (fsync(fd) != 0) {
+    const int err = errno;
+    close(fd);
+    unlink(temp.c_str());
+    Fail(err);
+  }
+  close(fd);
+  if (rename(temp.c_str(), hostPath.c_str()) != 0) {
+    const int err = errno;
+    unlink(temp.c_str());
+    Fail(err);
+  }
+}
+
+}  // namespace dalwick::platform

@@ -1,0 +1,53 @@
+// The caller's line: the seven operations the door uses on a serial port.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace dalwick::platform {
+
+/// What OpenPort is given; the same settings reopen the port later.
+struct PortSettings {
+  int port = 0;             // 1..15 = COMn; 0 = do nothing
+  int ioWord = 0;           // UART: the IRQ; FOSSIL: receives the driver's answer
+  std::int32_t speed = 0;   // 0 = keep the speed the BBS set
+  int flowControl = 3;      // bit 0 XON/XOFF, bit 1 RTS/CTS
+  bool useFossil = false;
+};
+
+/// The FOSSIL driver's answer for "present and initialised".
+inline constexpr int kFossilSignature = 0x1954;
+
+/// The descriptors a protocol driver is given as its standard input and output.
+struct ChildHandles {
+  int in = -1;
+  int out = -1;
+};
+
+/// The caller's byte stream: a serial device, an inherited socket or stdio, or
+/// nothing at all in a local session. The line is the one owner of its bytes.
+class Line {
+ public:
+  virtual ~Line() = default;
+  /// Opens the port; returns the in/out word (kFossilSignature when a FOSSIL
+  /// open succeeded, anything else is the failure path).
+  virtual int OpenPort(const PortSettings& settings) = 0;
+  /// Releases the port; the call stays up for the BBS.
+  virtual void ClosePort() = 0;
+  /// Queues every byte for sending, in order; dropped on a dead line.
+  virtual void SendString(std::string_view bytes) = 0;
+  /// Nonzero when a received character waits.
+  virtual int CharAvailable() = 0;
+  /// The next received character (0 to 255), 0 when nothing waits.
+  virtual int ReadChar() = 0;
+  /// Discards every received character not yet read.
+  virtual void FlushInput() = 0;
+  /// Nonzero when the caller is gone; 0 while connected or with no port open.
+  virtual int CarrierLost() = 0;
+  /// A descriptor that becomes readable when input or a hang-up waits; -1 if none.
+  virtual int WaitHandle() const = 0;
+  /// The descriptors a protocol driver runs on; -1 when there is no line.
+  virtual ChildHandles TransferHandles() const = 0;
+};
+
+}  // namespace dalwick::platform

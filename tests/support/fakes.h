@@ -1,0 +1,98 @@
+// In-memory stand-ins for the platform: a scripted caller, a scripted sysop,
+// a clock that moves only when told, and a process runner that records.
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/line.h"
+#include "platform/process.h"
+#include "platform/waiter.h"
+
+namespace dalwick::testing {
+
+/// A clock that stands still until Advance or Sleep moves it.
+class FakeClock : public platform::Clock {
+ public:
+  FakeClock() = default;
+  /// Starts at the given time of day on 12-21-1993.
+  FakeClock(int hour, int minute, int second);
+  platform::LocalTime Now() const override;
+  void Sleep(std::chrono::milliseconds duration) override { Advance(duration); }
+  void Advance(std::chrono::milliseconds duration);
+  void Set(const platform::LocalTime& t);
+  /// Total time slept through Sleep.
+  std::chrono::milliseconds slept{0};
+
+ private:
+  std::int64_t msOfDay_ = 12 * 3600 * 1000LL;
+  platform::LocalTime date_{1993, 12, 21, 0, 0, 0, 0};
+  friend class FakeWaiter;
+};
+
+/// A caller: what it will type, what it has received, and whether it hung up.
+class FakeLine : public platform::Line {
+ public:
+  int OpenPort(const platform::PortSettings& settings) override;
+  void ClosePort() override { ++closes; open = false; }
+  void SendString(std::string_view bytes) override;
+  int CharAvailable() override { return pending.empty() ? 0 : 1; }
+  int ReadChar() override;
+  void FlushInput() override { pending.clear(); ++flushes; }
+  int CarrierLost() override { return carrierLost ? 1 : 0; }
+  int WaitHandle() const override { return -1; }
+  platform::ChildHandles TransferHandles() const override { return {}; }
+
+  /// Queues bytes the caller types.
+  void Type(std::string_view keys) { pending.insert(pending.end(), keys.begin(), keys.end()); }
+
+  std::string received;               // everything sent to the caller, in order
+  std::vector<std::string> sends;     // one entry per SendString
+  std::deque<char> pending;           // typed but not yet read
+  bool carrierLost = false;
+  bool open = false;
+  int opens = 0, closes = 0, flushes = 0;
+  int openAnswer = platform::kFossilSignature;
+  platform::PortSettings lastSettings;
+};
+
+/// The sysop's keyboard: keys queued in advance ("\0" + scan code for extended keys).
+class FakeKeyboard : public platform::Keyboard {
+ public:
+  std::string ReadKey() override;
+  int WaitHandle() const override { return -1; }
+  void Press(std::string key) { keys.push_back(std::move(key)); }
+  void PressExtended(int scanCode) { keys.push_back(std::string(1, '\0') + char(scanCode)); }
+  std::deque<std::string> keys;
+};
+
+/// Waiting moves the fake clock on by the limit; a hook may type meanwhile,
+/// so a script can act at a given moment of a visit.
+class FakeWaiter : public platform::InputWaiter {
+ public:
+  explicit FakeWaiter(FakeClock& clock) : clock_(clock) {}
+  void Wait(std::chrono::milliseconds limit) override;
+  /// Called on every wait with the number of waits so far.
+  std::function<void(int)> onWait;
+  int waits = 0;
+
+ private:
+  FakeClock& clock_;
+};
+
+/// Records the command lines it is asked to run and answers with a set status.
+class FakeProcessRunner : public platform::ProcessRunner {
+ public:
+  int Run(const std::vector<std::string>& argv, platform::ChildHandles io) override;
+  std::vector<std::vector<std::string>> commandsRan;
+  int exitStatus = 0;
+  /// Runs instead of the program, if set; its result is the exit status.
+  std::function<int(const std::vector<std::string>&)> onRun;
+};
+
+}  // namespace dalwick::testing
