@@ -1,0 +1,20 @@
+// What start-up, the drop-file readers and writers and session end work with.
+#pragma once
+
+#include "console/console.h"
+#include "platform/environment.h"
+#include "platform/file_names.h"
+
+namespace dalwick::session {
+
+/// The console (with the caller session record in it), the file names layer
+/// and the environment; made once by the door and handed down.
+struct SessionContext {
+  console::Console& console;
+  const platform::FileNames& files;
+  const platform::Environment& env;
+
+  CallerSession& record() { return console.session; }
+};
+
+}  // namespace dalwick::session
