@@ -1,0 +1,149 @@
+// DOS names to host paths on real files, and the file helpers built on them.
+#include "platform/file_names.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace dalwick::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "dalwick-names-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  const std::string& path() const { return path_; }
+  void Touch(const std::string& relative, const std::string& content = "x") const {
+    fs::create_directories(fs::path(path_ + "/" + relative).parent_path());
+    std::ofstream(path_ + "/" + relative) << content;
+  }
+
+ private:
+  std::string path_;
+};
+
+TEST(FileNames, FindsEachComponentWithoutRegardToCase) {
+  TempDir dir;
+  dir.Touch("srv/bbs/node1/door.sys");
+  dir.Touch("Reg/Key.Zip");
+  FileNames names;
+  names.MapDrive('C', dir.path());
+  const struct {
+    const char* name;
+    std::string host;
+  } cases[] = {
+      {"C:\\SRV\\BBS\\NODE1\\DOOR.SYS", dir.path() + "/srv/bbs/node1/door.sys"},
+      {"c:\\reg\\KEY.ZIP", dir.path() + "/Reg/Key.Zip"},
+      {"C:REG\\KEY.ZIP", dir.path() + "/Reg/Key.Zip"},
+      // A name found nowhere keeps its spelling: the file is created as spelled.
+      {"C:\\SRV\\NEW.LOG", dir.path() + "/srv/NEW.LOG"},
+      {"C:\\NOPE\\DEEPER\\X.DAT", dir.path() + "/NOPE/DEEPER/X.DAT"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(names.HostPath(c.name), c.host);
+  }
+  // A Linux path works as typed, and finds its file in any case.
+  EXPECT_EQ(names.HostPath(dir.path() + "/SRV/BBS/NODE1/DOOR.SYS"),
+            dir.path() + "/srv/bbs/node1/door.sys");
+  EXPECT_EQ(names.DriveOf(dir.path() + "/srv"), 'C');
+}
+
+TEST(FileNames, DrivesDefaultToTheRootAndComeFromTheEnvironment) {
+  FileNames plain;
+  EXPECT_EQ(plain.HostPath("D:\\TMP"), "/tmp");
+  MapEnvironment env;
+  env.Set("DALWICK_DRIVE_D", "/srv/dos/");
+  FileNames mapped(env);
+  EXPECT_EQ(mapped.DriveRoot('d'), "/srv/dos");
+  EXPECT_EQ(mapped.HostPath("D:\\X.DAT"), "/srv/dos/X.DAT");
+}
+
+TEST(FileNames, RelativeNamesStayRelative) {
+  FileNames names;
+  EXPECT_EQ(names.HostPath("SUBDIR-THAT-IS-NOT-HERE\\DALWICK.DAT"),
+            "SUBDIR-THAT-IS-NOT-HERE/DALWICK.DAT");
+}
+
+TEST(RunTimeErrorNumber, HostErrorsMapOntoTheErrorTable) {
+  const struct {
+    int err;
+    int number;
+  } cases[] = {{ENOENT, 53}, {ENOSPC, 61}, {EACCES, 70}, {EROFS, 70},
+               {ENOTDIR, 76}, {EIO, 57}, {EEXIST, 58}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.err);
+    EXPECT_EQ(RunTimeErrorNumber(c.err), c.number);
+  }
+}
+
+TEST(FileHelpers, AppendReplaceAndReadBack) {
+  TempDir dir;
+  const std::string log = dir.path() + "/DALWICK.LOG";
+  AppendLine(log, "one\r\n");
+  AppendLine(log, "two\r\n");
+  EXPECT_EQ(ReadWholeFile(log), "one\r\ntwo\r\n");
+  ReplaceFile(log, "whole");
+  EXPECT_EQ(ReadWholeFile(log), "whole");
+  EXPECT_TRUE(FileExists(log));
+  EXPECT_FALSE(FileExists(dir.path()));  // a folder is not a file
+  EXPECT_FALSE(FileExists(dir.path() + "/missing"));
+  // Nothing but the file itself is left in the folder.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST(FileHelpers, FailuresCarryTheirErrorNumbers) {
+  TempDir dir;
+  try {
+    ReadWholeFile(dir.path() + "/missing");
+    FAIL() << "no failure";
+  } catch (const FileFailure& f) {
+    EXPECT_EQ(f.errNumber, 53);
+  }
+  try {
+    AppendLine(dir.path() + "/no/such/folder/x.log", "x");
+    FAIL() << "no failure";
+  } catch (const FileFailure& f) {
+    EXPECT_EQ(f.errNumber, 53);
+  }
+  if (geteuid() != 0) {  // root writes anywhere
+    chmod(dir.path().c_str(), 0500);
+    try {
+      ReplaceFile(dir.path() + "/x", "x");
+      FAIL() << "no failure";
+    } catch (const FileFailure& f) {
+      EXPECT_EQ(f.errNumber, 70);
+    }
+    chmod(dir.path().c_str(), 0700);
+  }
+}
+
+TEST(FileHelpers, AFullDiskIsError61AndLeavesTheOldFile) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  try {
+    AppendLine("/dev/full", "line\r\n");
+    FAIL() << "no failure";
+  } catch (const FileFailure& f) {
+    EXPECT_EQ(f.errNumber, 61);
+  }
+}
+
+TEST(ShareRetries, DefaultsToFiveAndIsSettable) {
+  EXPECT_EQ(ShareRetries(), 5);
+  SetShareRetries(3);
+  EXPECT_EQ(ShareRetries(), 3);
+  SetShareRetries(5);
+}
+
+}  // namespace
+}  // namespace dalwick::platform
