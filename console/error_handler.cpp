@@ -1,0 +1,102 @@
+// The run-time error handler: the banner, the error text table and TOLVANE.ERR.
+#include "console/error_handler.h"
+
+#include <chrono>
+
+#include "common/program_exit.h"
+#include "console/bigtext.h"
+
+namespace dalwick::console {
+namespace {
+
+struct ErrorEntry {
+  int number;
+  std::string_view text;
+};
+
+constexpr ErrorEntry kErrors[] = {
+    {1, "NEXT without FOR"},       {2, "Syntax Error"},
+    {3, "RETURN without GOSUB"},   {4, "Out of DATA"},
+    {5, "Illegal Function Call"},  {6, "Overflow"},
+    {7, "Out of Memory"},          {9, "Subscript out of range"},
+    {10, "Duplicate Definition"},  {11, "Division by Zero"},
+    {13, "Type Mismatch"},         {14, "Out of String Space"},
+    {24, "Device Timeout"},        {26, "FOR without NEXT"},
+    {29, "WHILE without WEND"},    {30, "WEND without WHILE"},
+    {50, "FIELD overflow"},        {52, "Bad File Number"},
+    {53, "File not found"},        {54, "Bad File Mode"},
+    {55, "File already OPEN"},     {57, "Device I/O Error"},
+    {58, "File Already Exists"},   {61, "Disk Full"},
+    {62, "Input Past End"},        {63, "Bad record number"},
+    {64, "Bad file name"},         {68, "Device unavailable"},
+    {70, "Permission denied"},     {75, "Path/File access error"},
+    {76, "Path not found"},
+};
+
+// The banner colour: blinking bright white on red.
+constexpr int kBannerFg = 31, kBannerBg = 4;
+
+}  // namespace
+
+std::string_view ErrorText(int errNumber) {
+  for (const ErrorEntry& entry : kErrors) {
+    if (entry.number == errNumber) return entry.text;
+  }
+  return "Undefined error";
+}
+
+std::string PrintNumber(long value) {
+  std::string text = value < 0 ? "-" : " ";
+  text += std::to_string(value < 0 ? -value : value);
+  text += ' ';
+  return text;
+}
+
+void DrawErrorBanner(Console& console) {
+  console.screen.Clear(platform::Attribute(7, 0));
+  console.screen.Beep();
+  BigText(console.screen, "ERROR!", "#", 8, 20, PackAttr(kBannerFg, kBannerBg));
+}
+
+void PutLocalText(Console& console, int row, int col, std::string_view text, std::uint8_t attr) {
+  for (unsigned char ch : text) {
+    if (col > platform::CellScreen::kCols) break;
+    console.screen.Put(row, col++, platform::Cell{ch, attr});
+  }
+  console.screen.SetCursor(row, col);
+  console.screen.Present();
+}
+
+void RuntimeErrorHandler(Console& console, int errNumber, int lineNumber) {
+  // A drop file missing at one of these locations: nothing more goes to the line.
+  if (lineNumber >= 10 && lineNumber <= 70 && lineNumber % 10 == 0) {
+    console.session.localMode = true;
+    console.session.screenDisplay = true;
+  }
+  const std::string_view text = ErrorText(errNumber);
+  DrawErrorBanner(console);
+  PutLocalText(console, 20, 20, text, PackAttr(28, 0));
+  PutLocalText(console, 20, 20 + static_cast<int>(text.size()), "  Aborting.......",
+               platform::Attribute(15, 0));
+  console.screen.SetCursor(21, 1);
+  console.screen.Present();
+
+  // Two seconds, or less if the sysop presses a key.
+  for (int step = 0; step < 20; ++step) {
+    if (!console.keyboard.ReadKey().empty()) break;
+    console.clock.Sleep(std::chrono::milliseconds(100));
+  }
+
+  const platform::LocalTime now = console.clock.Now();
+  const std::string logLine = "Tolvane: ERROR # " + PrintNumber(errNumber) + " in Line" +
+                              PrintNumber(lineNumber) + " ON " + platform::DateText(now) +
+                              " AT " + platform::TimeText(now) + "\r\n";
+  try {
+    platform::AppendLine(platform::FileNames().HostPath("TOLVANE.ERR"), logLine);
+  } catch (const platform::FileFailure&) {
+    // A log that cannot be written is not trapped again: the program ends without it.
+  }
+  throw common::ProgramExit{1};
+}
+
+}  // namespace dalwick::console

@@ -1,0 +1,42 @@
+// The one place where run-time failures of the door end: the "ERROR!" banner,
+// the TOLVANE.ERR line, and the trap every module runs its file work in.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "console/console.h"
+#include "platform/file_names.h"
+
+namespace dalwick::console {
+
+/// The text of a run-time error number ("Undefined error" for one not in the table).
+std::string_view ErrorText(int errNumber);
+
+/// A number as BASIC prints it: a blank (or "-") in front, one blank after.
+std::string PrintNumber(long value);
+
+/// Clears the local screen, beeps and draws the large blinking "ERROR!" banner there.
+void DrawErrorBanner(Console& console);
+
+/// Writes text on the local screen only, from (row, col), in attribute attr.
+void PutLocalText(Console& console, int row, int col, std::string_view text, std::uint8_t attr);
+
+/// Shows the failure on the local screen, appends its line to TOLVANE.ERR and
+/// ends the program at once (no farewell, no write-back). Location numbers
+/// 10, 20, ... 70 switch the session to local mode first.
+[[noreturn]] void RuntimeErrorHandler(Console& console, int errNumber, int lineNumber);
+
+/// Runs body; a host failure inside it (a missing file, a full disk) goes to
+/// RuntimeErrorHandler with its run-time error number and lineNumber.
+template <class F>
+decltype(auto) Trap(Console& console, int lineNumber, F&& body) {
+  try {
+    return std::forward<F>(body)();
+  } catch (const platform::FileFailure& failure) {
+    RuntimeErrorHandler(console, failure.errNumber, lineNumber);
+  }
+}
+
+}  // namespace dalwick::console
