@@ -1,0 +1,99 @@
+// Framed boxes on both screens: border styles, a title, a fill and a shadow.
+#include "console/boxit.h"
+
+#include <string>
+
+#include "console/display.h"
+
+namespace dalwick::console {
+namespace {
+
+// Code page 437 border characters of one style.
+struct Border {
+  char topLeft, topRight, bottomLeft, bottomRight, vertical, horizontal, leftOfTitle,
+      rightOfTitle;
+};
+
+Border BorderOf(int style) {
+  switch (style) {
+    case 1:
+      return {'\xDA', '\xBF', '\xC0', '\xD9', '\xB3', '\xC4', '\xB4', '\xC3'};
+    case 2:
+      return {'\xC9', '\xBB', '\xC8', '\xBC', '\xBA', '\xCD', '\xB5', '\xC6'};
+    case 3:
+      return {'\xD6', '\xB7', '\xD3', '\xBD', '\xBA', '\xC4', '\xB4', '\xC3'};
+    case 4:
+      return {'\xD5', '\xB8', '\xD4', '\xBE', '\xB3', '\xCD', '\xB5', '\xC6'};
+    default:
+      return {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  }
+}
+
+std::string Repeat(char ch, int count) { return std::string(count > 0 ? count : 0, ch); }
+
+void Show(Console& console, const std::string& text, int fg, int bg, int row, int col) {
+  DisplayAt(console, std::string_view(text), fg, bg, 0, 0, row, col, 0, 0, 0, 0);
+}
+
+// Darkens the cells from (row, fromCol) to (row, toCol): what stands there is
+// read back from the local screen and shown again on the shadow colour, in the
+// foreground of the last cell 8 lower (grey when that leaves no colour).
+void ShadowRun(Console& console, int row, int fromCol, int toCol, int shadow) {
+  // The status rows belong to the sysop; the text window ends at row 23.
+  if (row < 1 || row > 23) return;
+  std::string chars;
+  int lastFg = 0;
+  int firstCol = 0;
+  for (int col = fromCol; col <= toCol; ++col) {
+    if (col < 1 || col > platform::CellScreen::kCols) continue;
+    const platform::Cell cell = console.screen.At(row, col);
+    if (firstCol == 0) firstCol = col;
+    chars += static_cast<char>(cell.ch);
+    lastFg = cell.attr & 15;
+  }
+  if (chars.empty()) return;
+  const int fg = lastFg - 8 >= 1 ? lastFg - 8 : 8;
+  Show(console, chars, fg, shadow, row, firstCol);
+}
+
+}  // namespace
+
+void BoxIt(Console& console, int top, int left, int bottom, int right, int style, int fg, int bg,
+           int fillFg, int fillBg, int fillChar, int shadow, std::string_view title, int titleFg,
+           int titleBg) {
+  const Border b = BorderOf(style);
+  const int width = right - left - 1;
+  const bool filling = fillFg != 0 || fillBg != 0;
+  const bool shadowed = shadow >= 0 && shadow <= 7;
+  if (static_cast<int>(title.size()) > width - 4) title = {};
+
+  if (title.empty()) {
+    Show(console, b.topLeft + Repeat(b.horizontal, width) + b.topRight, fg, bg, top, left);
+  } else {
+    const std::string titled = " " + std::string(title) + " ";
+    const int spare = width - static_cast<int>(titled.size());
+    const int side = spare / 2 - 1;
+    Show(console, b.topLeft + Repeat(b.horizontal, side) + b.leftOfTitle, fg, bg, top, left);
+    Show(console, titled, titleFg, titleBg, 0, 0);
+    Show(console,
+         b.rightOfTitle + Repeat(b.horizontal, spare % 2 != 0 ? side + 1 : side) + b.topRight, fg,
+         bg, 0, 0);
+  }
+
+  for (int row = top + 1; row <= bottom - 1; ++row) {
+    Show(console, std::string(1, b.vertical), fg, bg, row, left);
+    if (filling) Show(console, Repeat(static_cast<char>(fillChar), width), fillFg, fillBg, 0, 0);
+    Show(console, std::string(1, b.vertical), fg, bg, row, right);
+    if (shadowed) ShadowRun(console, row, right + 1, right + 2, shadow);
+  }
+
+  Show(console, b.bottomLeft + Repeat(b.horizontal, width) + b.bottomRight, fg, bg, bottom, left);
+  if (shadowed) {
+    ShadowRun(console, bottom, right + 1, right + 2, shadow);
+    ShadowRun(console, bottom + 1, left + 2, right + 2, shadow);
+  }
+
+  if (filling) console.screen.SetTextAttribute(platform::Attribute(fillFg, fillBg));
+}
+
+}  // namespace dalwick::console

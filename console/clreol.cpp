@@ -1,0 +1,39 @@
+// Clearing the rest of a line on both screens.
+#include "console/clreol.h"
+
+#include <string>
+
+#include "console/display.h"
+
+namespace dalwick::console {
+
+void ClearToEol(Console& console, int row, int col, int bg) {
+  if (row < 1 || row > 23 || col < 1 || col > 80) return;
+  const AnsiPair pair = AnsiColor(console, 15, bg);
+  const std::string seq = pair.prefix + pair.suffix + "\x1B[0K";
+  platform::CellScreen& screen = console.screen;
+
+  if (console.session.screenDisplay) {
+    // Written through the console device, whose line feed does not know the
+    // text window: on row 23 it steps onto row 24 instead of scrolling.
+    const int top = screen.WindowTop();
+    const int bottom = screen.WindowBottom();
+    screen.SetWindow(1, platform::CellScreen::kRows);
+    screen.SetCursor(row, col);
+    screen.Write(seq);
+    screen.Write("\r\n");
+    screen.SetWindow(top, bottom);
+  }
+
+  if (!console.session.localMode) {
+    DisplayAt(console, std::string_view(), 0, 0, 0, 0, row, col, 0, 0, 0, 0);
+    console.line.SendString(seq);
+  }
+
+  DisplayAt(console, std::string_view(), 0, 0, 0, 0, console.state.cursorRow,
+            console.state.cursorCol, 0, 0, 0, 0);
+  screen.SetCursor(console.state.cursorRow, console.state.cursorCol);
+  screen.Present();
+}
+
+}  // namespace dalwick::console

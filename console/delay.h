@@ -1,0 +1,16 @@
+// Waiting whole "seconds" of 18 PC timer ticks each.
+#pragma once
+
+#include <chrono>
+
+#include "platform/clock.h"
+
+namespace dalwick::console {
+
+/// The length of one delay unit: 18 ticks of the PC timer (18.2065 a second).
+inline constexpr std::chrono::milliseconds kDelayUnit{989};
+
+/// Sleeps `units` delay units on the clock; 0 or less returns at once.
+void Delay(platform::Clock& clock, int units);
+
+}  // namespace dalwick::console

@@ -1,0 +1,289 @@
+// Positioned, coloured output to the caller's terminal and the local screen.
+#include "console/display.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
+#include "console/status_line.h"
+
+namespace dalwick::console {
+namespace {
+
+constexpr char kEsc = '\x1B';
+constexpr std::string_view kCrLf = "\r\n";
+constexpr int kWindowBottom = 23;
+
+// The seven markers of the colour-code language and their bright colours; the
+// "*" prefix takes the colour 8 lower.
+struct Marker {
+  char ch;
+  int color;
+};
+constexpr Marker kMarkers[] = {
+    {'@', 11}, {'^', 12}, {'|', 13}, {'{', 14}, {'}', 15}, {'~', 9}, {'`', 10},
+};
+
+int MarkerColor(char ch) {
+  for (const Marker& m : kMarkers) {
+    if (m.ch == ch) return m.color;
+  }
+  return -1;
+}
+
+bool IsMarker(char ch) { return MarkerColor(ch) >= 0; }
+
+std::string Plain(const AnsiPair& pair) { return pair.prefix + pair.suffix; }
+
+// Makes `coloured` (which starts with one colour sequence for fg) blink. A dim
+// colour has its attribute digit turned into 5; a bright one keeps a copy of
+// the bold sequence in front, so the terminal shows bold and blink together.
+void ApplyBlink(std::string& coloured, const AnsiPair& pair, int fg) {
+  if (fg <= 7) {
+    if (coloured.size() > 2) coloured[2] = '5';
+    return;
+  }
+  coloured.insert(0, Plain(pair));
+  if (coloured.size() > 12) coloured[12] = '5';
+}
+
+void ConvertCase(std::string& text, int caseMode) {
+  if (caseMode == 1) {
+    for (char& c : text) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+  } else if (caseMode == -1) {
+    for (char& c : text) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+}
+
+void EraseFirst(std::string& text, char ch) {
+  const std::size_t at = text.find(ch);
+  if (at != std::string::npos) text.erase(at, 1);
+}
+
+// Rewrites the coloured form span by span: each pair of equal markers becomes
+// the marker's colour around the inner text, with the call's colour after it.
+void ExpandColorCodes(const Console& console, std::string& coloured, std::string& plain,
+                      int fg, int bg, int blink) {
+  std::size_t scanFrom = 0;
+  while (true) {
+    std::size_t open = scanFrom;
+    std::size_t close = std::string::npos;
+    for (; open < coloured.size(); ++open) {
+      if (!IsMarker(coloured[open])) continue;
+      close = coloured.find(coloured[open], open + 1);
+      if (close != std::string::npos) break;
+    }
+    if (close == std::string::npos) return;
+
+    const char marker = coloured[open];
+    int spanColor = MarkerColor(marker);
+    bool spanBlinks = false;
+    std::size_t headEnd = open;
+    const std::string before2 = open >= 2 ? coloured.substr(open - 2, 2) : std::string();
+    if (before2 == "%*" || before2 == "*%") {
+      spanColor -= 8;
+      spanBlinks = true;
+      headEnd = open - 2;
+    } else if (open >= 1 && coloured[open - 1] == '*') {
+      spanColor -= 8;
+      headEnd = open - 1;
+    } else if (open >= 1 && coloured[open - 1] == '%') {
+      spanBlinks = true;
+      headEnd = open - 1;
+    }
+
+    const std::string head = coloured.substr(0, headEnd);
+    const std::string inner = coloured.substr(open + 1, close - open - 1);
+    const std::string tail = coloured.substr(close + 1);
+
+    const AnsiPair spanPair = AnsiColor(console, spanColor, bg);
+    std::string span = Plain(spanPair) + inner;
+    if (spanBlinks) ApplyBlink(span, spanPair, spanColor);
+    const AnsiPair restPair = AnsiColor(console, fg, bg);
+    std::string rest = Plain(restPair) + tail;
+    if (blink != 0) ApplyBlink(rest, restPair, fg);
+
+    const std::string reset = std::string(1, kEsc) + "[0m";
+    coloured = head + reset + span + reset + rest;
+
+    EraseFirst(plain, marker);
+    EraseFirst(plain, marker);
+    scanFrom = open + 1;
+  }
+}
+
+// The first position of "*" or "%" when the text holds both, else 1: where the
+// prefixes can start (the result equals a scan from 1).
+int PrefixScanStart(const std::string& text) {
+  const std::size_t star = text.find('*');
+  const std::size_t percent = text.find('%');
+  if (star == std::string::npos || percent == std::string::npos) return 1;
+  return static_cast<int>(std::min(star, percent)) + 1;
+}
+
+void Show(Console& console, std::string& text, int fg, int bg, int blink, int beep, int row,
+          int col, int newLine, int center, int caseMode, int colorCodes) {
+  ConsoleState& state = console.state;
+  const session::CallerSession& session = console.session;
+
+  if (row != 0) state.cursorRow = static_cast<std::int16_t>(row);
+  if (col != 0) state.cursorCol = static_cast<std::int16_t>(col);
+
+  ConvertCase(text, caseMode);
+
+  const AnsiPair pair = AnsiColor(console, fg, bg);
+  std::string coloured = Plain(pair) + text;
+  if (blink != 0) ApplyBlink(coloured, pair, fg);
+
+  std::string plain = text;
+  if (colorCodes != 0) {
+    StripColorCodes(plain, PrefixScanStart(plain));
+    ExpandColorCodes(console, coloured, plain, fg, bg, blink);
+  }
+
+  state.cursorRow = static_cast<std::int16_t>(std::clamp<int>(state.cursorRow, 1, kWindowBottom));
+  state.cursorCol = static_cast<std::int16_t>(std::clamp<int>(state.cursorCol, 1, 80));
+
+  if (center == 1 && plain.size() < 81) {
+    const int pad = 80 - static_cast<int>(plain.size());
+    state.cursorCol = static_cast<std::int16_t>(pad > 1 ? pad / 2 : 1);
+  }
+
+  std::string output;
+  if (session.ansiGraphics) {
+    output = std::string(1, kEsc) + "[" + std::to_string(state.cursorRow) + ";" +
+             std::to_string(state.cursorCol) + "f";
+    output += session.colorMode ? coloured : plain;
+    output += std::string(1, kEsc) + "[0m";
+  } else {
+    output = plain;
+  }
+
+  if (session.screenDisplay) {
+    console.screen.SetCursor(state.cursorRow, state.cursorCol);
+    console.screen.Write(output);
+    console.screen.Present();
+  }
+
+  if (!session.localMode) {
+    if (beep != 0) output += '\x07';
+    if (!output.empty()) console.line.SendString(output);
+  }
+
+  state.cursorCol = static_cast<std::int16_t>(
+      std::min<int>(state.cursorCol + static_cast<int>(plain.size()), 80));
+
+  if (newLine != 0) NewLines(console, 1);
+
+  console.screen.SetTextAttribute(platform::Attribute(15, 0));
+}
+
+}  // namespace
+
+AnsiPair AnsiColor(const Console& console, int fg, int bg) {
+  const std::string esc(1, kEsc);
+  if (!console.session.colorMode) return {esc + "[1;37;", "40m"};
+  // The PC's colour order (blue, green, red) against the ANSI order (red, green, blue).
+  static constexpr const char* kForeground[16] = {
+      "[0;30;", "[0;34;", "[0;32;", "[0;36;", "[0;31;", "[0;35;", "[0;33;", "[0;37;",
+      "[1;30;", "[1;34;", "[1;32;", "[1;36;", "[1;31;", "[1;35;", "[1;33;", "[1;37;",
+  };
+  static constexpr const char* kBackground[8] = {"40m", "44m", "42m", "46m",
+                                                 "41m", "45m", "43m", "47m"};
+  const char* prefix = (fg >= 0 && fg <= 15) ? kForeground[fg] : "[1;37;";
+  const char* suffix = (bg >= 0 && bg <= 7) ? kBackground[bg] : "40m";
+  return {esc + prefix, suffix};
+}
+
+void DisplayAt(Console& console, std::string& text, int fg, int bg, int blink, int beep, int row,
+               int col, int newLine, int center, int caseMode, int colorCodes) {
+  Show(console, text, fg, bg, blink, beep, row, col, newLine, center, caseMode, colorCodes);
+}
+
+void DisplayAt(Console& console, std::string_view text, int fg, int bg, int blink, int beep,
+               int row, int col, int newLine, int center, int caseMode, int colorCodes) {
+  std::string copy(text);
+  Show(console, copy, fg, bg, blink, beep, row, col, newLine, center, caseMode, colorCodes);
+}
+
+void NewLines(Console& console, int count) {
+  if (count < 1) return;
+  ConsoleState& state = console.state;
+  const session::CallerSession& session = console.session;
+  for (int i = 0; i < count; ++i) {
+    if (!session.localMode) console.line.SendString(kCrLf);
+    if (session.screenDisplay) {
+      // The screen's own line feed: at the bottom of the text window only the
+      // window scrolls, the status rows stay.
+      console.screen.SetCursor(state.cursorRow, state.cursorCol);
+      console.screen.Write(kCrLf);
+    }
+    ++state.cursorRow;
+    if (state.cursorRow > kWindowBottom) {
+      // The caller's terminal scrolls one line further than the local window.
+      if (!session.localMode && state.inputResult != "\r") console.line.SendString(kCrLf);
+      state.cursorRow = kWindowBottom;
+    }
+  }
+  state.cursorCol = 1;
+  if (session.screenDisplay) console.screen.Present();
+}
+
+void ClearScreen(Console& console, int bg) {
+  ConsoleState& state = console.state;
+  const session::CallerSession& session = console.session;
+  state.cursorRow = 1;
+  state.cursorCol = 1;
+
+  if (bg >= 32) {
+    bg = 0;
+  } else if (bg >= 24) {
+    bg -= 24;
+  } else if (bg >= 16) {
+    bg -= 16;
+  } else if (bg >= 8) {
+    bg -= 8;
+  }
+
+  const std::string seq = Plain(AnsiColor(console, 15, bg)) + std::string(1, kEsc) + "[2J";
+
+  if (!session.localMode) console.line.SendString(session.ansiGraphics ? seq : "\x0C");
+
+  if (session.screenDisplay) {
+    platform::CellScreen& screen = console.screen;
+    screen.SetCursor(1, 1);
+    if (session.ansiGraphics) {
+      screen.Write(seq);
+      screen.Write(kCrLf);
+    } else {
+      // The screen's own clear empties the text window in its own colour.
+      for (int row = screen.WindowTop(); row <= screen.WindowBottom(); ++row) {
+        screen.ClearRow(row, 1, platform::CellScreen::kCols, screen.TextAttribute());
+      }
+      screen.SetCursor(screen.WindowTop(), 1);
+    }
+    // The ANSI clear wiped the status rows as well.
+    DrawStatusLine(console);
+    screen.Present();
+  }
+}
+
+void StripColorCodes(std::string& text, int start) {
+  const int length = static_cast<int>(text.size());
+  for (int pos = std::max(start, 1); pos <= length; ++pos) {
+    const std::size_t at = static_cast<std::size_t>(pos - 1);
+    if (at + 2 < text.size()) {
+      const std::string prefix = text.substr(at, 2);
+      if ((prefix == "%*" || prefix == "*%") && IsMarker(text[at + 2])) text.erase(at, 2);
+    }
+    if (at + 1 < text.size()) {
+      if ((text[at] == '*' || text[at] == '%') && IsMarker(text[at + 1])) text.erase(at, 1);
+    }
+  }
+}
+
+}  // namespace dalwick::console
