@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/keyboard.h"
@@ -26,6 +28,14 @@ struct ConsoleState {
   std::int16_t chatActive = 0;
 };
 
+/// How the console ends the session it runs in; session start-up fills these
+/// in (the console itself sits below the session code). Neither returns.
+struct SessionHooks {
+  std::function<void(std::string_view mode)> endSession;
+  std::function<void()> carrierLost;
+  bool carrierEventArmed = false;  // carrier loss ends the door (off while the port reopens)
+};
+
 /// The door's console: the caller session, the console state, and the line,
 /// local screen, keyboard, clock and waiter it works through. One per program
 /// run, made by main (or by a test) and handed to every console operation.
@@ -37,6 +47,7 @@ struct Console {
   platform::Clock& clock;
   platform::InputWaiter& waiter;
   ConsoleState state{};
+  SessionHooks hooks{};
 };
 
 }  // namespace dalwick::console

@@ -1,6 +1,8 @@
 // What start-up, the drop-file readers and writers and session end work with.
 #pragma once
 
+#include <string>
+
 #include "console/console.h"
 #include "platform/environment.h"
 #include "platform/file_names.h"
@@ -13,6 +15,11 @@ struct SessionContext {
   console::Console& console;
   const platform::FileNames& files;
   const platform::Environment& env;
+  /// The door's command line as given (session end looks for "LOCAL" in it).
+  std::string commandLine{};
+  /// A run-time error still pending when the session ends (0: none).
+  int errNumber = 0;
+  int errLine = 0;
 
   CallerSession& record() { return console.session; }
 };
