@@ -1,0 +1,53 @@
+// Waiting on the caller's line and the sysop's keyboard together, asleep.
+#include "platform/poll_waiter.h"
+
+#include <array>
+#include <cerrno>
+
+#include <poll.h>
+
+namespace dalwick::platform {
+namespace {
+
+// The handle to wait on, or -1: one that hung up before is skipped.
+int Watched(int handle, int& deadFd) {
+  if (handle != deadFd) deadFd = -1;
+  return handle == deadFd ? -1 : handle;
+}
+
+}  // namespace
+
+void PollWaiter::Wait(std::chrono::milliseconds limit) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + limit;
+  std::array<pollfd, 2> fds{};
+  std::array<int*, 2> deadOf{};
+  nfds_t count = 0;
+  const int lineFd = Watched(line_.WaitHandle(), deadLineFd_);
+  const int keyboardFd = Watched(keyboard_.WaitHandle(), deadKeyboardFd_);
+  if (lineFd >= 0) {
+    fds[count] = {lineFd, POLLIN, 0};
+    deadOf[count++] = &deadLineFd_;
+  }
+  if (keyboardFd >= 0 && keyboardFd != lineFd) {
+    fds[count] = {keyboardFd, POLLIN, 0};
+    deadOf[count++] = &deadKeyboardFd_;
+  }
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return;
+    const int ready = poll(fds.data(), count, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return;
+    for (nfds_t i = 0; i < count; ++i) {
+      // A hang-up wakes the loop once; the line reports it as carrier loss,
+      // and what was sent before it is still read on the loop's next passes.
+      if (fds[i].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+        *deadOf[i] = fds[i].fd;
+      }
+    }
+    return;
+  }
+}
+
+}  // namespace dalwick::platform

@@ -1,0 +1,28 @@
+// Waiting on the caller's line and the sysop's keyboard together, asleep.
+#pragma once
+
+#include <chrono>
+
+#include "platform/keyboard.h"
+#include "platform/line.h"
+#include "platform/waiter.h"
+
+namespace dalwick::platform {
+
+/// Sleeps in poll() on the line's and the keyboard's wait handles until
+/// either has input (or a hang-up) or the limit passes. A handle that has
+/// reported a hang-up and still stands there is not waited on again, so a
+/// dead descriptor never turns the input loop into a busy loop.
+class PollWaiter : public InputWaiter {
+ public:
+  PollWaiter(Line& line, Keyboard& keyboard) : line_(line), keyboard_(keyboard) {}
+  void Wait(std::chrono::milliseconds limit) override;
+
+ private:
+  Line& line_;
+  Keyboard& keyboard_;
+  int deadLineFd_ = -1;
+  int deadKeyboardFd_ = -1;
+};
+
+}  // namespace dalwick::platform
