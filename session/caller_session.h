@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dalwick::session {
 
@@ -20,6 +21,16 @@ enum class DropFileType : std::int16_t {
   kUserInfo = 8,
   kGtUser = 9,
   kTriBbs = 10,
+};
+
+/// What a drop-file reader keeps beyond the record's values, so that the
+/// write-back returns every byte it did not change.
+struct DropFileKeep {
+  std::string pcbSysRecord;    // PCBOARD.SYS record 1 as read (128 bytes, or fewer)
+  std::string pcbUserRecord;   // the caller's users-file record as read (400 bytes, or fewer)
+  std::string usersSysRecord;  // USERS.SYS record 1 as read (258 or 285 bytes, or fewer)
+  std::vector<std::string> lineEnds;    // the line end of each line read from a text drop file
+  std::vector<std::string> extraLines;  // lines after the format's line count, carried back
 };
 
 /// The caller session record. Texts are code page 437 bytes; switches are
@@ -124,6 +135,9 @@ struct CallerSession {
   std::int32_t sfDoorsLine25 = 0;
   std::string optionalLastLine;
   std::string triBbsLine15;
+
+  // Kept by the drop-file reader for the write-back.
+  DropFileKeep kept;
 };
 
 /// The number a text stands for: leading blanks skipped, an optional sign,

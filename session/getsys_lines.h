@@ -1,0 +1,50 @@
+// What the text drop-file readers share: the file's lines by number and the
+// conversions the formats name (port from text, clock time, login minute).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "session/session_context.h"
+
+namespace dalwick::session {
+
+/// The lines of a text drop file up to the format's line count, by number
+/// (1-based); lines the file does not have are empty.
+class DropFileLines {
+ public:
+  DropFileLines(std::vector<std::string> lines, int lineCount);
+  /// Line n as read.
+  const std::string& Raw(int n) const;
+  /// Line n without leading and trailing blanks.
+  std::string Line(int n) const;
+  /// The number line n stands for (0 when none), 32 bits.
+  std::int32_t Number(int n) const;
+  /// The number line n stands for, kept to 16 bits.
+  std::int16_t Number16(int n) const;
+  /// Line n (trimmed) is exactly "Y".
+  bool Yes(int n) const;
+
+ private:
+  std::vector<std::string> lines_;
+  std::string empty_;
+};
+
+/// Reads record().dropFilePath as a text drop file of `lineCount` lines; the
+/// line ends and the lines after the count go into record().kept. A failed
+/// read goes to the run-time error handler.
+DropFileLines ReadDropFileLines(SessionContext& ctx, int lineCount);
+
+/// The port from a text: the number after its first three characters; outside
+/// 1 to 15 the port is 0 and the session local (connectSpeed "LOCAL").
+void PortFromText(CallerSession& record, std::string_view text);
+
+/// loginTime = the clock's HH:MM and loginMinute from it.
+void LoginFromClock(SessionContext& ctx);
+
+/// The text's first five characters without blanks, as loginTime, and loginMinute from it.
+void LoginFromText(CallerSession& record, std::string_view text);
+
+}  // namespace dalwick::session
