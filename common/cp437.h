@@ -1,0 +1,27 @@
+// Code page 437, the character set of the screen and the caller's line, as Unicode.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dalwick::common {
+
+/// The Unicode character a code page 437 byte shows as on the PC screen
+/// (codes 1..31 and 127 as their screen glyphs, 0 as a blank).
+char32_t Cp437ToUnicode(std::uint8_t ch);
+
+/// The same character encoded in UTF-8.
+std::string_view Cp437ToUtf8(std::uint8_t ch);
+
+/// Code page 437 text as UTF-8, character by character.
+std::string Cp437TextToUtf8(std::string_view text);
+
+/// The code page 437 byte that shows a Unicode character, if there is one.
+std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint);
+
+/// The UTF-8 encoding of a Unicode code point (U+FFFD for one out of range).
+std::string EncodeUtf8(char32_t codePoint);
+
+}  // namespace dalwick::common

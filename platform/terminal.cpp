@@ -1,0 +1,268 @@
+// Opens the sysop's terminal and gives it back on every way out, signals included.
+#include "platform/terminal.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/terminal_device.h"
+
+namespace dalwick::platform {
+namespace {
+
+// The signals that end the program: the terminal is restored, then the
+// signal goes on to what it did before (usually ending the process).
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE,
+                            SIGILL};
+constexpr int kSignalCount = sizeof(kSignals) / sizeof(kSignals[0]);
+
+// The one open terminal, for the signal handlers and the exit hook.
+std::atomic<TerminalDevice*> gActive{nullptr};
+struct sigaction gPrevious[kSignalCount];
+bool gInstalled[kSignalCount] = {};
+
+void WriteAll(int fd, const char* bytes, std::size_t length) {
+  while (length > 0) {
+    const ssize_t n = write(fd, bytes, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes += n;
+    length -= static_cast<std::size_t>(n);
+  }
+}
+
+// Only async-signal-safe calls: the bytes endwin would send, and the modes
+// the terminal had before the program took it.
+void OnSignal(int signal) {
+  TerminalDevice* device = gActive.exchange(nullptr);
+  if (device != nullptr && device->active) {
+    WriteAll(device->outFd, device->restoreBytes.data(), device->restoreBytes.size());
+    if (device->haveShellModes) tcsetattr(device->outFd, TCSANOW, &device->shellModes);
+    device->active = false;
+  }
+  for (int i = 0; i < kSignalCount; ++i) {
+    if (kSignals[i] == signal && gInstalled[i]) {
+      sigaction(signal, &gPrevious[i], nullptr);
+      gInstalled[i] = false;
+    }
+  }
+  raise(signal);
+}
+
+void InstallSignalHandlers() {
+  for (int i = 0; i < kSignalCount; ++i) {
+    struct sigaction current {};
+    sigaction(kSignals[i], nullptr, &current);
+    // A signal the parent told us to ignore (nohup, a background job) stays ignored.
+    if (current.sa_handler == SIG_IGN) continue;
+    struct sigaction ours {};
+    ours.sa_handler = OnSignal;
+    sigemptyset(&ours.sa_mask);
+    if (sigaction(kSignals[i], &ours, &gPrevious[i]) == 0) gInstalled[i] = true;
+  }
+}
+
+void RemoveSignalHandlers() {
+  for (int i = 0; i < kSignalCount; ++i) {
+    if (gInstalled[i]) sigaction(kSignals[i], &gPrevious[i], nullptr);
+    gInstalled[i] = false;
+  }
+}
+
+void EndProgramModes(TerminalDevice& device) {
+  if (!device.active) return;
+  set_term(device.screen);
+  endwin();
+  device.active = false;
+}
+
+// std::exit skips main's destructors; this gives the terminal back then.
+void RestoreAtExit() {
+  if (TerminalDevice* device = gActive.exchange(nullptr)) EndProgramModes(*device);
+}
+
+bool SameDevice(int a, int b) {
+  struct stat sa {};
+  struct stat sb {};
+  if (fstat(a, &sa) != 0 || fstat(b, &sb) != 0) return false;
+  return S_ISCHR(sa.st_mode) && S_ISCHR(sb.st_mode) && sa.st_rdev == sb.st_rdev;
+}
+
+// Chooses UTF-8 output: the sysop's locale when it is UTF-8, C.UTF-8 when no
+// locale was chosen at all; false when the locale names another character set.
+bool UseUtf8Locale() {
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  if (std::strcmp(codeset, "UTF-8") == 0) return true;
+  if (std::strcmp(codeset, "ANSI_X3.4-1968") == 0) {
+    if (std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr) return true;
+    std::setlocale(LC_CTYPE, "C");
+  }
+  return false;
+}
+
+void Append(std::string& out, const char* capability) {
+  char* text = tigetstr(const_cast<char*>(capability));
+  if (text != nullptr && text != reinterpret_cast<char*>(-1)) out += text;
+}
+
+bool HasCapability(const char* capability) {
+  char* text = tigetstr(const_cast<char*>(capability));
+  return text != nullptr && text != reinterpret_cast<char*>(-1);
+}
+
+void SetUpColours(TerminalDevice& device) {
+  if (!has_colors() || start_color() == ERR) return;
+  assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+  constexpr short kPcToCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+  if (COLORS >= 16 && COLOR_PAIRS >= 129) {
+    for (int bg = 0; bg < 8; ++bg) {
+      for (int fg = 0; fg < 16; ++fg) {
+        const short colour = static_cast<short>(kPcToCurses[fg & 7] + ((fg & 8) ? 8 : 0));
+        init_pair(static_cast<short>(1 + bg * 16 + fg), colour, kPcToCurses[bg]);
+      }
+    }
+    device.colours = TerminalColours::kSixteen;
+  } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
+    for (int bg = 0; bg < 8; ++bg) {
+      for (int fg = 0; fg < 8; ++fg) {
+        const short pair = static_cast<short>((bg * 8 + fg) ^ 7);
+        if (pair != 0) init_pair(pair, kPcToCurses[fg], kPcToCurses[bg]);
+      }
+    }
+    device.colours = TerminalColours::kEight;
+  }
+}
+
+// Opens ncurses on the device's files; false when the terminal cannot be used.
+bool OpenScreen(TerminalDevice& device, const std::string& type) {
+  device.utf8 = UseUtf8Locale();
+  device.haveShellModes = tcgetattr(device.outFd, &device.shellModes) == 0;
+  device.screen = newterm(type.c_str(), device.out, device.in);
+  if (device.screen == nullptr) return false;
+  set_term(device.screen);
+  if (!HasCapability("cup")) {
+    // A terminal that cannot place the cursor cannot show the screen.
+    endwin();
+    delscreen(device.screen);
+    device.screen = nullptr;
+    return false;
+  }
+  raw();
+  noecho();
+  nonl();
+  typeahead(-1);  // keys are read by TerminalKeyboard, never by ncurses
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, FALSE);
+  leaveok(stdscr, FALSE);
+  scrollok(stdscr, FALSE);
+  SetUpColours(device);
+  device.restoreBytes.clear();
+  if (char* cup = tigetstr(const_cast<char*>("cup"));
+      cup != nullptr && cup != reinterpret_cast<char*>(-1)) {
+    if (char* bottom = tiparm(cup, LINES - 1, 0)) device.restoreBytes += bottom;
+  }
+  Append(device.restoreBytes, "sgr0");
+  Append(device.restoreBytes, "op");
+  Append(device.restoreBytes, "cnorm");
+  Append(device.restoreBytes, "rmcup");
+  device.active = true;
+  return true;
+}
+
+}  // namespace
+
+TerminalSession::TerminalSession(const Environment& env, bool useStdio) {
+  const std::optional<std::string> type = env.Get("TERM");
+  if (!type || type->empty() || gActive.load() != nullptr) return;
+  auto device = std::make_unique<TerminalDevice>();
+  if (!useStdio && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    device->in = stdin;
+    device->out = stdout;
+    device->inFd = STDIN_FILENO;
+    device->outFd = STDOUT_FILENO;
+  } else {
+    const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return;
+    // When the caller's own terminal is our controlling terminal (a BBS that
+    // runs the door on a pty), the sysop's screen must not go to the caller.
+    if (useStdio && (SameDevice(fd, STDIN_FILENO) || SameDevice(fd, STDOUT_FILENO))) {
+      close(fd);
+      return;
+    }
+    const int inFd = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    device->out = inFd < 0 ? nullptr : fdopen(fd, "w");
+    device->in = device->out == nullptr ? nullptr : fdopen(inFd, "r");
+    if (device->in == nullptr) {
+      if (device->out != nullptr) fclose(device->out);
+      else close(fd);
+      if (inFd >= 0) close(inFd);
+      return;
+    }
+    device->ownsFiles = true;
+    device->outFd = fd;
+    device->inFd = inFd;
+  }
+  InstallSignalHandlers();
+  if (!OpenScreen(*device, *type)) {
+    RemoveSignalHandlers();
+    if (device->ownsFiles) {
+      fclose(device->out);
+      fclose(device->in);
+    }
+    return;
+  }
+  static const bool atExitHooked = std::atexit(RestoreAtExit) == 0;
+  (void)atExitHooked;
+  device_ = std::move(device);
+  gActive.store(device_.get());
+  renderer_ = std::make_unique<TerminalRenderer>(*device_);
+  keyboard_ = std::make_unique<TerminalKeyboard>(device_->inFd);
+}
+
+TerminalSession::~TerminalSession() {
+  if (device_ == nullptr) return;
+  gActive.store(nullptr);
+  EndProgramModes(*device_);
+  RemoveSignalHandlers();
+  delscreen(device_->screen);
+  if (device_->ownsFiles) {
+    fclose(device_->out);
+    fclose(device_->in);
+  } else {
+    std::fflush(device_->out);
+  }
+}
+
+platform::Renderer* TerminalSession::Renderer() { return renderer_.get(); }
+
+platform::Keyboard& TerminalSession::Keyboard() {
+  if (keyboard_ != nullptr) return *keyboard_;
+  return noKeyboard_;
+}
+
+void TerminalSession::Suspend() {
+  if (device_ == nullptr) return;
+  EndProgramModes(*device_);
+}
+
+void TerminalSession::Resume() {
+  if (device_ == nullptr || device_->active) return;
+  set_term(device_->screen);
+  reset_prog_mode();
+  device_->active = true;
+  device_->redrawAll = true;
+  keyboard_->Discard();
+  gActive.store(device_.get());
+}
+
+}  // namespace dalwick::platform

@@ -1,0 +1,118 @@
+// The sysop's terminal: shows the cell screen on it and reads its keys, and
+// leaves it as it was found on every way out of the program.
+//
+// Usage in a main.cpp:
+//
+//   platform::ProcessEnvironment env;
+//   platform::TerminalSession term(env, /*useStdio=*/callerIsOnStdio);
+//   platform::CellScreen screen;
+//   screen.AttachRenderer(term.Renderer());      // nullptr when headless
+//   platform::Keyboard& keyboard = term.Keyboard();  // a NoKeyboard when headless
+//   ... run the program; screen.Present() shows what changed ...
+//   term.Suspend(); run the sysop's shell; term.Resume();
+//
+// The session opens standard input and output when they are a terminal, and
+// the process's terminal device (/dev/tty) otherwise or when the caller's line
+// is on standard input and output. With no terminal to open (a pipe, no
+// controlling terminal, no usable TERM) it is headless: no renderer, no keys,
+// no error. The terminal's modes, cursor and colours come back when the
+// session ends, at std::exit, and on SIGINT, SIGTERM, SIGHUP, SIGQUIT and the
+// fatal signals (which then go on to their previous action).
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "platform/environment.h"
+#include "platform/key_decoder.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+
+namespace dalwick::platform {
+
+/// How long a lone Esc waits for the rest of a key sequence.
+inline constexpr std::chrono::milliseconds kEscDelay{40};
+
+struct TerminalDevice;
+
+/// Shows the 80 x 25 cell screen on the sysop's terminal: code page 437 as
+/// Unicode, the 16 PC colours, blink, the cursor; redraws only changed cells.
+/// A terminal smaller than 80 x 25 shows the part that fits.
+class TerminalRenderer : public Renderer {
+ public:
+  /// Draws on an open terminal device (TerminalSession makes it).
+  explicit TerminalRenderer(TerminalDevice& device) : device_(device) {}
+  void Present(const CellScreen& screen) override;
+  void Beep() override;
+  /// Forgets what the terminal shows, so the next Present draws every cell.
+  void Invalidate() { valid_ = false; }
+
+ private:
+  void DrawCell(int row, int col, Cell cell);
+
+  TerminalDevice& device_;
+  Cell shown_[CellScreen::kRows][CellScreen::kCols]{};
+  bool valid_ = false;
+  std::uint64_t version_ = 0;
+  int rows_ = 0;
+  int cols_ = 0;
+  int cursorShown_ = -1;
+};
+
+/// Reads the terminal raw without waiting and gives PC key codes.
+class TerminalKeyboard : public Keyboard {
+ public:
+  /// Reads keys from the descriptor `fd` (left open; not owned).
+  explicit TerminalKeyboard(int fd, std::chrono::milliseconds escDelay = kEscDelay);
+  ~TerminalKeyboard() override;
+  TerminalKeyboard(const TerminalKeyboard&) = delete;
+  TerminalKeyboard& operator=(const TerminalKeyboard&) = delete;
+  std::string ReadKey() override;
+  /// Readable while a key waits, in the terminal or already read and decoded
+  /// (one read can bring several keys); -1 once the terminal has hung up.
+  int WaitHandle() const override;
+  /// Drops keys typed but not yet read (and any half sequence).
+  void Discard();
+
+ private:
+  bool ReadAvailable(std::chrono::milliseconds wait);
+  void SignalQueued();
+
+  int fd_;
+  std::chrono::milliseconds escDelay_;
+  KeyDecoder decoder_;
+  std::string next_;  // a decoded key not yet handed out
+  bool closed_ = false;
+  int epollFd_ = -1;  // the terminal and queuedFd_ together
+  int queuedFd_ = -1;  // an eventfd, readable while a key is held here
+};
+
+/// The sysop's terminal, open for the lifetime of this object (one at a time).
+class TerminalSession {
+ public:
+  /// Opens the terminal; `useStdio` says the caller's line is on stdin/stdout.
+  TerminalSession(const Environment& env, bool useStdio);
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  /// True when there is no terminal to show the screen on.
+  bool Headless() const { return device_ == nullptr; }
+  /// The renderer for CellScreen::AttachRenderer; nullptr when headless.
+  platform::Renderer* Renderer();
+  /// The sysop's keyboard; a keyboard without keys when headless.
+  platform::Keyboard& Keyboard();
+  /// Gives the terminal back in its own modes (for the sysop's shell).
+  void Suspend();
+  /// Takes the terminal again and redraws the whole screen on the next Present.
+  void Resume();
+
+ private:
+  std::unique_ptr<TerminalDevice> device_;
+  std::unique_ptr<TerminalRenderer> renderer_;
+  std::unique_ptr<TerminalKeyboard> keyboard_;
+  NoKeyboard noKeyboard_;
+};
+
+}  // namespace dalwick::platform

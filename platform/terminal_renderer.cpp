@@ -1,0 +1,114 @@
+// Draws the cell screen on the sysop's terminal through ncurses.
+#include <sys/ioctl.h>
+
+#include <algorithm>
+
+#include "common/cp437.h"
+#include "platform/terminal.h"
+#include "platform/terminal_device.h"
+
+namespace dalwick::platform {
+namespace {
+
+// A stand-in for terminals that cannot show Unicode: lines and blocks as ASCII.
+char AsciiStandIn(std::uint8_t ch) {
+  if (ch >= 0x20 && ch < 0x7F) return static_cast<char>(ch);
+  if (ch == 0 || ch == 0xFF) return ' ';
+  if (ch == 0xB3 || ch == 0xBA) return '|';
+  if (ch == 0xC4 || ch == 0xCD) return '-';
+  if (ch >= 0xB4 && ch <= 0xDA) return '+';
+  if (ch >= 0xB0 && ch <= 0xB2) return '#';
+  if (ch >= 0xDB && ch <= 0xDF) return '#';
+  return '?';
+}
+
+bool TerminalSize(int fd, int& rows, int& cols) {
+  winsize size{};
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
+  rows = size.ws_row;
+  cols = size.ws_col;
+  return true;
+}
+
+}  // namespace
+
+void TerminalRenderer::DrawCell(int row, int col, Cell cell) {
+  const int fg = cell.attr & 15;
+  const int bg = (cell.attr >> 4) & 7;
+  attr_t attrs = A_NORMAL;
+  short pair = 0;
+  switch (device_.colours) {
+    case TerminalColours::kSixteen:
+      pair = static_cast<short>(1 + bg * 16 + fg);
+      break;
+    case TerminalColours::kEight:
+      // Pair 0 is white on black, so the numbering turns on that colour.
+      pair = static_cast<short>((bg * 8 + (fg & 7)) ^ 7);
+      if (fg & 8) attrs |= A_BOLD;
+      break;
+    case TerminalColours::kNone:
+      if (fg & 8) attrs |= A_BOLD;
+      if (bg != 0) attrs |= A_REVERSE;
+      break;
+  }
+  if (cell.attr & 0x80) attrs |= A_BLINK;
+  if (device_.utf8) {
+    wchar_t text[2] = {static_cast<wchar_t>(common::Cp437ToUnicode(cell.ch)), 0};
+    cchar_t wide{};
+    setcchar(&wide, text, attrs, pair, nullptr);
+    mvwadd_wch(stdscr, row, col, &wide);
+  } else {
+    mvwaddch(stdscr, row, col,
+             static_cast<chtype>(static_cast<unsigned char>(AsciiStandIn(cell.ch))) | attrs |
+                 COLOR_PAIR(pair));
+  }
+}
+
+void TerminalRenderer::Present(const CellScreen& screen) {
+  if (!device_.active) return;
+  set_term(device_.screen);
+  int rows = LINES;
+  int cols = COLS;
+  if (TerminalSize(device_.outFd, rows, cols) && (rows != LINES || cols != COLS)) {
+    resizeterm(rows, cols);
+  }
+  if (rows != rows_ || cols != cols_ || device_.redrawAll) {
+    rows_ = rows;
+    cols_ = cols;
+    device_.redrawAll = false;
+    valid_ = false;
+    werase(stdscr);
+    clearok(curscr, TRUE);
+  }
+  if (valid_ && screen.Version() == version_) return;
+  const int shownRows = std::min(LINES, CellScreen::kRows);
+  const int shownCols = std::min(COLS, CellScreen::kCols);
+  for (int row = 0; row < shownRows; ++row) {
+    for (int col = 0; col < shownCols; ++col) {
+      const Cell cell = screen.At(row + 1, col + 1);
+      if (valid_ && shown_[row][col] == cell) continue;
+      shown_[row][col] = cell;
+      DrawCell(row, col, cell);
+    }
+  }
+  valid_ = true;
+  version_ = screen.Version();
+  const int row = screen.CursorRow() - 1;
+  const int col = screen.CursorCol() - 1;
+  const bool cursorFits = row < LINES && col < COLS;
+  const int wanted = screen.CursorVisible() && cursorFits ? 1 : 0;
+  if (wanted != cursorShown_) {
+    curs_set(wanted);
+    cursorShown_ = wanted;
+  }
+  if (cursorFits) wmove(stdscr, row, col);
+  wrefresh(stdscr);
+}
+
+void TerminalRenderer::Beep() {
+  if (!device_.active) return;
+  set_term(device_.screen);
+  beep();
+}
+
+}  // namespace dalwick::platform

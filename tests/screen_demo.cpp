@@ -1,0 +1,95 @@
+// dalwick_screen_demo: draws a box, coloured texts and a status area on the
+// cell screen, shows it on the terminal and waits for a key. With --keys it
+// shows the code of every key pressed until "q" is pressed.
+#include <poll.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "platform/environment.h"
+#include "platform/screen.h"
+#include "platform/terminal.h"
+
+namespace {
+
+using dalwick::platform::Attribute;
+using dalwick::platform::Cell;
+using dalwick::platform::CellScreen;
+
+void PutText(CellScreen& screen, int row, int col, std::string_view text, std::uint8_t attr) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    screen.Put(row, col + static_cast<int>(i), Cell{static_cast<std::uint8_t>(text[i]), attr});
+  }
+}
+
+void DrawDemo(CellScreen& screen) {
+  screen.Clear(Attribute(7, 0));
+  const std::uint8_t frame = Attribute(11, 1);
+  // A double-line box from (2, 5) to (8, 45), its inside blue.
+  for (int row = 2; row <= 8; ++row) {
+    for (int col = 5; col <= 45; ++col) {
+      std::uint8_t ch = ' ';
+      const bool top = row == 2, bottom = row == 8, left = col == 5, right = col == 45;
+      if (top && left) ch = 0xC9;
+      else if (top && right) ch = 0xBB;
+      else if (bottom && left) ch = 0xC8;
+      else if (bottom && right) ch = 0xBC;
+      else if (top || bottom) ch = 0xCD;
+      else if (left || right) ch = 0xBA;
+      screen.Put(row, col, Cell{ch, frame});
+    }
+  }
+  PutText(screen, 4, 10, "Dalwick screen demo", Attribute(14, 1));
+  PutText(screen, 6, 10, "Light red on blue", Attribute(12, 1));
+  PutText(screen, 11, 3, "Green on black", Attribute(2, 0));
+  PutText(screen, 12, 20, "Black on cyan", Attribute(0, 3));
+  PutText(screen, 13, 40, "Blinking white", Attribute(15, 0, true));
+  PutText(screen, 15, 3, "PC glyphs: \x01\x02\x03\x04\x05\x06 \xB0\xB1\xB2\xDB \x9B\x9C\x9D \xE0\xE1\xE3", Attribute(7, 0));
+  screen.ClearRow(24, 1, 80, Attribute(0, 7));
+  screen.ClearRow(25, 1, 80, Attribute(0, 7));
+  PutText(screen, 24, 1, "5 ", Attribute(14, 4));
+  PutText(screen, 24, 3, "(Local) Demo Caller", Attribute(0, 7));
+  PutText(screen, 25, 1, "Press a key to end", Attribute(0, 7));
+  PutText(screen, 25, 70, "Left: 60", Attribute(0, 7));
+  screen.SetCursor(20, 1);
+}
+
+std::string Describe(const std::string& key) {
+  std::string text;
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    if (i > 0) text += ' ';
+    text += std::to_string(static_cast<unsigned char>(key[i]));
+  }
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool echoKeys = argc > 1 && std::string_view(argv[1]) == "--keys";
+  dalwick::platform::ProcessEnvironment env;
+  dalwick::platform::TerminalSession term(env, /*useStdio=*/false);
+  CellScreen screen;
+  screen.AttachRenderer(term.Renderer());
+  dalwick::platform::Keyboard& keyboard = term.Keyboard();
+  DrawDemo(screen);
+  if (echoKeys) PutText(screen, 25, 1, "Press keys, q ends   ", Attribute(0, 7));
+  screen.Present();
+  if (term.Headless()) return 0;
+  int count = 0;
+  for (;;) {
+    pollfd p{keyboard.WaitHandle(), POLLIN, 0};
+    if (p.fd < 0) return 0;
+    poll(&p, 1, -1);
+    const std::string key = keyboard.ReadKey();
+    if (key.empty()) continue;
+    if (!echoKeys || key == "q") break;
+    ++count;
+    screen.ClearRow(20, 1, 80, Attribute(7, 0));
+    PutText(screen, 20, 1, "Key " + std::to_string(count) + ": " + Describe(key) + ".",
+            Attribute(7, 0));
+    screen.Present();
+  }
+  return 0;
+}
