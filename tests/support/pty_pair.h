@@ -1,0 +1,68 @@
+// Real descriptor pairs for line tests: a pty, a socketpair, a pipe, and
+// reading from them until an expected text arrives.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "platform/line.h"
+
+namespace dalwick::testing {
+
+/// A descriptor closed when it goes out of scope.
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  ~UniqueFd() { Reset(); }
+  UniqueFd(UniqueFd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  UniqueFd& operator=(UniqueFd&& other) noexcept;
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  int get() const { return fd_; }
+  /// Closes the descriptor now.
+  void Reset(int fd = -1);
+
+ private:
+  int fd_ = -1;
+};
+
+/// A pty: the master is the caller's end; the slave (in the kernel's default
+/// modes, held open the way a BBS holds its port) is the device the door opens
+/// by `slavePath`.
+struct PtyPair {
+  UniqueFd master;
+  UniqueFd slave;
+  std::string slavePath;
+};
+/// Opens a pty pair; fails the test (and returns empty descriptors) if it cannot.
+PtyPair OpenPty();
+
+/// Two connected descriptors: a socketpair (either end reads and writes) or a
+/// pipe (`first` reads, `second` writes).
+struct FdPair {
+  UniqueFd first;
+  UniqueFd second;
+};
+FdPair OpenSocketPair();
+FdPair OpenPipe();
+
+/// Writes every byte (the test fails on an error).
+void WriteAll(int fd, std::string_view bytes);
+/// Reads until `text` has arrived, the other end is gone, or `limit` passes; returns what came.
+std::string ReadUntil(int fd, std::string_view text,
+                      std::chrono::milliseconds limit = std::chrono::seconds(5));
+/// Reads what arrives until nothing more comes for `quiet`.
+std::string ReadQuiet(int fd, std::chrono::milliseconds quiet = std::chrono::milliseconds(100));
+
+/// Waits, asleep in a PollWaiter, until the line has a character; false if none came in `limit`.
+bool WaitForChar(platform::Line& line, std::chrono::milliseconds limit = std::chrono::seconds(5));
+/// Waits, asleep in a PollWaiter, until the line reports carrier loss; false if it did not in `limit`.
+bool WaitForCarrierLoss(platform::Line& line,
+                        std::chrono::milliseconds limit = std::chrono::seconds(5));
+/// Reads every character the line has now and any that follow within `quiet`.
+std::string ReadLine(platform::Line& line,
+                     std::chrono::milliseconds quiet = std::chrono::milliseconds(200));
+
+}  // namespace dalwick::testing
