@@ -1,0 +1,302 @@
+// Field input: the door's one polling loop, its time limits and the pause prompts.
+#include "console/input_field.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+#include "common/program_exit.h"
+#include "console/clreol.h"
+#include "console/delay.h"
+#include "console/display.h"
+#include "console/status_line.h"
+#include "console/sysop_keys.h"
+
+namespace dalwick::console {
+namespace {
+
+constexpr std::int32_t kSecondsPerDay = 24 * 3600;
+constexpr int kMaxWrappedLines = 20;
+constexpr int kEsc = 27;
+
+[[noreturn]] void EndWithMode(Console& console, std::string_view mode) {
+  if (console.hooks.endSession) console.hooks.endSession(mode);
+  throw common::ProgramExit{0};
+}
+
+[[noreturn]] void CarrierGone(Console& console) {
+  if (console.hooks.carrierLost) console.hooks.carrierLost();
+  throw common::ProgramExit{0};
+}
+
+// Ends the session after a time-limit message, with the closing screen.
+[[noreturn]] void EndAfterMessage(Console& console, std::string_view text) {
+  DisplayAt(console, text, 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+  Delay(console.clock, 3);
+  EndWithMode(console, "Y");
+}
+
+// Only the printable ASCII range is typed into a field.
+bool Printable(int code) { return code >= 32 && code < 128; }
+
+// How long the loop may sleep: to the next whole second of the clock, where
+// every limit it watches (status refresh, field and keyboard time-outs, the
+// time left) can change next.
+std::chrono::milliseconds WaitLimit(const Console& console) {
+  const int ms = console.clock.Now().millisecond;
+  return std::chrono::milliseconds(ms <= 0 || ms >= 1000 ? 1000 : 1000 - ms);
+}
+
+// Erases the last character of the answer on both screens.
+void EraseLastCharacter(Console& console, bool echo) {
+  ConsoleState& st = console.state;
+  if (echo && console.session.screenDisplay) {
+    if (st.cursorCol <= 1) {
+      st.cursorCol = platform::CellScreen::kCols;
+      if (st.cursorRow > 1) --st.cursorRow;
+    } else {
+      --st.cursorCol;
+    }
+    console.screen.Put(st.cursorRow, st.cursorCol,
+                       platform::Cell{' ', console.screen.TextAttribute()});
+  }
+  if (echo && !console.session.localMode) console.line.SendString("\b \b");
+  console.screen.SetCursor(st.cursorRow, st.cursorCol);
+}
+
+}  // namespace
+
+std::int32_t SecondsOfDay(const Console& console) { return platform::SecondsOfDay(console.clock); }
+
+std::int32_t SecondsBetween(std::int32_t from, std::int32_t to) {
+  return ((to - from) % kSecondsPerDay + kSecondsPerDay) % kSecondsPerDay;
+}
+
+int KeyCode(Console& console, std::string_view key) {
+  const int low = key.empty() ? 0 : static_cast<unsigned char>(key[0]);
+  const int high = key.size() < 2 ? 0 : static_cast<unsigned char>(key[1]);
+  console.state.keyCode = static_cast<std::int16_t>(low | (high << 8));
+  return console.state.keyCode;
+}
+
+platform::PortSettings SessionPortSettings(const Console& console) {
+  platform::PortSettings settings;
+  settings.port = console.session.comPort;
+  settings.ioWord = console.session.irq;
+  settings.speed = 0;
+  settings.flowControl = 3;
+  settings.useFossil = console.session.useFossil;
+  return settings;
+}
+
+void CheckTimeLimits(Console& console, std::int32_t& lastKeyTime) {
+  session::CallerSession& s = console.session;
+  ConsoleState& st = console.state;
+  if (lastKeyTime < 1) lastKeyTime = SecondsOfDay(console);
+  // Idle time counts across midnight: a caller idle since 23:58 is idle at 00:03.
+  const std::int32_t idle = SecondsBetween(lastKeyTime, SecondsOfDay(console));
+  if (st.keyboardTimeout < 60) st.keyboardTimeout = 300;
+
+  if (idle > st.keyboardTimeout) {
+    NewLines(console, 2);
+    const int minutes = st.keyboardTimeout / 60;
+    const int fraction = (st.keyboardTimeout % 60) * 100 / 60;
+    EndAfterMessage(console, "Keyboard timeout after " + std::to_string(minutes) + "." +
+                                 std::to_string(fraction) + " minutes . . .");
+  }
+  if (s.timeLeft < 2) {
+    NewLines(console, 1);
+    EndAfterMessage(console, "Sorry, but your time has expired!");
+  }
+  console.screen.SetCursor(st.cursorRow, st.cursorCol);
+
+  const bool window = (idle >= 50 && idle <= 55) || (idle >= 110 && idle <= 115);
+  if (window && (!s.localMode || s.connectSpeed != "LOCAL")) {
+    console.hooks.carrierEventArmed = false;
+    console.line.ClosePort();
+    Delay(console.clock, 2);
+    const int answer = console.line.OpenPort(SessionPortSettings(console));
+    if (s.useFossil && answer != platform::kFossilSignature) {
+      ClearScreen(console, 0);
+      DisplayAt(console, "Fossil driver not initialized!", 12, 0, 1, 0, 10, 0, 1, 1, 0, 0);
+      Delay(console.clock, 5);
+      EndWithMode(console, "Y");
+    }
+    if (console.line.CarrierLost() != 0) CarrierGone(console);
+    console.hooks.carrierEventArmed = true;
+    s.localMode = false;
+  }
+}
+
+const std::string& InputField(Console& console, int maxLen, std::int32_t timeOut, int fg, int bg,
+                              int autoEnter, std::string_view prompt, int promptFg, int promptBg,
+                              int row, int col, int echo) {
+  session::CallerSession& s = console.session;
+  ConsoleState& st = console.state;
+  const bool echoOn = echo == 1;
+  const std::int32_t limit = std::abs(timeOut);
+
+  console.screen.ShowCursor(true);
+  st.inputResult.clear();
+  const std::int32_t fieldStart = SecondsOfDay(console);
+  st.lastKeyTime = fieldStart;
+  std::vector<std::string> wrapped;
+  std::size_t wrappedTotal = 0;
+  const int startCol = st.cursorCol;
+  std::string answer;
+
+  DisplayAt(console, prompt, promptFg, promptBg, 0, 0, row, col, 0, 0, 0, 1);
+
+  bool statusDrawn = false;
+  for (;;) {
+    CheckTimeLimits(console, st.lastKeyTime);
+
+    const std::int32_t now = SecondsOfDay(console);
+    if (now % 30 == 0) {
+      if (!statusDrawn) DrawStatusLine(console);
+      statusDrawn = true;
+    } else {
+      statusDrawn = false;
+    }
+
+    int remote = 0;
+    if (!s.localMode) {
+      if (console.line.CarrierLost() != 0) CarrierGone(console);
+      remote = console.line.ReadChar();
+      if (s.useFossil && remote == '*') remote = 0;
+      if (remote != 0) st.keyCode = static_cast<std::int16_t>(remote);
+    }
+    const std::string local = console.keyboard.ReadKey();
+    const int localChar = local.size() == 1 ? static_cast<unsigned char>(local[0]) : -1;
+
+    bool done = false;
+    if (remote == 8 || localChar == 8) {
+      if (!answer.empty()) {
+        EraseLastCharacter(console, echoOn);
+        answer.pop_back();
+        if (answer.empty() && !wrapped.empty()) {
+          answer = wrapped.back();
+          st.cursorCol = static_cast<std::int16_t>(
+              answer.size() + (wrapped.size() == 1 ? startCol : 1));
+          st.cursorRow = static_cast<std::int16_t>(st.cursorRow - 1);
+          DisplayAt(console, "", 15, 0, 0, 0, st.cursorRow, st.cursorCol, 0, 0, 0, 0);
+          wrapped.pop_back();
+          wrappedTotal = 0;
+          for (const std::string& w : wrapped) wrappedTotal += w.size();
+        }
+      }
+    } else if (remote == 13 || localChar == 13) {
+      done = true;
+    } else if (Printable(remote) || Printable(localChar)) {
+      st.lastKeyTime = SecondsOfDay(console);
+      const bool full = maxLen > 0 && answer.size() + wrappedTotal == static_cast<std::size_t>(maxLen);
+      if (full && autoEnter == 0) {
+        DisplayAt(console, "", 15, 0, 0, 1, 0, 0, 0, 0, 0, 0);
+      } else {
+        const char ch = static_cast<char>(Printable(localChar) ? localChar : remote);
+        if (echoOn) DisplayAt(console, std::string_view(&ch, 1), fg, bg, 0, 0, 0, 0, 0, 0, 0, 0);
+        answer += ch;
+        if (st.cursorCol > 79 && static_cast<int>(wrapped.size()) < kMaxWrappedLines) {
+          const std::size_t blank = answer.rfind(' ');
+          if (blank != std::string::npos) {
+            const std::string word = answer.substr(blank + 1);
+            wrapped.push_back(answer.substr(0, blank + 1));
+            wrappedTotal += wrapped.back().size();
+            st.cursorCol = static_cast<std::int16_t>(st.cursorCol - word.size());
+            DisplayAt(console, std::string(word.size(), ' '), fg, bg, 0, 0, 0, 0, 1, 0, 0, 0);
+            DisplayAt(console, word, fg, bg, 0, 0, 0, 0, 0, 0, 0, 0);
+            answer = word;
+          }
+        }
+        if (maxLen > 0 && autoEnter == 1 &&
+            answer.size() + wrappedTotal >= static_cast<std::size_t>(maxLen)) {
+          done = true;
+        }
+      }
+    }
+
+    if (done) {
+      if (st.noNewLineOnce) {
+        st.noNewLineOnce = false;
+      } else {
+        NewLines(console, 1);
+      }
+      std::string result;
+      for (const std::string& w : wrapped) result += w;
+      result += answer;
+      st.inputResult = std::move(result);
+      return st.inputResult;
+    }
+
+    if (!local.empty()) {
+      st.lastKeyTime = now;
+      HandleSysopKey(console, KeyCode(console, local));
+      if (st.chatActive != 0 && st.keyCode == kEsc) {
+        st.inputResult = std::string(1, static_cast<char>(kEsc));
+        return st.inputResult;
+      }
+    }
+
+    // The field's own time-out, counted across midnight like the keyboard's.
+    if (limit != 0 && SecondsBetween(fieldStart, SecondsOfDay(console)) > limit) {
+      st.inputResult = "-1";
+      return st.inputResult;
+    }
+
+    if (remote == 0 && local.empty()) {
+      console.screen.Present();
+      console.waiter.Wait(WaitLimit(console));
+    }
+  }
+}
+
+void PressEnter(Console& console) {
+  ConsoleState& st = console.state;
+  if (st.cursorRow == 23) NewLines(console, 1);
+  const bool ansi = console.session.ansiGraphics;
+  const std::int16_t row = st.cursorRow, col = st.cursorCol;
+  if (ansi) {
+    ClearToEol(console, 23, 1, 0);
+    DisplayAt(console, " Press (%}ENTER}) to Continue ", 12, 0, 0, 0, 23, 1, 0, 1, 0, 1);
+  } else {
+    if (st.cursorRow < 23) NewLines(console, 1);
+    DisplayAt(console, std::string(27, ' ') + " Press (ENTER) to Continue ", 15, 0, 0, 0, 0, 0, 0,
+              0, 0, 0);
+  }
+  st.noNewLineOnce = true;
+  InputField(console, 80, 0, 0, 0, 0, "", 11, 0, 0, 0, 0);
+  if (ansi) {
+    ClearToEol(console, 23, 1, 0);
+    st.cursorRow = row;
+    st.cursorCol = col;
+  }
+}
+
+void PressEnterOrExit(Console& console) {
+  ConsoleState& st = console.state;
+  const bool ansi = console.session.ansiGraphics;
+  if (st.cursorRow == 23) {
+    NewLines(console, 1);
+  } else if (ansi) {
+    ClearToEol(console, 23, 1, 0);
+  }
+  const std::int16_t row = st.cursorRow, col = st.cursorCol;
+  if (ansi) {
+    DisplayAt(console, " Press (%}ENTER}) to Continue or (%}E}) to Exit ", 12, 0, 0, 0, 23, 1, 0,
+              1, 0, 1);
+  } else {
+    if (st.cursorRow < 23) NewLines(console, 1);
+    DisplayAt(console, std::string(20, ' ') + "Press (ENTER) to Continue or (E) to Exit", 15, 0, 0,
+              0, 0, 0, 1, 0, 0, 0);
+  }
+  st.noNewLineOnce = true;
+  InputField(console, 1, 0, 10, 0, 1, "", 11, 0, 0, 0, 0);
+  if (ansi) {
+    ClearToEol(console, 23, 1, 0);
+    st.cursorRow = row;
+    st.cursorCol = col;
+  }
+}
+
+}  // namespace dalwick::console

@@ -1,0 +1,298 @@
+// Field input: answers, refused keys, time-outs across midnight, the time
+// limits, carrier loss, the port refresh and the pause prompts.
+#include "console/input_field.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/program_exit.h"
+#include "tests/support/fakes.h"
+
+namespace dalwick::console {
+namespace {
+
+using testing::FakeClock;
+using testing::FakeKeyboard;
+using testing::FakeLine;
+using testing::FakeWaiter;
+
+// A remote caller on a fake line, a fake sysop keyboard and a fake clock; the
+// session-end hooks record how the field ended instead of ending a program.
+struct FieldFixture : ::testing::Test {
+  session::CallerSession session;
+  FakeLine line;
+  platform::CellScreen screen;
+  FakeKeyboard keyboard;
+  FakeClock clock{12, 0, 1};
+  FakeWaiter waiter{clock};
+  Console console{session, line, screen, keyboard, clock, waiter};
+  std::string endedWith;  // the ending mode, or "carrier"
+
+  FieldFixture() {
+    session.screenDisplay = true;
+    session.ansiGraphics = true;
+    session.colorMode = true;
+    session.minutesLeft = 999;
+    session.timeLeft = 999;
+    session.comPort = 1;
+    session.connectSpeed = "38400";
+    session.userName = "John Smith";
+    StartAt(12, 0, 1);
+    console.hooks.endSession = [this](std::string_view mode) {
+      endedWith = std::string(mode);
+      throw common::ProgramExit{0};
+    };
+    console.hooks.carrierLost = [this] {
+      endedWith = "carrier";
+      throw common::ProgramExit{0};
+    };
+  }
+
+  // Moves the clock and lets the caller's time start there.
+  void StartAt(int hour, int minute, int second, int ms = 0) {
+    clock.Set({1993, 12, 21, hour, minute, second, ms});
+    session.doorStartMinute = static_cast<std::int16_t>(hour * 60 + minute);
+    session.loginMinute = session.doorStartMinute;
+  }
+
+  // Runs the field; "ended:<how>" when the session ended inside it.
+  std::string Field(int maxLen, int timeOut, int autoEnter, int echo = 1) {
+    try {
+      return InputField(console, maxLen, timeOut, 15, 0, autoEnter, "", 11, 0, 0, 0, echo);
+    } catch (const common::ProgramExit&) {
+      return "ended:" + endedWith;
+    }
+  }
+
+  // Types `keys` on the caller's side at the wait numbered `atWait`.
+  void TypeAt(int atWait, std::string keys) {
+    waiter.onWait = [this, atWait, keys](int n) {
+      if (n == atWait) line.Type(keys);
+    };
+  }
+};
+
+TEST_F(FieldFixture, AnswersFromEitherSide) {
+  struct Case {
+    const char* name;
+    int maxLen, autoEnter;
+    std::string remote, local, expected;
+  } cases[] = {
+      {"one key ends a one-key field", 1, 1, "y", "", "y"},
+      {"Enter ends a longer field", 5, 0, "abc\r", "", "abc"},
+      {"Enter alone gives an empty answer", 1, 1, "\r", "", ""},
+      {"control characters and codes above 127 are ignored", 5, 0, "a\x01\x9b" "b\r", "", "ab"},
+      {"backspace drops the last character", 5, 0, "abx\bc\r", "", "abc"},
+      {"backspace on an empty answer does nothing", 5, 0, "\b\ba\r", "", "a"},
+      {"the sysop types too", 1, 1, "", "n", "n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    line.Type(c.remote);
+    if (!c.local.empty()) keyboard.Press(c.local);
+    EXPECT_EQ(Field(c.maxLen, 0, c.autoEnter), c.expected);
+    line.pending.clear();
+    keyboard.keys.clear();
+  }
+}
+
+TEST_F(FieldFixture, EchoesOnBothScreensAndMovesToANewLine) {
+  console.state.cursorRow = 5;
+  console.state.cursorCol = 10;
+  line.Type("y");
+  EXPECT_EQ(Field(1, 0, 1), "y");
+  EXPECT_EQ(screen.At(5, 10).ch, 'y');
+  EXPECT_NE(line.received.find('y'), std::string::npos);
+  EXPECT_EQ(console.state.cursorRow, 6);
+  EXPECT_EQ(console.state.cursorCol, 1);
+}
+
+TEST_F(FieldFixture, InvisibleTypingShowsNothing) {
+  console.state.cursorRow = 5;
+  console.state.cursorCol = 10;
+  line.Type("secret\r");
+  EXPECT_EQ(Field(0, 0, 0, 0), "secret");
+  EXPECT_EQ(screen.RowText(5).substr(9, 6), "      ");
+  EXPECT_EQ(line.received.find("secret"), std::string::npos);
+}
+
+TEST_F(FieldFixture, AFullFieldRefusesKeysWithABeep) {
+  line.Type("abcd\r");
+  EXPECT_EQ(Field(3, 0, 0), "abc");
+  EXPECT_NE(line.received.find('\x07'), std::string::npos);
+  EXPECT_EQ(line.received.find('d'), std::string::npos);
+}
+
+TEST_F(FieldFixture, FossilDiscardsStars) {
+  session.useFossil = true;
+  line.Type("a*b\r");
+  EXPECT_EQ(Field(5, 0, 0), "ab");
+}
+
+TEST_F(FieldFixture, TimesOutFromFieldStartEvenWhileKeysAreTyped) {
+  waiter.onWait = [this](int n) {
+    if (n % 10 == 0) line.Type("x");
+  };
+  EXPECT_EQ(Field(0, 60, 0), "-1");
+  EXPECT_EQ(SecondsBetween(12 * 3600 + 1, SecondsOfDay(console)), 61);
+}
+
+TEST_F(FieldFixture, TimeOutCountsAcrossMidnight) {
+  StartAt(23, 59, 50);
+  EXPECT_EQ(Field(1, 180, 1), "-1");
+  const platform::LocalTime t = clock.Now();
+  EXPECT_EQ(platform::TimeText(t), "00:02:51");
+}
+
+TEST_F(FieldFixture, WaitsBlockUntilTheNextSecond) {
+  StartAt(12, 0, 1, 250);
+  TypeAt(3, "\r");
+  EXPECT_EQ(Field(1, 0, 1), "");
+  EXPECT_EQ(waiter.waits, 3);
+  EXPECT_EQ(platform::TimeText(clock.Now()), "12:00:04");
+}
+
+TEST_F(FieldFixture, KeyboardTimeoutAfterFiveIdleMinutes) {
+  EXPECT_EQ(Field(0, 0, 0), "ended:Y");
+  EXPECT_NE(line.received.find("Keyboard timeout after 5.0 minutes . . ."), std::string::npos);
+  // 301 idle seconds, then the three-second pause before the end.
+  EXPECT_GE(SecondsBetween(12 * 3600 + 1, SecondsOfDay(console)), 301);
+  EXPECT_LT(SecondsBetween(12 * 3600 + 1, SecondsOfDay(console)), 310);
+}
+
+TEST_F(FieldFixture, KeyboardTimeoutCountsAcrossMidnight) {
+  StartAt(23, 58, 0);
+  EXPECT_EQ(Field(0, 0, 0), "ended:Y");
+  const platform::LocalTime t = clock.Now();
+  EXPECT_EQ(t.hour, 0);
+  EXPECT_EQ(t.minute, 3);
+}
+
+TEST_F(FieldFixture, TimeExpiredEndsTheSession) {
+  session.timeLeft = 1;
+  EXPECT_EQ(Field(1, 0, 1), "ended:Y");
+  EXPECT_NE(line.received.find("Sorry, but your time has expired!"), std::string::npos);
+}
+
+TEST_F(FieldFixture, TimeRunningOutDuringTheFieldEndsItAtTheNextRefresh) {
+  session.minutesLeft = 2;
+  line.Type("a");
+  waiter.onWait = [this](int n) {
+    if (n % 20 == 0) line.Type("a");  // the caller keeps typing
+  };
+  EXPECT_EQ(Field(0, 0, 0), "ended:Y");
+  EXPECT_EQ(platform::TimeText(clock.Now()).substr(0, 5), "12:01");
+}
+
+TEST_F(FieldFixture, CarrierLossEndsTheField) {
+  TypeAt(2, "");
+  waiter.onWait = [this](int n) {
+    if (n == 2) line.carrierLost = true;
+  };
+  EXPECT_EQ(Field(1, 0, 1), "ended:carrier");
+}
+
+TEST_F(FieldFixture, LocalSessionIgnoresTheLine) {
+  session.localMode = true;
+  session.connectSpeed = "LOCAL";
+  line.carrierLost = true;
+  line.Type("q");
+  keyboard.Press("y");
+  EXPECT_EQ(Field(1, 0, 1), "y");
+  EXPECT_TRUE(line.received.empty());
+}
+
+TEST_F(FieldFixture, PortIsReopenedInTheIdleWindows) {
+  console.hooks.carrierEventArmed = true;
+  TypeAt(58, "\r");
+  EXPECT_EQ(Field(0, 0, 0), "");
+  EXPECT_GE(line.opens, 1);
+  EXPECT_EQ(line.opens, line.closes);
+  EXPECT_EQ(line.lastSettings.port, 1);
+  EXPECT_TRUE(console.hooks.carrierEventArmed);
+}
+
+TEST_F(FieldFixture, PortRefreshEndsOnADeadFossilOrALostCarrier) {
+  session.useFossil = true;
+  line.openAnswer = 0;
+  EXPECT_EQ(Field(0, 0, 0), "ended:Y");
+  EXPECT_NE(line.received.find("Fossil driver not initialized!"), std::string::npos);
+}
+
+TEST_F(FieldFixture, StatusLineIsRefreshedAtEachHalfMinute) {
+  TypeAt(40, "\r");
+  EXPECT_EQ(screen.RowText(24), std::string(80, ' '));
+  EXPECT_EQ(Field(0, 0, 0), "");
+  EXPECT_NE(screen.RowText(24).find("John Smith"), std::string::npos);
+}
+
+TEST_F(FieldFixture, LongLinesWrapAtTheLastBlankAndBackspaceReturns) {
+  console.state.cursorRow = 3;
+  console.state.cursorCol = 1;
+  std::string head;
+  for (int i = 0; i < 15; ++i) head += "aaaa ";  // 75 characters
+  line.Type(head + "bbbbb\r");
+  EXPECT_EQ(Field(0, 0, 0), head + "bbbbb");
+  // The word that passed column 79 went to the next line whole.
+  EXPECT_EQ(screen.RowText(3), head + std::string(5, ' '));
+  EXPECT_EQ(screen.RowText(4).substr(0, 6), "bbbbb ");
+
+  console.state.cursorRow = 3;
+  console.state.cursorCol = 1;
+  // Five backspaces take "bbbbb" back, the sixth goes on at the end of the line above.
+  line.Type(head + "bbbbb" + std::string(6, '\b') + "c\r");
+  EXPECT_EQ(Field(0, 0, 0), head.substr(0, 74) + "c");
+  EXPECT_EQ(screen.RowText(3).substr(0, 75), head.substr(0, 74) + "c");
+}
+
+TEST(KeyCode, IsTheFirstTwoBytesLittleEndian) {
+  session::CallerSession session;
+  FakeLine line;
+  platform::CellScreen screen;
+  FakeKeyboard keyboard;
+  FakeClock clock;
+  FakeWaiter waiter{clock};
+  Console console{session, line, screen, keyboard, clock, waiter};
+  struct Case {
+    std::string key;
+    int code;
+  } cases[] = {{"A", 65}, {std::string("\0H", 2), 18432}, {std::string("\0B", 2), 16896},
+               {"\x1b", 27}, {"", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(KeyCode(console, c.key), c.code);
+    EXPECT_EQ(console.state.keyCode, c.code);
+  }
+}
+
+TEST(SecondsBetween, CountsAcrossMidnight) {
+  EXPECT_EQ(SecondsBetween(100, 160), 60);
+  EXPECT_EQ(SecondsBetween(23 * 3600 + 59 * 60 + 50, 170), 180);
+  EXPECT_EQ(SecondsBetween(5, 5), 0);
+}
+
+TEST_F(FieldFixture, PressEnterWaitsForEnterOnRow23) {
+  console.state.cursorRow = 7;
+  console.state.cursorCol = 4;
+  line.Type("abc\r");
+  PressEnter(console);
+  EXPECT_NE(line.received.find("ENTER"), std::string::npos);
+  EXPECT_EQ(console.state.inputResult, "abc");
+  EXPECT_EQ(console.state.cursorRow, 7);
+  EXPECT_EQ(console.state.cursorCol, 4);
+  EXPECT_EQ(screen.RowText(23), std::string(80, ' '));
+}
+
+TEST_F(FieldFixture, PressEnterOrExitOnAPlainTerminal) {
+  session.ansiGraphics = false;
+  console.state.cursorRow = 5;
+  line.Type("e");
+  PressEnterOrExit(console);
+  EXPECT_EQ(console.state.inputResult, "e");
+  EXPECT_NE(line.received.find(std::string(20, ' ') + "Press (ENTER) to Continue or (E) to Exit"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace dalwick::console
