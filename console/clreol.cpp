@@ -19,9 +19,7 @@ void ClearToEol(Console& console, int row, int col, int bg) {
     const int top = screen.WindowTop();
     const int bottom = screen.WindowBottom();
     screen.SetWindow(1, platform::CellScreen::kRows);
-    screen.SetCursor(row, col);
-    screen.Write(seq);
-    screen.Write("\r\n");
+    WriteConsoleDevice(console, row, col, seq + "\r\n");
     screen.SetWindow(top, bottom);
   }
 

@@ -26,6 +26,9 @@ struct ConsoleState {
   std::int16_t keyboardTimeout = 0;
   std::int16_t statusPage = 0;
   std::int16_t chatActive = 0;
+  // The colour the local console's ANSI driver was left in by the last line
+  // written through it (apart from the screen's own text colour).
+  std::uint8_t ansiAttr = 0x07;
 };
 
 /// How the console ends the session it runs in; session start-up fills these

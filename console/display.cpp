@@ -164,8 +164,7 @@ void Show(Console& console, std::string& text, int fg, int bg, int blink, int be
   }
 
   if (session.screenDisplay) {
-    console.screen.SetCursor(state.cursorRow, state.cursorCol);
-    console.screen.Write(output);
+    WriteConsoleDevice(console, state.cursorRow, state.cursorCol, output);
     console.screen.Present();
   }
 
@@ -255,10 +254,8 @@ void ClearScreen(Console& console, int bg) {
 
   if (session.screenDisplay) {
     platform::CellScreen& screen = console.screen;
-    screen.SetCursor(1, 1);
     if (session.ansiGraphics) {
-      screen.Write(seq);
-      screen.Write(kCrLf);
+      WriteConsoleDevice(console, 1, 1, seq + std::string(kCrLf));
     } else {
       // The screen's own clear empties the text window in its own colour.
       for (int row = screen.WindowTop(); row <= screen.WindowBottom(); ++row) {
@@ -270,6 +267,16 @@ void ClearScreen(Console& console, int bg) {
     DrawStatusLine(console);
     screen.Present();
   }
+}
+
+void WriteConsoleDevice(Console& console, int row, int col, std::string_view bytes) {
+  platform::CellScreen& screen = console.screen;
+  const std::uint8_t ownColor = screen.TextAttribute();
+  screen.SetTextAttribute(console.state.ansiAttr);
+  screen.SetCursor(row, col);
+  screen.Write(bytes);
+  console.state.ansiAttr = screen.TextAttribute();
+  screen.SetTextAttribute(ownColor);
 }
 
 void StripColorCodes(std::string& text, int start) {

@@ -32,6 +32,11 @@ void NewLines(Console& console, int count);
 /// Clears both screens in background bg (folded into 0..7) and homes the cursor.
 void ClearScreen(Console& console, int bg);
 
+/// Writes bytes to the local screen at (row, col) as the console device does:
+/// escape sequences work on the ANSI driver's own colour (kept in the console
+/// state), and the screen's own text colour is left as it was.
+void WriteConsoleDevice(Console& console, int row, int col, std::string_view bytes);
+
 /// Removes the "*", "%", "%*" and "*%" prefixes of colour codes from text, from
 /// the 1-based position start on; the markers themselves stay.
 void StripColorCodes(std::string& text, int start);
