@@ -1,0 +1,100 @@
+// The waiter on real descriptors: it wakes on input and hang-ups, sleeps out
+// its limit otherwise, and never spins on a dead descriptor.
+#include "platform/poll_waiter.h"
+
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "platform/fd_line.h"
+#include "platform/null_line.h"
+#include "tests/support/pty_pair.h"
+
+namespace dalwick::platform {
+namespace {
+
+using namespace std::literals;
+using Clock = std::chrono::steady_clock;
+using testing::FdPair;
+using testing::OpenPipe;
+using testing::OpenSocketPair;
+using testing::WriteAll;
+
+// A keyboard whose key presses arrive on a pipe.
+class PipeKeyboard : public Keyboard {
+ public:
+  explicit PipeKeyboard(int fd) : fd_(fd) {}
+  std::string ReadKey() override { return {}; }
+  int WaitHandle() const override { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// How long one Wait with `limit` took.
+std::chrono::milliseconds TimeWait(InputWaiter& waiter, std::chrono::milliseconds limit) {
+  const auto start = Clock::now();
+  waiter.Wait(limit);
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+}
+
+// Long enough that returning before it can only mean the waiter woke.
+constexpr auto kLong = 20s;
+
+class PollWaiterTest : public ::testing::Test {
+ protected:
+  PollWaiterTest() { line.OpenPort(PortSettings{.port = 1, .useFossil = true}); }
+  FdPair sockets = OpenSocketPair();
+  FdPair keys = OpenPipe();
+  FdLine line{sockets.first.get(), sockets.first.get()};
+  PipeKeyboard keyboard{keys.first.get()};
+  PollWaiter waiter{line, keyboard};
+};
+
+TEST_F(PollWaiterTest, WakesWhenTheCallerTypes) {
+  std::thread caller([&] {
+    std::this_thread::sleep_for(20ms);
+    WriteAll(sockets.second.get(), "x");
+  });
+  EXPECT_LT(TimeWait(waiter, kLong), kLong / 2);
+  caller.join();
+  EXPECT_EQ(line.ReadChar(), 'x');
+}
+
+TEST_F(PollWaiterTest, WakesWhenTheSysopTypes) {
+  WriteAll(keys.second.get(), "k");
+  EXPECT_LT(TimeWait(waiter, kLong), kLong / 2);
+}
+
+TEST_F(PollWaiterTest, WakesOnceOnAHangUpAndThenSleepsOutItsLimit) {
+  std::thread caller([&] {
+    std::this_thread::sleep_for(20ms);
+    sockets.second.Reset();
+  });
+  EXPECT_LT(TimeWait(waiter, kLong), kLong / 2);
+  caller.join();
+  EXPECT_EQ(line.CarrierLost(), 1);
+  EXPECT_GE(TimeWait(waiter, 50ms), 50ms) << "a dead line made the input loop spin";
+}
+
+TEST_F(PollWaiterTest, ADeadKeyboardDoesNotMakeTheLoopSpin) {
+  keys.second.Reset();  // the sysop's terminal went away
+  EXPECT_LT(TimeWait(waiter, kLong), kLong / 2);
+  EXPECT_GE(TimeWait(waiter, 50ms), 50ms);
+  EXPECT_GE(TimeWait(waiter, 50ms), 50ms);
+}
+
+TEST_F(PollWaiterTest, SleepsOutTheLimitWhenNothingHappens) {
+  EXPECT_GE(TimeWait(waiter, 60ms), 60ms);
+}
+
+TEST(PollWaiter, SleepsOutTheLimitWithNothingToWaitOn) {
+  NullLine line;
+  NoKeyboard keyboard;
+  PollWaiter waiter{line, keyboard};
+  EXPECT_GE(TimeWait(waiter, 40ms), 40ms);
+}
+
+}  // namespace
+}  // namespace dalwick::platform
