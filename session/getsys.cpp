@@ -8,6 +8,7 @@
 #include "console/error_handler.h"
 #include "platform/file_names.h"
 #include "session/dropfile_text.h"
+#include "session/getsys_lines.h"
 
 namespace dalwick::session {
 namespace {
@@ -77,6 +78,10 @@ void ReadDropFile(SessionContext& ctx) {
 
 void CheckDropFileExists(SessionContext& ctx, std::string_view dropFilePath, int location) {
   if (platform::FileExists(ctx.files.HostPath(dropFilePath))) return;
+  MissingDropFile(ctx, 53, location);
+}
+
+void MissingDropFile(SessionContext& ctx, int errNumber, int location) {
   auto& screen = ctx.console.screen;
   screen.Clear(platform::Attribute(7, 0));
   screen.Beep();
@@ -84,7 +89,7 @@ void CheckDropFileExists(SessionContext& ctx, std::string_view dropFilePath, int
   screen.SetCursor(19, 20);
   ShowLocal(ctx.console, "Error reading System File!!");
   console::Delay(ctx.console.clock, 4);
-  console::RuntimeErrorHandler(ctx.console, 53, location);
+  console::RuntimeErrorHandler(ctx.console, errNumber, location);
 }
 
 }  // namespace dalwick::session

@@ -32,6 +32,10 @@ class DropFileLines {
   std::string empty_;
 };
 
+/// Tells the sysop the drop file cannot be read ("Error reading System
+/// File!!", 4 seconds) and hands errNumber at `location` to the error handler.
+[[noreturn]] void MissingDropFile(SessionContext& ctx, int errNumber, int location);
+
 /// Reads record().dropFilePath as a text drop file of `lineCount` lines; the
 /// line ends and the lines after the count go into record().kept. A failed
 /// read goes to the run-time error handler.
