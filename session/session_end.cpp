@@ -1,0 +1,106 @@
+// Session end: the closing screen, the write-back, the error log line, the
+// port's release and the end of the program.
+#include "session/session_end.h"
+
+#include <string>
+
+#include "common/program_exit.h"
+#include "console/display.h"
+#include "console/error_handler.h"
+#include "session/dropfile_text.h"
+#include "session/putsys.h"
+
+namespace dalwick::session {
+namespace {
+
+// Runs output on the local screen only: nothing of it goes to the caller.
+template <class F>
+void LocalOnly(console::Console& console, F&& body) {
+  const bool wasLocal = console.session.localMode;
+  console.session.localMode = true;
+  body();
+  console.session.localMode = wasLocal;
+}
+
+void ClosingScreen(console::Console& console) {
+  const CallerSession& s = console.session;
+  const std::string bbs = TrimBlanks(s.bbsName);
+  const bool ansi = s.ansiGraphics;
+
+  console::NewLines(console, 1);
+  std::string measured = ("Thank YOU FOR USING " + s.doorName).substr(0, 78);
+  std::string text = "Thank you for using ^" + s.doorName + "^";
+  if (ansi) {
+    console::DisplayAt(console, text, 14, 0, 0, 0, 0, 0, 1, 1, 0, 1);
+  } else {
+    console::DisplayAt(console, std::string(CentringPad(measured.size()), ' ') + text, 14, 0, 0,
+                       0, 0, 0, 1, 0, 0, 1);
+  }
+
+  console::NewLines(console, 1);
+  measured = ("PLEASE WAIT WHILE " + bbs + " RELOADS.").substr(0, 78);
+  text = "Please wait while |" + bbs + "| reloads.";
+  if (ansi) {
+    console::DisplayAt(console, text, 11, 0, 0, 0, 0, 0, 0, 1, 0, 1);
+  } else {
+    console::DisplayAt(console, std::string(CentringPad(measured.size()), ' ') + text, 11, 0, 0,
+                       0, 0, 0, 0, 0, 0, 1);
+  }
+  console::DisplayAt(console, " ", 15, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+}
+
+void LogPendingError(SessionContext& ctx) {
+  const platform::LocalTime now = ctx.console.clock.Now();
+  const std::string line = "Tolvane: ERROR # " + console::PrintNumber(ctx.errNumber) +
+                           " AT LINE " + console::PrintNumber(ctx.errLine) + " ON " +
+                           platform::DateText(now) + " AT " + platform::TimeText(now) + "\r\n";
+  console::Trap(ctx.console, 0,
+                [&] { platform::AppendLine(ctx.files.HostPath("TOLVANE.ERR"), line); });
+}
+
+}  // namespace
+
+int CentringPad(int length) {
+  const int room = 80 - length;
+  if (room <= 0) return 0;
+  const int half = room / 2;
+  if (room % 2 == 0) return half;
+  return half % 2 == 0 ? half : half + 1;
+}
+
+void EndSession(SessionContext& ctx, std::string_view mode) {
+  console::Console& console = ctx.console;
+  CallerSession& s = ctx.record();
+  // Carrier loss from here on must not start a second session end.
+  console.hooks.carrierEventArmed = false;
+
+  if (UpperCase(ctx.commandLine).find("LOCAL") != std::string::npos) {
+    LocalOnly(console, [&] {
+      console::NewLines(console, 1);
+      console::DisplayAt(console, "Returning you to DOS", 7, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+    });
+  } else {
+    if (UpperCase(mode) == "Y") ClosingScreen(console);
+    console::Trap(console, 0, [&] { WriteBackDropFile(ctx); });
+  }
+
+  if (ctx.errNumber != 0) LogPendingError(ctx);
+  if (!s.localMode) console.line.ClosePort();
+  console.screen.Present();
+  throw common::ProgramExit{0};
+}
+
+void OnCarrierLost(SessionContext& ctx) {
+  console::Console& console = ctx.console;
+  if (console.session.screenDisplay) {
+    LocalOnly(console, [&] {
+      console::ClearScreen(console, 0);
+      console::DisplayAt(console, "Carrier lost ...", 12, 0, 0, 0, 10, 20, 0, 0, 0, 0);
+      console::DisplayAt(console, " Loading " + console.session.bbsName, 11, 0, 0, 0, 0, 0, 1, 0,
+                         0, 0);
+    });
+  }
+  EndSession(ctx, "N");
+}
+
+}  // namespace dalwick::session

@@ -1,0 +1,24 @@
+// Session end: the closing screen, the write-back, the error log line, the
+// port's release and the end of the program.
+#pragma once
+
+#include <string_view>
+
+#include "session/session_context.h"
+
+namespace dalwick::session {
+
+/// Ends the session: mode "Y" (any case) shows the closing screen; the drop
+/// file is written back unless the command line said LOCAL; a pending run-time
+/// error goes to TOLVANE.ERR; the port is released; exit code 0.
+[[noreturn]] void EndSession(SessionContext& ctx, std::string_view mode);
+
+/// The caller's carrier dropped: "Carrier lost ..." on the local screen, then
+/// the session ends with mode "N" (no farewell; the drop file is still written).
+[[noreturn]] void OnCarrierLost(SessionContext& ctx);
+
+/// Blanks in front of a text of `length` so that it stands centred on an
+/// 80-column line: (80 - length) / 2, a half going to the even neighbour.
+int CentringPad(int length);
+
+}  // namespace dalwick::session

@@ -1,0 +1,165 @@
+// Session start-up: the command line, the door configuration file, the drop
+// file, the local defaults and the caller's port.
+#include "session/startup.h"
+
+#include <algorithm>
+#include <sstream>
+#include <vector>
+
+#include "common/caller_flag.h"
+#include "common/program_exit.h"
+#include "console/delay.h"
+#include "console/display.h"
+#include "console/error_handler.h"
+#include "console/input_field.h"
+#include "console/status_line.h"
+#include "session/dropfile_text.h"
+#include "session/getsys.h"
+#include "session/session_end.h"
+
+namespace dalwick::session {
+namespace {
+
+std::string TwoDigits(int value) {
+  std::string text = std::to_string(value % 100);
+  return text.size() < 2 ? "0" + text : text;
+}
+
+// The configuration file's lines; missing lines read as empty.
+std::vector<std::string> ConfigurationLines(SessionContext& ctx, const std::string& path) {
+  const std::string text = console::Trap(
+      ctx.console, 0, [&] { return platform::ReadWholeFile(ctx.files.HostPath(path)); });
+  std::istringstream in(text);
+  std::vector<std::string> lines;
+  std::string line;
+  while (lines.size() < 6 && common::ReadTextLine(in, line)) lines.push_back(line);
+  lines.resize(6);
+  return lines;
+}
+
+void ApplyLocalDefaults(SessionContext& ctx) {
+  CallerSession& s = ctx.record();
+  const platform::LocalTime now = ctx.console.clock.Now();
+  s.userName = "SysOp";
+  s.firstName = "SysOp";
+  s.minutesLeft = 999;
+  s.timesOn = 1;
+  s.bbsName = "Local";
+  s.comPort = 1;
+  s.localMode = true;
+  s.nodeNumber = 1;
+  s.screenDisplay = true;
+  s.loginTime = platform::HourMinuteText(now);
+  s.loginMinute = LoginMinuteOf(s.loginTime);
+  s.lastDateOn = TwoDigits(now.month) + TwoDigits(now.day) + TwoDigits(now.year);
+  s.connectSpeed = "LOCAL";
+  s.dteSpeed = "LOCAL";
+  s.ansiGraphics = true;
+  s.colorMode = true;
+}
+
+[[noreturn]] void NoConfigurationFile(console::Console& console) {
+  console::DrawErrorBanner(console);
+  console::PutLocalText(console, 20, 20, "No Configuration file has been specified!",
+                        platform::Attribute(7, 0));
+  console::Delay(console.clock, 3);
+  throw common::ProgramExit{1};
+}
+
+void ReadConfiguration(SessionContext& ctx, const std::string& configPath) {
+  CallerSession& s = ctx.record();
+  const std::vector<std::string> lines = ConfigurationLines(ctx, configPath);
+  s.dropFilePath = ReplaceEnvironmentMarkers(UpperCase(TrimBlanks(lines[0])), ctx.env);
+  s.dropFilePath = TrimBlanks(s.dropFilePath);
+  s.bbsName = TrimBlanks(lines[1]);
+  s.sysopFirstName = TrimBlanks(lines[2]);
+  s.sysopLastName = TrimBlanks(lines[3]);
+  s.sysopName = s.sysopFirstName + " " + s.sysopLastName;
+  if (DropFileTypeOf(s.dropFilePath) == DropFileType::kGtUser) {
+    s.comPortText = TrimBlanks(lines[4]);
+    s.comPort = std::max<std::int16_t>(TextToNumber16(s.comPortText), 1);
+    s.nodeNumber = std::max<std::int16_t>(TextToNumber16(TrimBlanks(lines[5])), 1);
+  }
+  ReadDropFile(ctx);
+}
+
+}  // namespace
+
+CommandLineOptions ParseCommandLine(std::string_view commandLine, const platform::Environment& env) {
+  std::string line(commandLine);
+  line.erase(0, std::min(line.find_first_not_of(' '), line.size()));
+  line = UpperCase(line);
+
+  CommandLineOptions options;
+  options.configPath = line.substr(0, line.find(' '));
+  options.local = line.find("LOCAL") != std::string::npos;
+  options.useFossil = line.find("/FD") != std::string::npos;
+  if (line.find_first_of("/*") != std::string::npos) {
+    if (line.find("%IRQ%") != std::string::npos) {
+      options.irq = TextToNumber16(env.Get("IRQ").value_or(""));
+    } else {
+      const std::size_t slash = line.find('/');
+      options.irq = TextToNumber16(slash == std::string::npos ? line.substr(0, 2)
+                                                              : line.substr(slash + 1, 2));
+    }
+  }
+  return options;
+}
+
+std::string ReplaceEnvironmentMarkers(std::string line, const platform::Environment& env) {
+  for (std::string_view name : {"PCBDRIVE", "PCBDIR", "PCBNODE", "WCNODEID"}) {
+    const std::string marker = "%" + std::string(name) + "%";
+    const std::size_t at = line.find(marker);
+    if (at != std::string::npos) line.replace(at, marker.size(), env.Get(name).value_or(""));
+  }
+  return line;
+}
+
+void StartSession(SessionContext& ctx) {
+  console::Console& console = ctx.console;
+  CallerSession& s = ctx.record();
+  console.hooks.endSession = [&ctx](std::string_view mode) { EndSession(ctx, mode); };
+  console.hooks.carrierLost = [&ctx] { OnCarrierLost(ctx); };
+  console.hooks.carrierEventArmed = false;
+
+  console.state.cursorRow = 1;
+  console.state.cursorCol = 1;
+  console.state.lastKeyTime = console::SecondsOfDay(console);
+  s.sysopTimeAdjust = 0;
+  s.doorStartMinute = static_cast<std::int16_t>(platform::MinuteOfDay(console.clock));
+
+  const CommandLineOptions options = ParseCommandLine(ctx.commandLine, ctx.env);
+  s.irq = options.irq;
+  s.useFossil = options.useFossil;
+
+  if (options.local) {
+    ApplyLocalDefaults(ctx);
+  } else {
+    const std::string configPath = TrimBlanks(options.configPath);
+    if (configPath.empty()) NoConfigurationFile(console);
+    ReadConfiguration(ctx, configPath);
+  }
+
+  if (s.firstName.empty() && s.userName.find(' ') != std::string::npos) {
+    s.firstName = s.userName.substr(0, s.userName.find(' '));
+  }
+  s.localMode = s.connectSpeed == "LOCAL";
+
+  console::DrawStatusLine(console);
+  console.state.cursorRow =
+      static_cast<std::int16_t>(std::clamp(console.screen.CursorRow(), 1, 23));
+  console.state.cursorCol =
+      static_cast<std::int16_t>(std::clamp(console.screen.CursorCol(), 1, 80));
+  if (s.localMode) return;
+
+  const int answer = console.line.OpenPort(console::SessionPortSettings(console));
+  if (s.useFossil && answer != platform::kFossilSignature) {
+    console::ClearScreen(console, 0);
+    console::DisplayAt(console, "Fossil driver not initialized!", 12, 0, 1, 0, 10, 0, 1, 1, 0, 0);
+    console::Delay(console.clock, 5);
+    EndSession(ctx, "Y");
+  }
+  console.hooks.carrierEventArmed = true;
+}
+
+}  // namespace dalwick::session

@@ -1,0 +1,34 @@
+// Session start-up: the command line, the door configuration file, the drop
+// file, the local defaults and the caller's port.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/environment.h"
+#include "session/session_context.h"
+
+namespace dalwick::session {
+
+/// What the door's command line asks for.
+struct CommandLineOptions {
+  std::string configPath;  // the first word, upper-cased
+  bool local = false;      // "LOCAL" anywhere
+  bool useFossil = false;  // "/FD" anywhere
+  std::int16_t irq = 0;    // "/n", or the IRQ variable for "%IRQ%"
+};
+
+/// Reads the command line (leading blanks dropped, upper-cased; every option
+/// is found wherever it stands).
+CommandLineOptions ParseCommandLine(std::string_view commandLine, const platform::Environment& env);
+
+/// Replaces the first "%PCBDRIVE%", "%PCBDIR%", "%PCBNODE%" and "%WCNODEID%"
+/// by the variables of the same names (an unset one by nothing).
+std::string ReplaceEnvironmentMarkers(std::string line, const platform::Environment& env);
+
+/// Starts the session from ctx.commandLine: configuration, drop file or local
+/// defaults, the status line, the port and the carrier-loss event. Returns
+/// only when the session is usable; every failure ends the program from inside.
+void StartSession(SessionContext& ctx);
+
+}  // namespace dalwick::session
