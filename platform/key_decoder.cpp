@@ -114,6 +114,16 @@ void KeyDecoder::EmitScan(int scanCode) {
 
 KeyDecoder::Step KeyDecoder::DecodeFront(bool final) {
   const auto byte = static_cast<std::uint8_t>(buffer_[0]);
+  if (skipping_) {
+    // The rest of an overlong sequence, up to its final byte.
+    if (byte == kEsc || byte < 0x20 || byte > 0x7E) {
+      skipping_ = false;
+    } else {
+      skipping_ = byte < 0x40;
+      buffer_.erase(0, 1);
+      return Step::kDone;
+    }
+  }
   if (byte == kEsc) return DecodeEscape(final);
   if (byte >= 0x80) return DecodeUtf8(final);
   if (byte == 0x7F) {
@@ -158,7 +168,12 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(bool final) {
         last = static_cast<char>(c);
         break;
       }
-      if (c < 0x20 || c > 0x3F || i >= kMaxSequence) {
+      if (i >= kMaxSequence) {
+        buffer_.erase(0, i);
+        skipping_ = true;
+        return Step::kDone;
+      }
+      if (c < 0x20 || c > 0x3F) {
         // Not a key sequence after all: drop what came so far, keep the byte.
         buffer_.erase(0, i);
         return Step::kDone;

@@ -33,6 +33,7 @@ class KeyDecoder {
 
   std::string buffer_;
   std::deque<std::string> keys_;
+  bool skipping_ = false;  // inside an overlong sequence, dropped up to its end
 };
 
 /// The PC scan code of Alt with a letter or digit, or 0 when there is none.

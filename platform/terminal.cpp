@@ -15,6 +15,8 @@
 
 #include "platform/terminal_device.h"
 
+#include <term.h>
+
 namespace dalwick::platform {
 namespace {
 
@@ -119,44 +121,20 @@ bool HasCapability(const char* capability) {
   return text != nullptr && text != reinterpret_cast<char*>(-1);
 }
 
-void SetUpColours(TerminalDevice& device) {
-  if (!has_colors() || start_color() == ERR) return;
-  assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-  constexpr short kPcToCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-  if (COLORS >= 16 && COLOR_PAIRS >= 129) {
-    for (int bg = 0; bg < 8; ++bg) {
-      for (int fg = 0; fg < 16; ++fg) {
-        const short colour = static_cast<short>(kPcToCurses[fg & 7] + ((fg & 8) ? 8 : 0));
-        init_pair(static_cast<short>(1 + bg * 16 + fg), colour, kPcToCurses[bg]);
-      }
-    }
-    device.colours = TerminalColours::kSixteen;
-  } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
-    for (int bg = 0; bg < 8; ++bg) {
-      for (int fg = 0; fg < 8; ++fg) {
-        const short pair = static_cast<short>((bg * 8 + fg) ^ 7);
-        if (pair != 0) init_pair(pair, kPcToCurses[fg], kPcToCurses[bg]);
-      }
-    }
-    device.colours = TerminalColours::kEight;
-  }
-}
-
 // Opens ncurses on the device's files; false when the terminal cannot be used.
 bool OpenScreen(TerminalDevice& device, const std::string& type) {
   device.utf8 = UseUtf8Locale();
   device.haveShellModes = tcgetattr(device.outFd, &device.shellModes) == 0;
+  // Look the terminal up first: a newterm that fails leaves memory behind, and
+  // a terminal that cannot place the cursor cannot show the screen.
+  int found = 0;
+  if (setupterm(type.c_str(), device.outFd, &found) != OK || found != 1) return false;
+  const bool addressable = HasCapability("cup");
+  del_curterm(cur_term);
+  if (!addressable) return false;
   device.screen = newterm(type.c_str(), device.out, device.in);
   if (device.screen == nullptr) return false;
   set_term(device.screen);
-  if (!HasCapability("cup")) {
-    // A terminal that cannot place the cursor cannot show the screen.
-    endwin();
-    delscreen(device.screen);
-    device.screen = nullptr;
-    return false;
-  }
   raw();
   noecho();
   nonl();

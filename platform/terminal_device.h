@@ -33,4 +33,7 @@ struct TerminalDevice {
   bool redrawAll = false;    // set by Resume: the renderer draws every cell again
 };
 
+/// Chooses the colour pairs for the terminal's colours (after newterm).
+void SetUpColours(TerminalDevice& device);
+
 }  // namespace dalwick::platform

@@ -22,6 +22,22 @@ char AsciiStandIn(std::uint8_t ch) {
   return '?';
 }
 
+// The PC numbers its colours blue-green-red, curses red-green-blue.
+constexpr short kPcToCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                  COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+// Colour pair 0 is the terminal's own default colours, which need not be
+// grey on black, so every PC colour gets a pair of its own from 1 on. An
+// eight-colour terminal has only pairs 1 to 63 for the 64 combinations; the
+// one left out is bright magenta on magenta, drawn as bright white on magenta.
+constexpr int kLeftOut = 5 * 8 + 5;
+
+short EightColourPair(int fg, int bg) {
+  int index = bg * 8 + fg;
+  if (index == kLeftOut) index = bg * 8 + 7;
+  return static_cast<short>(index < kLeftOut ? index + 1 : index);
+}
+
 bool TerminalSize(int fd, int& rows, int& cols) {
   winsize size{};
   if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
@@ -33,33 +49,39 @@ bool TerminalSize(int fd, int& rows, int& cols) {
 }  // namespace
 
 void TerminalRenderer::DrawCell(int row, int col, Cell cell) {
-  const int fg = cell.attr & 15;
+  int fg = cell.attr & 15;
   const int bg = (cell.attr >> 4) & 7;
   attr_t attrs = A_NORMAL;
   short pair = 0;
+  std::uint8_t ch = cell.ch;
   switch (device_.colours) {
     case TerminalColours::kSixteen:
       pair = static_cast<short>(1 + bg * 16 + fg);
       break;
     case TerminalColours::kEight:
-      // Pair 0 is white on black, so the numbering turns on that colour.
-      pair = static_cast<short>((bg * 8 + (fg & 7)) ^ 7);
-      if (fg & 8) attrs |= A_BOLD;
+      if ((fg & 8) != 0) attrs |= A_BOLD;
+      if (fg == bg) {
+        // Text in its own background colour is invisible: a blank in any
+        // colour shows the same and leaves the pair of that colour unused.
+        ch = ' ';
+        fg = bg ^ 7;
+      }
+      pair = EightColourPair(fg & 7, bg);
       break;
     case TerminalColours::kNone:
-      if (fg & 8) attrs |= A_BOLD;
+      if ((fg & 8) != 0) attrs |= A_BOLD;
       if (bg != 0) attrs |= A_REVERSE;
       break;
   }
-  if (cell.attr & 0x80) attrs |= A_BLINK;
+  if ((cell.attr & 0x80) != 0) attrs |= A_BLINK;
   if (device_.utf8) {
-    wchar_t text[2] = {static_cast<wchar_t>(common::Cp437ToUnicode(cell.ch)), 0};
+    wchar_t text[2] = {static_cast<wchar_t>(common::Cp437ToUnicode(ch)), 0};
     cchar_t wide{};
     setcchar(&wide, text, attrs, pair, nullptr);
     mvwadd_wch(stdscr, row, col, &wide);
   } else {
     mvwaddch(stdscr, row, col,
-             static_cast<chtype>(static_cast<unsigned char>(AsciiStandIn(cell.ch))) | attrs |
+             static_cast<chtype>(static_cast<unsigned char>(AsciiStandIn(ch))) | attrs |
                  COLOR_PAIR(pair));
   }
 }
@@ -103,6 +125,28 @@ void TerminalRenderer::Present(const CellScreen& screen) {
   }
   if (cursorFits) wmove(stdscr, row, col);
   wrefresh(stdscr);
+}
+
+void SetUpColours(TerminalDevice& device) {
+  if (!has_colors() || start_color() == ERR) return;
+  if (COLORS >= 16 && COLOR_PAIRS >= 129) {
+    for (int bg = 0; bg < 8; ++bg) {
+      for (int fg = 0; fg < 16; ++fg) {
+        const short colour = static_cast<short>(kPcToCurses[fg & 7] + ((fg & 8) != 0 ? 8 : 0));
+        init_pair(static_cast<short>(1 + bg * 16 + fg), colour, kPcToCurses[bg]);
+      }
+    }
+    device.colours = TerminalColours::kSixteen;
+    wbkgdset(stdscr, ' ' | COLOR_PAIR(1 + 7));
+  } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
+    for (int bg = 0; bg < 8; ++bg) {
+      for (int fg = 0; fg < 8; ++fg) {
+        if (bg * 8 + fg != kLeftOut) init_pair(EightColourPair(fg, bg), kPcToCurses[fg], kPcToCurses[bg]);
+      }
+    }
+    device.colours = TerminalColours::kEight;
+    wbkgdset(stdscr, ' ' | COLOR_PAIR(EightColourPair(7, 0)));
+  }
 }
 
 void TerminalRenderer::Beep() {

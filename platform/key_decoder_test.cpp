@@ -1,0 +1,170 @@
+// Tests for decoding terminal key sequences into PC key codes.
+#include "platform/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/keyboard.h"
+
+namespace dalwick::platform {
+namespace {
+
+std::string Ext(int scanCode) { return std::string(1, '\0') + static_cast<char>(scanCode); }
+
+std::vector<std::string> Drain(KeyDecoder& decoder) {
+  std::vector<std::string> keys;
+  for (std::string key = decoder.Next(); !key.empty(); key = decoder.Next()) keys.push_back(key);
+  return keys;
+}
+
+// Decodes bytes that came in one read, then lets the wait run out.
+std::vector<std::string> Decode(std::string_view bytes) {
+  KeyDecoder decoder;
+  decoder.Feed(bytes);
+  decoder.Flush();
+  return Drain(decoder);
+}
+
+TEST(KeyDecoder, DecodesTheSequencesOfCommonTerminals) {
+  struct Case {
+    const char* terminal;
+    std::string bytes;
+    std::string key;
+  };
+  const Case cases[] = {
+      {"xterm", "\x1b[A", Ext(scan::kUp)},
+      {"xterm", "\x1b[B", Ext(scan::kDown)},
+      {"xterm", "\x1b[C", Ext(scan::kRight)},
+      {"xterm", "\x1b[D", Ext(scan::kLeft)},
+      {"xterm application cursor", "\x1bOA", Ext(scan::kUp)},
+      {"xterm application cursor", "\x1bOD", Ext(scan::kLeft)},
+      {"xterm", "\x1b[H", Ext(scan::kHome)},
+      {"xterm application", "\x1bOH", Ext(scan::kHome)},
+      {"xterm", "\x1bOR", Ext(scan::kF3)},
+      {"xterm", "\x1bOS", Ext(scan::kF4)},
+      {"xterm", "\x1b[15~", Ext(scan::kF5)},
+      {"xterm", "\x1b[18~", Ext(scan::kF7)},
+      {"xterm", "\x1b[19~", Ext(scan::kF8)},
+      {"xterm", "\x1b[20~", Ext(scan::kF9)},
+      {"xterm", "\x1b[21~", Ext(scan::kF10)},
+      {"xterm Shift-F3", "\x1b[1;2R", Ext(scan::kF3)},
+      {"xterm Ctrl-Up", "\x1b[1;5A", Ext(scan::kUp)},
+      {"screen, tmux, PuTTY", "\x1b[1~", Ext(scan::kHome)},
+      {"rxvt", "\x1b[7~", Ext(scan::kHome)},
+      {"PuTTY", "\x1b[13~", Ext(scan::kF3)},
+      {"PuTTY", "\x1b[14~", Ext(scan::kF4)},
+      {"Linux console", "\x1b[[C", Ext(scan::kF3)},
+      {"Linux console", "\x1b[[D", Ext(scan::kF4)},
+      {"Linux console", "\x1b[[E", Ext(scan::kF5)},
+      {"Linux console", "\x1b[1~", Ext(scan::kHome)},
+      {"any, Alt as Esc prefix", "\x1bx", Ext(scan::kAltX)},
+      {"any, Alt as Esc prefix", "\x1bX", Ext(scan::kAltX)},
+      {"any, Alt as Esc prefix", "\x1bn", Ext(scan::kAltN)},
+      {"any, Alt with a digit", "\x1b" "1", Ext(120)},
+      {"keypad Enter", "\x1bOM", "\r"},
+      {"keypad 5", "\x1bOu", "5"},
+      {"Enter", "\r", "\r"},
+      {"Enter through icrnl", "\n", "\r"},
+      {"Backspace as DEL", "\x7f", "\x08"},
+      {"Backspace as BS", "\x08", "\x08"},
+      {"Tab", "\t", "\t"},
+      {"Ctrl-C", "\x03", "\x03"},
+      {"lone Esc", "\x1b", "\x1b"},
+      {"letter", "a", "a"},
+      {"UTF-8 e acute", "\xC3\xA9", "\x82"},
+      {"UTF-8 pound sign", "\xC2\xA3", "\x9C"},
+      {"UTF-8 box corner", "\xE2\x95\x94", "\xC9"},
+      {"code page 437 terminal", "\x82", "\x82"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.terminal) + ": " + c.bytes.substr(1));
+    EXPECT_EQ(Decode(c.bytes), std::vector<std::string>{c.key});
+  }
+}
+
+TEST(KeyDecoder, DropsSequencesThatAreNoKeys) {
+  const char* cases[] = {
+      "\x1b[200~",   // start of a bracketed paste
+      "\x1b[?1;2c",  // a device attributes answer
+      "\x1b[<0;3;4M",
+      "\x1b[99~",
+      "\x1bOz",
+      "\xE2\x82\xAC",  // the euro sign: not in code page 437
+      "\x1b[[Z",
+  };
+  for (const char* bytes : cases) {
+    SCOPED_TRACE(bytes + 1);
+    EXPECT_TRUE(Decode(bytes).empty());
+  }
+}
+
+TEST(KeyDecoder, SeveralKeysInOneRead) {
+  EXPECT_EQ(Decode("ab\x1b[A\x1bOR\r"),
+            (std::vector<std::string>{"a", "b", Ext(scan::kUp), Ext(scan::kF3), "\r"}));
+  EXPECT_EQ(Decode("\x1b\x1b[B"), (std::vector<std::string>{"\x1b", Ext(scan::kDown)}));
+  EXPECT_EQ(Decode("\x1b."), (std::vector<std::string>{"\x1b", "."}));
+}
+
+TEST(KeyDecoder, SequenceSplitAcrossReadsWaitsForItsEnd) {
+  const std::string bytes = "\x1b[21~x\xE2\x95\x94";
+  for (std::size_t split = 1; split < bytes.size(); ++split) {
+    SCOPED_TRACE(split);
+    KeyDecoder decoder;
+    decoder.Feed(bytes.substr(0, split));
+    std::vector<std::string> keys = Drain(decoder);
+    decoder.Feed(bytes.substr(split));
+    for (const std::string& key : Drain(decoder)) keys.push_back(key);
+    EXPECT_FALSE(decoder.Pending());
+    EXPECT_EQ(keys, (std::vector<std::string>{Ext(scan::kF10), "x", "\xC9"}));
+  }
+}
+
+TEST(KeyDecoder, EscWaitsUntilFlush) {
+  KeyDecoder decoder;
+  decoder.Feed("\x1b");
+  EXPECT_TRUE(decoder.Pending());
+  EXPECT_EQ(decoder.Next(), "");
+  decoder.Flush();
+  EXPECT_FALSE(decoder.Pending());
+  EXPECT_EQ(decoder.Next(), "\x1b");
+}
+
+TEST(KeyDecoder, HalfSequencesAtTheWaitsEnd) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> keys;
+  };
+  const Case cases[] = {
+      {"\x1b[", {"\x1b", "["}},
+      {"\x1bO", {Ext(24)}},  // Alt-O
+      {"\x1b[1", {}},
+      {"\x1b[[", {}},
+      {"\xE2\x95", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes.substr(1));
+    EXPECT_EQ(Decode(c.bytes), c.keys);
+  }
+}
+
+TEST(KeyDecoder, OverlongSequenceIsDroppedAndDecodingGoesOn) {
+  const std::string noise = "\x1b[" + std::string(100, '1');
+  EXPECT_EQ(Decode(noise + "~a"), std::vector<std::string>{"a"});
+}
+
+TEST(AltScanCode, LettersAndDigitsByKeyboardRow) {
+  EXPECT_EQ(AltScanCode('q'), 16);
+  EXPECT_EQ(AltScanCode('p'), 25);
+  EXPECT_EQ(AltScanCode('a'), 30);
+  EXPECT_EQ(AltScanCode('l'), 38);
+  EXPECT_EQ(AltScanCode('z'), 44);
+  EXPECT_EQ(AltScanCode('x'), scan::kAltX);
+  EXPECT_EQ(AltScanCode('N'), scan::kAltN);
+  EXPECT_EQ(AltScanCode('m'), 50);
+  EXPECT_EQ(AltScanCode('0'), 129);
+  EXPECT_EQ(AltScanCode('.'), 0);
+}
+
+}  // namespace
+}  // namespace dalwick::platform
