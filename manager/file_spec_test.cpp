@@ -1,0 +1,361 @@
+// The file-spec utilities on real files in a temporary folder that stands for drive C:.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "manager/extfspec.h"
+#include "manager/filecopy.h"
+#include "manager/findfile.h"
+#include "manager/forcemat.h"
+#include "manager/parsefsp.h"
+#include "manager/stripchr.h"
+
+namespace dalwick::manager {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A temporary drive C: with C:\BBS\DOOR as the working directory, and a drive D:.
+class DriveFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/dalwick-spec-XXXXXX";
+    root_ = mkdtemp(pattern);
+    fs::create_directories(root_ / "BBS" / "DOOR");
+    fs::create_directories(root_ / "D");
+    names_.MapDrive('C', root_.string());
+    names_.MapDrive('D', (root_ / "D").string());
+    previous_ = fs::current_path();
+    fs::current_path(root_ / "BBS" / "DOOR");
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    fs::remove_all(root_);
+  }
+  static void Write(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  static std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  fs::path Door() const { return root_ / "BBS" / "DOOR"; }
+
+  fs::path root_;
+  fs::path previous_;
+  platform::FileNames names_;
+  DosDisk disk_{names_};
+};
+
+TEST_F(DriveFixture, ExtendFileSpec) {
+  fs::create_directories(Door() / "SUB");
+  struct Case { std::string spec, ext, full; int code; } cases[] = {
+      {"dalwick.dat", "", "C:\\BBS\\DOOR\\DALWICK.DAT", 0},
+      {".\\dalwick.dat", "", "C:\\BBS\\DOOR\\DALWICK.DAT", 0},
+      {"c:/bbs/door/dalwick.dat", "", "C:\\BBS\\DOOR\\DALWICK.DAT", 0},
+      {"..\\X.TXT", "", "C:\\BBS\\X.TXT", 0},
+      {"..\\..\\X.TXT", "", "C:\\X.TXT", 0},
+      {"..\\..\\..\\X.TXT", "", "C:\\", -1},
+      {"longfilename.text", "", "C:\\BBS\\DOOR\\LONGFILE.TEX", 0},
+      {"A.B.C", "", "C:\\BBS\\DOOR\\A.B.C", -1},
+      {"a|b", "", "", -1},
+      {"a<b.txt", "", "", -1},
+      {"a\"b", "", "", -1},
+      {"", "", "", -1},
+      {"AB:C", "", "", -1},
+      {"C:X:Y", "", "", -1},
+      {"C:\\", "", "C:\\*.*", 0},
+      {"\\BBS", "", "C:\\BBS\\*.*", 0},
+      {"sub", "DAT", "C:\\BBS\\DOOR\\SUB\\*.*", 0},
+      {"SUB\\", "", "C:\\BBS\\DOOR\\SUB\\*.*", 0},
+      {"C:\\\\X", "", "C:\\", -1},
+      {"Q:X", "", "Q:\\X.", 1},
+      {"README", "", "C:\\BBS\\DOOR\\README.", 0},
+      {"README", ".txt", "C:\\BBS\\DOOR\\README.TXT", 0},
+      {"README", "TEXTS", "C:\\BBS\\DOOR\\README.TEX", 0},
+      {"NOSUCH\\X.TXT", "", "C:\\BBS\\DOOR\\NOSUCH\\X.TXT", 2},
+      {"NOSUCH\\", "", "C:\\BBS\\DOOR\\NOSUCH\\*.*", 2},
+      {"D:FOO.TXT", "", "D:\\FOO.TXT", 0},
+      {"*.DAT", "", "C:\\BBS\\DOOR\\*.DAT", 0},
+      {"longdirectory\\x", "", "C:\\BBS\\DOOR\\LONGDIRE\\X.", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.spec + " with " + c.ext);
+    std::string full = "junk";
+    int code = 99;
+    ExtendFileSpec(disk_, c.spec, c.ext, full, code);
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(full, c.full);
+  }
+  EXPECT_EQ(CurrentDrive(disk_), "C");
+  EXPECT_EQ(fs::current_path(), Door());
+}
+
+TEST_F(DriveFixture, ExtendFileSpecInTheRoot) {
+  fs::current_path(root_);
+  std::string full;
+  int code = 99;
+  ExtendFileSpec(disk_, "dalwick.dat", "", full, code);
+  EXPECT_EQ(full, "C:\\DALWICK.DAT");
+  EXPECT_EQ(code, 0);
+  ExtendFileSpec(disk_, "..\\X.TXT", "", full, code);
+  EXPECT_EQ(code, -1);
+}
+
+TEST(ParseFileSpecTest, SplitsIntoTheBuffers) {
+  struct Case { std::string full; size_t dirBuffer, nameBuffer; std::string drive, dir, name; } cases[] = {
+      {"C:\\BBS\\DOOR\\DALWICK.DAT", 64, 12, "C", "\\BBS\\DOOR", "DALWICK.DAT"},
+      {"C:\\X.TXT", 64, 12, "C", "\\", "X.TXT"},
+      {"X.TXT", 64, 12, "", "", "X.TXT"},
+      {"C:X.TXT", 64, 12, "C", "", "X.TXT"},
+      {"C:\\DIR\\", 64, 12, "C", "\\DIR", ""},
+      {"C:\\ABCDEFGHIJKLMNOP.QRS", 64, 12, "C", "\\", "ABCDEFGHIJKL"},
+      {"C:\\AAAAA\\BBBBB\\F", 6, 12, "C", "\\AAAAA", "F"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.full);
+    std::string drive(1, ' '), dir(c.dirBuffer, ' '), name(c.nameBuffer, ' ');
+    int driveLength = -1, dirLength = -1, nameLength = -1;
+    ParseFileSpec(c.full, drive, dir, name, driveLength, dirLength, nameLength);
+    EXPECT_EQ(drive.substr(0, size_t(driveLength)), c.drive);
+    EXPECT_EQ(dir.substr(0, size_t(dirLength)), c.dir);
+    EXPECT_EQ(name.substr(0, size_t(nameLength)), c.name);
+    EXPECT_EQ(dir.size(), c.dirBuffer);
+    EXPECT_EQ(name.size(), c.nameBuffer);
+  }
+}
+
+TEST(ForceMatchTest, PatternFilledFromTheName) {
+  struct Case { std::string pattern, name, target; } cases[] = {
+      {"*.BAK", "DALWICK.DAT", "DALWICK.BAK"},
+      {"*.", "DALWICK.DAT", "DALWICK."},
+      {"A?C.*", "XYZ.TXT", "AYC.TXT"},
+      {"ONE.BAK", "DALWICK.DAT", "ONE.BAK"},
+      {"*.*", "README", "README."},
+      {"??????.TXT", "LONGFILENAME.DOC", "LONGFI.TXT"},
+      {"X*.D*", "ABCDEFGH.IJK", "XBCDEFGH.DJK"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pattern + " / " + c.name);
+    EXPECT_EQ(ForceMatch(c.pattern, c.name), c.target);
+  }
+  EXPECT_EQ(NormalizeEightThree("AB*.T"), "AB??????.T  ");
+}
+
+TEST(StripCharsTest, RemovesAndPadsBack) {
+  struct Case { std::string text, chars, result; int length; } cases[] = {
+      {"A B C", " ", "ABC  ", 3},
+      {"AABBA", "AB", "     ", 0},
+      {"hello", "", "hello", 5},
+      {"a-b_c", "-_", "abc  ", 3},
+      {"", " ", "", 0},
+  };
+  for (auto c : cases) {
+    SCOPED_TRACE(c.text);
+    int length = -1;
+    StripChars(c.text, c.chars, length);
+    EXPECT_EQ(c.text, c.result);
+    EXPECT_EQ(length, c.length);
+  }
+}
+
+TEST_F(DriveFixture, FileExistsOpensForReading) {
+  Write(Door() / "DALWICK.DAT", "x");
+  Write(root_ / "REG" , "");
+  fs::remove(root_ / "REG");
+  fs::create_directories(root_ / "REG");
+  Write(root_ / "REG" / "tamsel.arj", "key");
+  struct Case { std::string name; int result; } cases[] = {
+      {"DALWICK.DAT", -1}, {"dalwick.dat", -1}, {"C:\\REG\\TAMSEL.ARJ", -1},
+      {"c:\\reg\\tamsel.arj", -1}, {(root_ / "REG" / "tamsel.arj").string(), -1},
+      {"NOSUCH.DAT", 0}, {"", 0}, {"*.DAT", 0}, {"DALWICK.?AT", 0}, {"C:\\REG", 0},
+      {"Q:\\NOSUCH\\X", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FileExists(disk_, c.name), c.result);
+  }
+}
+
+TEST_F(DriveFixture, FindFirstAndNextWithTheSearchRecord) {
+  Write(Door() / "B.DAT", "12345");
+  Write(Door() / "a.dat", "1");
+  Write(Door() / "C.TXT", "1");
+  Write(Door() / "verylongname.dat", "1");
+  fs::create_directories(Door() / "DIR.DAT");
+  std::tm tm{};
+  tm.tm_year = 94;
+  tm.tm_mon = 2;
+  tm.tm_mday = 7;
+  tm.tm_hour = 9;
+  tm.tm_min = 5;
+  tm.tm_sec = 7;
+  tm.tm_isdst = -1;
+  const timespec times[2] = {{mktime(&tm), 0}, {mktime(&tm), 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, "B.DAT", times, 0), 0);
+
+  SearchRecord record;
+  int error = -1;
+  FindFirst(disk_, record, "*.DAT", 0, error);
+  ASSERT_EQ(error, 0);
+  EXPECT_EQ(SearchName(record), "a.dat");
+  FindNext(disk_, record, error);
+  ASSERT_EQ(error, 0);
+  EXPECT_EQ(SearchName(record), "B.DAT");
+  EXPECT_EQ(SearchSize(record), 5);
+  EXPECT_EQ(SearchTime(record), "09:05:06");  // DOS keeps even seconds
+  EXPECT_EQ(SearchDate(record), "03-07-1994");
+  EXPECT_EQ(SearchAttribute(record) & 0x10, 0);
+  FindNext(disk_, record, error);
+  EXPECT_EQ(error, 18);  // neither the directory nor the long name
+
+  FindFirst(disk_, record, "*.DAT", 0x10, error);
+  FindNext(disk_, record, error);
+  FindNext(disk_, record, error);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(SearchName(record), "DIR.DAT");
+  EXPECT_EQ(SearchAttribute(record) & 0x10, 0x10);
+
+  struct Case { std::string spec; int error; std::string first; } cases[] = {
+      {"C:\\BBS\\DOOR\\B.DAT", 0, "B.DAT"},
+      {"c:\\bbs\\door\\verylongname.dat", 0, "verylongname.dat"},
+      {"A.DAT", 0, "a.dat"},
+      {"?.TXT", 0, "C.TXT"},
+      {"*.XYZ", 18, ""},
+      {"NOSUCH.DAT", 2, ""},
+      {"C:\\NOSUCH\\*.*", 3, ""},
+      {"", 2, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.spec);
+    FindFirst(disk_, record, c.spec, 0, error);
+    EXPECT_EQ(error, c.error);
+    if (c.error == 0) {
+      EXPECT_EQ(SearchName(record), c.first);
+    }
+  }
+}
+
+TEST_F(DriveFixture, DeleteFileAndIsDirectory) {
+  Write(Door() / "OLD.BAK", "x");
+  int error = -1;
+  DeleteFile(disk_, "old.bak", error);
+  EXPECT_EQ(error, 0);
+  EXPECT_FALSE(fs::exists(Door() / "OLD.BAK"));
+  DeleteFile(disk_, "OLD.BAK", error);
+  EXPECT_EQ(error, 2);
+  DeleteFile(disk_, "", error);
+  EXPECT_EQ(error, 2);
+  DeleteFile(disk_, "C:\\BBS", error);
+  EXPECT_EQ(error, 5);
+  EXPECT_TRUE(fs::exists(root_ / "BBS"));
+
+  Write(Door() / "F.TXT", "x");
+  struct Case { std::string path; int result; } cases[] = {
+      {"C:\\BBS", -1}, {"c:\\bbs\\door", -1}, {"C:\\", -1}, {"..", -1}, {"D:\\", -1},
+      {"F.TXT", 0}, {"C:\\NOSUCH", 0}, {"Q:\\", 0}, {"", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(IsDirectory(disk_, c.path), c.result);
+  }
+}
+
+TEST_F(DriveFixture, CurrentDriveDirectoryAndSelectDrive) {
+  EXPECT_EQ(CurrentDrive(disk_), "C");
+  EXPECT_EQ(CurrentDirectory(disk_, ""), "\\BBS\\DOOR");
+  EXPECT_EQ(CurrentDirectory(disk_, "c"), "\\BBS\\DOOR");
+  EXPECT_EQ(CurrentDirectory(disk_, "D"), "\\");
+  EXPECT_EQ(CurrentDirectory(disk_, "Q"), "");
+  SelectDrive(disk_, "Q");
+  EXPECT_EQ(CurrentDrive(disk_), "C");
+  SelectDrive(disk_, "");
+  EXPECT_EQ(CurrentDrive(disk_), "C");
+  SelectDrive(disk_, "d");
+  EXPECT_EQ(CurrentDrive(disk_), "D");
+  EXPECT_EQ(fs::current_path(), root_ / "D");
+  EXPECT_EQ(CurrentDirectory(disk_, "C"), "\\BBS\\DOOR");
+  SelectDrive(disk_, "C");
+  EXPECT_EQ(fs::current_path(), Door());
+  fs::current_path(root_);
+  EXPECT_EQ(CurrentDirectory(disk_, ""), "\\");
+}
+
+TEST_F(DriveFixture, CopyFilesCodes) {
+  const std::string data(5000, 'x');
+  Write(Door() / "DALWICK.DAT", data);
+  const timespec old[2] = {{700000000, 0}, {700000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, "DALWICK.DAT", old, 0), 0);
+  Write(Door() / "ONE.DAT", "1");
+
+  int count = -1, error = -1;
+  std::int64_t bytes = -1;
+  CopyFiles(disk_, "DALWICK.DAT", "DALWICK.BAK", count, bytes, error);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(bytes, 5000);
+  EXPECT_EQ(Read(Door() / "DALWICK.BAK"), data);
+  struct stat st {};
+  ASSERT_EQ(stat("DALWICK.BAK", &st), 0);
+  EXPECT_EQ(st.st_mtime, 700000000);
+
+  struct Case { std::string from, to; int error, count; } cases[] = {
+      {"*.DAT", "ONE.BAK", -1, 0},
+      {"DALWICK.DAT", "DALWICK.DAT", -2, 0},
+      {"dalwick.dat", "C:\\BBS\\DOOR\\DALWICK.DAT", -2, 0},
+      {"NOMATCH*.XYZ", "*.BAK", 0, 0},
+      {"NOSUCH.DAT", "X.BAK", 2, 0},
+      {"DALWICK.DAT", "NODIR\\X.BAK", 2, 0},
+      {"a|b", "X.BAK", -1, 0},
+      {"*.DAT", "*.OLD", 0, 2},
+      {"DALWICK.DAT", "C:\\COPY.BAK", 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.from + " -> " + c.to);
+    CopyFiles(disk_, c.from, c.to, count, bytes, error);
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(count, c.count);
+  }
+  EXPECT_EQ(Read(Door() / "ONE.OLD"), "1");
+  EXPECT_EQ(Read(root_ / "COPY.BAK"), data);
+  EXPECT_FALSE(fs::exists(Door() / "X.BAK"));
+}
+
+TEST_F(DriveFixture, CopyFilesInTheRootDirectory) {
+  fs::current_path(root_);
+  Write(root_ / "DALWICK.DAT", "abc");
+  int count = -1, error = -1;
+  std::int64_t bytes = -1;
+  CopyFiles(disk_, "DALWICK.DAT", "DALWICK.BAK", count, bytes, error);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(Read(root_ / "DALWICK.BAK"), "abc");
+}
+
+TEST_F(DriveFixture, CopyOneFileFailures) {
+  int error = -1;
+  CopyOneFile(disk_, "", "X", error);
+  EXPECT_EQ(error, 2);
+  CopyOneFile(disk_, "NOSUCH", "X", error);
+  EXPECT_EQ(error, 2);
+  Write(Door() / "S.TXT", std::string(3000, 's'));
+  fs::create_directories(Door() / "ADIR");
+  CopyOneFile(disk_, "S.TXT", "ADIR", error);
+  EXPECT_EQ(error, 2);
+  fs::create_symlink("/dev/full", Door() / "FULL.TXT");
+  CopyOneFile(disk_, "S.TXT", "FULL.TXT", error);
+  EXPECT_EQ(error, 2);
+  CopyOneFile(disk_, "S.TXT", "T.TXT", error);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(Read(Door() / "T.TXT"), std::string(3000, 's'));
+}
+
+}  // namespace
+}  // namespace dalwick::manager
