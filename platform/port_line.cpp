@@ -97,6 +97,11 @@ int PortLine::OpenPort(const PortSettings& settings) {
   return answer;
 }
 
+void PortLine::Release() {
+  inner_ = std::make_unique<NullLine>();
+  choice_ = LineChoice{};
+}
+
 void PortLine::ClosePort() { inner_->ClosePort(); }
 void PortLine::SendString(std::string_view bytes) { inner_->SendString(bytes); }
 int PortLine::CharAvailable() { return inner_->CharAvailable(); }

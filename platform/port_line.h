@@ -54,6 +54,10 @@ class PortLine : public Line {
   int WaitHandle() const override;
   ChildHandles TransferHandles() const override;
 
+  /// Lets go of the device or handle now, as the destructor does: a device
+  /// gets its modes back (DTR stays up), a handle stays open for the BBS.
+  void Release();
+
   /// Why the last open failed, for the sysop; empty after a good open.
   const std::string& failure() const { return failure_; }
   /// What the last OpenPort chose.

@@ -2,6 +2,7 @@
 #include "platform/port_line.h"
 
 #include <gtest/gtest.h>
+#include <termios.h>
 
 #include "tests/support/pty_pair.h"
 
@@ -96,6 +97,25 @@ TEST(PortLine, OpensTheDeviceOfTheComPort) {
   EXPECT_EQ(line.CarrierLost(), 0);
   line.SendString("COM3");
   EXPECT_EQ(ReadUntil(pty.master.get(), "COM3"), "COM3");
+}
+
+TEST(PortLine, ReleaseGivesTheDeviceBackToTheBbs) {
+  testing::PtyPair pty = testing::OpenPty();
+  PortLine line{MapEnvironment({{"DALWICK_LINE", pty.slavePath}})};
+  ASSERT_EQ(line.OpenPort(Settings(1, true)), kFossilSignature);
+  termios modes{};
+  ASSERT_EQ(tcgetattr(pty.slave.get(), &modes), 0);
+  ASSERT_FALSE(modes.c_lflag & ICANON);
+  line.ClosePort();
+  line.Release();
+  ASSERT_EQ(tcgetattr(pty.slave.get(), &modes), 0);
+  EXPECT_TRUE(modes.c_lflag & ICANON);
+  EXPECT_FALSE(modes.c_cflag & HUPCL);
+  EXPECT_EQ(line.WaitHandle(), -1);
+  EXPECT_EQ(line.TransferHandles().in, -1);
+  ASSERT_EQ(line.OpenPort(Settings(1, true)), kFossilSignature) << "and it opens again";
+  line.SendString("again");
+  EXPECT_EQ(ReadUntil(pty.master.get(), "again"), "again");
 }
 
 TEST(PortLine, ReopeningTheSamePortKeepsTheLine) {
