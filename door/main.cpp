@@ -1,7 +1,65 @@
-// dalwick, the door: wires the real line, screen, keyboard and clock together.
-#include <cstdio>
+// dalwick, the door: wires the real line, screen, keyboard, clock and process
+// runner together and runs one visit.
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
-int main() {
-  std::puts("Dalwick door: the visit is not built yet.");
-  return 0;
+#include "common/program_exit.h"
+#include "console/console.h"
+#include "door/door_flow.h"
+#include "platform/clock.h"
+#include "platform/environment.h"
+#include "platform/file_names.h"
+#include "platform/poll_waiter.h"
+#include "platform/port_line.h"
+#include "platform/process.h"
+#include "platform/screen.h"
+#include "platform/terminal.h"
+#include "session/caller_session.h"
+#include "session/session_context.h"
+
+namespace {
+
+using namespace dalwick;
+
+// DALWICK_DSZ, else the dszlrz adapter installed beside this program.
+std::string DszProgram(const platform::Environment& env, const char* argv0) {
+  if (auto setting = env.Get("DALWICK_DSZ"); setting && !setting->empty()) return *setting;
+  std::error_code error;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) self = std::filesystem::absolute(argv0, error);
+  return (self.parent_path() / "dszlrz").string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::signal(SIGPIPE, SIG_IGN);
+  platform::ProcessEnvironment env;
+  std::string commandLine;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) commandLine += ' ';
+    commandLine += argv[i];
+  }
+
+  const bool callerOnStdio = env.Get("DALWICK_LINE").value_or("") == "stdio";
+  platform::TerminalSession terminal(env, callerOnStdio);
+  platform::CellScreen screen;
+  screen.AttachRenderer(terminal.Renderer());
+  std::unique_ptr<platform::Line> line = platform::MakeCallerLine(env);
+  platform::SystemClock clock;
+  platform::PollWaiter waiter(*line, terminal.Keyboard());
+  session::CallerSession record;
+  console::Console console{record, *line, screen, terminal.Keyboard(), clock, waiter};
+  const platform::FileNames files(env);
+  session::SessionContext ctx{console, files, env, commandLine};
+  platform::PosixProcessRunner runner;
+  door::DoorParts parts{runner, DszProgram(env, argv[0])};
+
+  try {
+    door::RunDoor(ctx, parts);
+  } catch (const common::ProgramExit& exit) {
+    return exit.exitCode;
+  }
 }

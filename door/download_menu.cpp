@@ -1,0 +1,129 @@
+// The download menu: the protocol choice, the DSZ run and the delivery log.
+#include "door/download_menu.h"
+
+#include "console/boxit.h"
+#include "console/delay.h"
+#include "console/display.h"
+#include "console/error_handler.h"
+#include "console/input_field.h"
+#include "session/dropfile_text.h"
+#include "session/session_end.h"
+
+namespace dalwick::door {
+namespace {
+
+struct Protocol {
+  std::string_view key;
+  std::string_view commandWord;
+};
+
+constexpr Protocol kProtocols[] = {{"1", "sx"}, {"2", "sb"}, {"3", "sz"}};
+
+void DrawMenu(console::Console& console) {
+  console::ClearScreen(console, 0);
+  console::BoxIt(console, 6, 2, 13, 78, 2, 15, 0, 0, 0, 219, -1,
+                 " Dalwick Download Tagged Information Menu ", 14, 0);
+  console::DisplayAt(console, "<1>.......... Download Your Tagged File Using Xmodem.", 12, 0, 0, 0,
+                     8, 0, 1, 1, 0, 1);
+  console::DisplayAt(console, "<2>.......... Download Your Tagged File Using Ymodem.", 15, 0, 0, 0,
+                     0, 0, 1, 1, 0, 1);
+  console::DisplayAt(console, "<3>.......... Download Your Tagged File Using Zmodem.", 9, 0, 0, 0,
+                     0, 0, 1, 1, 0, 1);
+  console::DisplayAt(console, "<Q>................ Quit This Menu And Return To BBS.", 12, 0, 0, 0,
+                     0, 0, 1, 1, 0, 1);
+}
+
+void Transfer(session::SessionContext& ctx, DoorParts& parts, const std::string& filePath,
+              const Protocol& protocol) {
+  console::Console& console = ctx.console;
+  const session::CallerSession& s = ctx.record();
+  const std::string hostPath = filePath.empty() ? std::string() : ctx.files.HostPath(filePath);
+  if (hostPath.empty() || !platform::FileExists(hostPath)) {
+    console::ClearScreen(console, 0);
+    console::DisplayAt(console, "The File To Send Was Not Found!", 12, 0, 0, 0, 11, 0, 1, 1, 0, 0);
+    console::PressEnter(console);
+    return;
+  }
+
+  console::ClearScreen(console, 0);
+  console::DisplayAt(console, "Preparing To Send " + filePath + " Now!", 14, 0, 0, 0, 11, 0, 1, 1,
+                     0, 0);
+  console::PressEnter(console);
+
+  const platform::ChildHandles handles = console.line.TransferHandles();
+  // With no caller's line (a local session) there is nothing to send over.
+  int status = -1;
+  if (handles.in >= 0 && handles.out >= 0) {
+    console.screen.Present();
+    status = parts.runner.Run(
+        DszCommand(parts.dszProgram, s.comPort, protocol.commandWord, hostPath), handles);
+  }
+  // What the receiver sent meanwhile (an aborted Zmodem's CANs and headers)
+  // is not for the menu.
+  console.line.FlushInput();
+  if (status == 0) {
+    const std::string line = DeliveryLogLine(s.userName, filePath, console.clock.Now());
+    console::Trap(console, 0,
+                  [&] { platform::AppendLine(ctx.files.HostPath("DALWICK.LOG"), line); });
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> DszCommand(std::string_view dszProgram, int comPort,
+                                    std::string_view commandWord, std::string_view filePath) {
+  return {std::string(dszProgram), "port", std::to_string(comPort), std::string(commandWord),
+          std::string(filePath)};
+}
+
+std::string DeliveryLogLine(std::string_view userName, std::string_view filePath,
+                            const platform::LocalTime& when) {
+  return std::string(userName) + " Downloaded " + std::string(filePath) + " On " +
+         platform::DateText(when) + " At " + platform::TimeText(when) + ".\r\n";
+}
+
+void Farewell(session::SessionContext& ctx) {
+  console::Console& console = ctx.console;
+  console::DisplayAt(console,
+                     ctx.record().firstName +
+                         ", We Hope That You Enjoy Your Registered File Or Special Program!",
+                     13, 0, 0, 0, 11, 0, 1, 1, 0, 0);
+  console::Delay(console.clock, 1);
+  session::EndSession(ctx, "");
+}
+
+void DownloadMenu(session::SessionContext& ctx, DoorParts& parts, const std::string& filePath) {
+  console::Console& console = ctx.console;
+  const std::string prompt =
+      ctx.record().firstName + ", Press < Q > To Quit, Or < 1 - 3 > To Proceed With Download: ";
+  for (;;) {
+    DrawMenu(console);
+    for (;;) {
+      const std::string answer = session::UpperCase(
+          console::InputField(console, 1, 180, 10, 0, 1, prompt, 10, 0, 16, 2, 1));
+      if (answer.empty()) continue;
+      const Protocol* chosen = nullptr;
+      for (const Protocol& p : kProtocols) {
+        if (answer == p.key) chosen = &p;
+      }
+      if (chosen != nullptr) {
+        console::ClearScreen(console, 0);
+        Transfer(ctx, parts, filePath, *chosen);
+        break;
+      }
+      if (answer == "Q") {
+        console::ClearScreen(console, 0);
+        Farewell(ctx);
+      }
+      if (answer == "-1") {
+        console::ClearScreen(console, 0);
+        session::EndSession(ctx, "");
+      }
+      console::DisplayAt(console, "Invalid Input!" + std::string(65, ' '), 12, 0, 0, 1, 16, 2, 1,
+                         0, 0, 0);
+      console::Delay(console.clock, 3);
+    }
+  }
+}
+
+}  // namespace dalwick::door

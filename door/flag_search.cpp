@@ -1,0 +1,107 @@
+// The search of DALWICK.DAT for the first caller flag that names the caller.
+#include "door/flag_search.h"
+
+#include <cstring>
+
+namespace dalwick::door {
+
+std::string LastWord(std::string_view userName) {
+  const std::size_t end = userName.find_last_not_of(' ');
+  if (end == std::string_view::npos) return {};
+  userName = userName.substr(0, end + 1);
+  const std::size_t blank = userName.rfind(' ');
+  return std::string(blank == std::string_view::npos ? userName : userName.substr(blank + 1));
+}
+
+namespace {
+
+// Test A, then test B; compared exactly, case and blanks as written.
+bool Matches(std::string_view callerName, std::string_view firstName, std::string_view lastWord) {
+  return callerName.find(firstName) != std::string_view::npos &&
+         callerName.find(lastWord) != std::string_view::npos;
+}
+
+}  // namespace
+
+bool FlagNamesCaller(std::string_view callerName, std::string_view firstName,
+                     std::string_view userName) {
+  const std::string lastWord = LastWord(userName);
+  // An empty word is in every name line: a caller without a name gets nothing.
+  if (lastWord.empty()) return false;
+  return Matches(callerName, firstName, lastWord);
+}
+
+bool FlagFileReader::Refill() {
+  if (eof_) return false;
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  // A line longer than the buffer: the buffer grows to hold it.
+  if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+  const std::streamsize got =
+      in_.rdbuf()->sgetn(buffer_.data() + end_, static_cast<std::streamsize>(buffer_.size() - end_));
+  if (got <= 0) {
+    eof_ = true;
+    return false;
+  }
+  end_ += static_cast<std::size_t>(got);
+  return true;
+}
+
+bool FlagFileReader::NextLine(std::string_view& line) {
+  std::size_t scanned = begin_;
+  for (;;) {
+    const void* lf = std::memchr(buffer_.data() + scanned, '\n', end_ - scanned);
+    if (lf != nullptr) {
+      const std::size_t at = static_cast<const char*>(lf) - buffer_.data();
+      std::size_t length = at - begin_;
+      if (length > 0 && buffer_[at - 1] == '\r') --length;
+      line = std::string_view(buffer_.data() + begin_, length);
+      begin_ = at + 1;
+      return true;
+    }
+    const std::size_t pending = end_ - begin_;
+    if (!Refill()) break;
+    scanned = begin_ + pending;
+  }
+  if (begin_ == end_) return false;
+  // The last line of a file that does not end in a line end.
+  std::size_t length = end_ - begin_;
+  if (buffer_[end_ - 1] == '\r') --length;
+  line = std::string_view(buffer_.data() + begin_, length);
+  begin_ = end_;
+  return true;
+}
+
+std::optional<common::CallerFlag> FindCallerFlag(FlagFileReader& reader,
+                                                 std::string_view firstName,
+                                                 std::string_view userName) {
+  const std::string lastWord = LastWord(userName);
+  if (lastWord.empty()) return std::nullopt;
+  std::string_view line;
+  std::string separator;
+  for (;;) {
+    if (!reader.NextLine(line)) return std::nullopt;
+    separator.assign(line);
+    if (!reader.NextLine(line)) return std::nullopt;
+    if (!Matches(line, firstName, lastWord)) {
+      // Not this caller: skip the rest of the record (it must still be whole).
+      for (int i = 0; i < 3; ++i) {
+        if (!reader.NextLine(line)) return std::nullopt;
+      }
+      continue;
+    }
+    common::CallerFlag flag;
+    flag.separatorLine = std::move(separator);
+    flag.callerName = line;
+    for (std::string* field : {&flag.createdLine, &flag.filePath, &flag.comments}) {
+      if (!reader.NextLine(line)) return std::nullopt;
+      *field = line;
+    }
+    return flag;
+  }
+}
+
+}  // namespace dalwick::door
