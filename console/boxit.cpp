@@ -29,7 +29,13 @@ Border BorderOf(int style) {
   }
 }
 
-std::string Repeat(char ch, int count) { return std::string(count > 0 ? count : 0, ch); }
+// A border line: its first character, count copies of the middle one, its last.
+std::string Edge(char first, char middle, int count, char last) {
+  std::string text(1, first);
+  text.append(count > 0 ? count : 0, middle);
+  text += last;
+  return text;
+}
 
 void Show(Console& console, const std::string& text, int fg, int bg, int row, int col) {
   DisplayAt(console, std::string_view(text), fg, bg, 0, 0, row, col, 0, 0, 0, 0);
@@ -68,26 +74,30 @@ void BoxIt(Console& console, int top, int left, int bottom, int right, int style
   if (static_cast<int>(title.size()) > width - 4) title = {};
 
   if (title.empty()) {
-    Show(console, b.topLeft + Repeat(b.horizontal, width) + b.topRight, fg, bg, top, left);
+    Show(console, Edge(b.topLeft, b.horizontal, width, b.topRight), fg, bg, top, left);
   } else {
-    const std::string titled = " " + std::string(title) + " ";
+    std::string titled = " ";
+    titled += title;
+    titled += ' ';
     const int spare = width - static_cast<int>(titled.size());
     const int side = spare / 2 - 1;
-    Show(console, b.topLeft + Repeat(b.horizontal, side) + b.leftOfTitle, fg, bg, top, left);
+    Show(console, Edge(b.topLeft, b.horizontal, side, b.leftOfTitle), fg, bg, top, left);
     Show(console, titled, titleFg, titleBg, 0, 0);
-    Show(console,
-         b.rightOfTitle + Repeat(b.horizontal, spare % 2 != 0 ? side + 1 : side) + b.topRight, fg,
-         bg, 0, 0);
+    Show(console, Edge(b.rightOfTitle, b.horizontal, spare % 2 != 0 ? side + 1 : side, b.topRight),
+         fg, bg, 0, 0);
   }
 
   for (int row = top + 1; row <= bottom - 1; ++row) {
     Show(console, std::string(1, b.vertical), fg, bg, row, left);
-    if (filling) Show(console, Repeat(static_cast<char>(fillChar), width), fillFg, fillBg, 0, 0);
+    if (filling) {
+      Show(console, std::string(width > 0 ? width : 0, static_cast<char>(fillChar)), fillFg, fillBg,
+           0, 0);
+    }
     Show(console, std::string(1, b.vertical), fg, bg, row, right);
     if (shadowed) ShadowRun(console, row, right + 1, right + 2, shadow);
   }
 
-  Show(console, b.bottomLeft + Repeat(b.horizontal, width) + b.bottomRight, fg, bg, bottom, left);
+  Show(console, Edge(b.bottomLeft, b.horizontal, width, b.bottomRight), fg, bg, bottom, left);
   if (shadowed) {
     ShadowRun(console, bottom, right + 1, right + 2, shadow);
     ShadowRun(console, bottom + 1, left + 2, right + 2, shadow);

@@ -31,7 +31,7 @@ int PutText(CellScreen& screen, int row, int col, std::string_view text, std::ui
 void PutMinutes(CellScreen& screen, int row, int value) {
   const int width = value > 999 ? 4 : 3;
   std::string text = std::to_string(value);
-  if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), ' ');
+  if (static_cast<int>(text.size()) < width) text = std::string(width - text.size(), ' ') + text;
   PutText(screen, row, 74 - static_cast<int>(text.size()), text, kBar);
 }
 
@@ -65,10 +65,11 @@ void EndStatusRows(Console& console) {
 // The times-on count as the status line pictures it: a thousands comma from
 // 1,000 on, and a one-digit count with a blank on each side.
 std::string TimesOnText(int timesOn) {
-  if (timesOn < 10) return " " + std::to_string(timesOn) + " ";
+  if (timesOn < 10) return std::string(" ") + std::to_string(timesOn) + " ";
   std::string digits = std::to_string(timesOn);
-  if (timesOn > 999) digits.insert(digits.size() - 3, ",");
-  return digits;
+  if (timesOn <= 999) return digits;
+  const std::size_t thousands = digits.size() - 3;
+  return digits.substr(0, thousands) + "," + digits.substr(thousands);
 }
 
 }  // namespace
@@ -103,9 +104,9 @@ void DrawStatusLine(Console& console) {
 
   PutText(screen, 25, 1, s.ansiGraphics ? "G" : "A", kBar);
   PutText(screen, 25, 3, "(" + s.lastDateOn + ")  ", kBar);
-  PutText(screen, 25, 15, "Sec(0)=" + std::to_string(s.securityLevel), kBar);
+  PutText(screen, 25, 15, std::string("Sec(0)=") + std::to_string(s.securityLevel), kBar);
   PutText(screen, 25, 27,
-          "Times On=" + TimesOnText(s.timesOn) + "  Up:Dn=" + std::to_string(s.uploads) + ":" +
+          std::string("Times On=") + TimesOnText(s.timesOn) + "  Up:Dn=" + std::to_string(s.uploads) + ":" +
               std::to_string(s.downloads),
           kBar);
   PutText(screen, 25, 60, "HOME=Help", kBar);

@@ -1,0 +1,95 @@
+// What one line of output costs: DisplayAt building a positioned, coloured
+// line (plain, with colour codes, blinking) and handing it to the caller's
+// line and the local screen's ANSI interpreter, and a full box with shadow.
+//
+//   bench_display [lines=200000]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "console/boxit.h"
+#include "console/console.h"
+#include "console/display.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/line.h"
+#include "platform/screen.h"
+#include "platform/waiter.h"
+#include "session/caller_session.h"
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+using namespace dalwick;
+
+// Counts what the caller would receive.
+class CountingLine : public platform::Line {
+ public:
+  int OpenPort(const platform::PortSettings&) override { return 0; }
+  void ClosePort() override {}
+  void SendString(std::string_view bytes) override {
+    ++sends;
+    bytes_ += bytes.size();
+  }
+  int CharAvailable() override { return 0; }
+  int ReadChar() override { return 0; }
+  void FlushInput() override {}
+  int CarrierLost() override { return 0; }
+  int WaitHandle() const override { return -1; }
+  platform::ChildHandles TransferHandles() const override { return {}; }
+  long long sends = 0;
+  long long bytes_ = 0;
+};
+
+class NoWait : public platform::InputWaiter {
+ public:
+  void Wait(std::chrono::milliseconds) override {}
+};
+
+template <class F>
+void Measure(const char* name, long long count, CountingLine& line, F&& body) {
+  line.sends = 0;
+  line.bytes_ = 0;
+  const auto start = Steady::now();
+  for (long long i = 0; i < count; ++i) body(i);
+  const double seconds = std::chrono::duration<double>(Steady::now() - start).count();
+  std::printf("%-28s %10.0f calls/s  %7.2f us/call  %5.1f sends/call  %6.1f bytes/call\n", name,
+              count / seconds, seconds * 1e6 / count, double(line.sends) / count,
+              double(line.bytes_) / count);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const long long lines = argc > 1 ? std::atoll(argv[1]) : 200000;
+  session::CallerSession session;
+  session.ansiGraphics = true;
+  session.colorMode = true;
+  session.screenDisplay = true;
+  CountingLine line;
+  platform::CellScreen screen;
+  screen.SetWindow(1, 23);
+  platform::NoKeyboard keyboard;
+  platform::SystemClock clock;
+  NoWait waiter;
+  console::Console console{session, line, screen, keyboard, clock, waiter};
+
+  const std::string plain = "Welcome to the door, John! Your file is waiting for you.";
+  const std::string coded = " Press (%}ENTER}) to Continue, @John@, or *^Q^ to ~quit~ now ";
+  Measure("DisplayAt plain", lines, line, [&](long long i) {
+    console::DisplayAt(console, std::string_view(plain), 14, 1, 0, 0, int(i % 23) + 1, 1, 0, 0, 0,
+                       0);
+  });
+  Measure("DisplayAt colour codes", lines, line, [&](long long i) {
+    console::DisplayAt(console, std::string_view(coded), 15, 0, 0, 0, int(i % 23) + 1, 1, 0, 1, 0,
+                       1);
+  });
+  Measure("DisplayAt blink + newline", lines, line, [&](long long) {
+    console::DisplayAt(console, std::string_view(plain), 12, 0, 1, 0, 0, 1, 1, 0, 0, 0);
+  });
+  Measure("BoxIt 8x77 shadowed", lines / 50, line, [&](long long) {
+    console::BoxIt(console, 6, 2, 13, 78, 2, 15, 0, 1, 7, 176, 0, "Download Menu", 14, 0);
+  });
+  return 0;
+}
