@@ -33,7 +33,8 @@ int MarkerColor(char ch) {
 
 bool IsMarker(char ch) { return MarkerColor(ch) >= 0; }
 
-std::string Plain(const AnsiPair& pair) { return pair.prefix + pair.suffix; }
+// The whole colour sequence of a pair.
+std::string Sequence(const AnsiPair& pair) { return pair.prefix + pair.suffix; }
 
 // Makes `coloured` (which starts with one colour sequence for fg) blink. A dim
 // colour has its attribute digit turned into 5; a bright one keeps a copy of
@@ -43,7 +44,7 @@ void ApplyBlink(std::string& coloured, const AnsiPair& pair, int fg) {
     if (coloured.size() > 2) coloured[2] = '5';
     return;
   }
-  coloured.insert(0, Plain(pair));
+  coloured.insert(0, Sequence(pair));
   if (coloured.size() > 12) coloured[12] = '5';
 }
 
@@ -101,10 +102,10 @@ void ExpandColorCodes(const Console& console, std::string& coloured, std::string
     const std::string tail = coloured.substr(close + 1);
 
     const AnsiPair spanPair = AnsiColor(console, spanColor, bg);
-    std::string span = Plain(spanPair) + inner;
+    std::string span = Sequence(spanPair) + inner;
     if (spanBlinks) ApplyBlink(span, spanPair, spanColor);
     const AnsiPair restPair = AnsiColor(console, fg, bg);
-    std::string rest = Plain(restPair) + tail;
+    std::string rest = Sequence(restPair) + tail;
     if (blink != 0) ApplyBlink(rest, restPair, fg);
 
     const std::string reset = std::string(1, kEsc) + "[0m";
@@ -136,7 +137,7 @@ void Show(Console& console, std::string& text, int fg, int bg, int blink, int be
   ConvertCase(text, caseMode);
 
   const AnsiPair pair = AnsiColor(console, fg, bg);
-  std::string coloured = Plain(pair) + text;
+  std::string coloured = Sequence(pair) + text;
   if (blink != 0) ApplyBlink(coloured, pair, fg);
 
   std::string plain = text;
@@ -248,7 +249,7 @@ void ClearScreen(Console& console, int bg) {
     bg -= 8;
   }
 
-  const std::string seq = Plain(AnsiColor(console, 15, bg)) + std::string(1, kEsc) + "[2J";
+  const std::string seq = Sequence(AnsiColor(console, 15, bg)) + std::string(1, kEsc) + "[2J";
 
   if (!session.localMode) console.line.SendString(session.ansiGraphics ? seq : "\x0C");
 
