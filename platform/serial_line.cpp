@@ -51,23 +51,21 @@ bool SerialLine::OpenDevice() {
 
 int SerialLine::OpenPort(const PortSettings& settings) {
   failure_.clear();
-  // A device that hung up gets a fresh open; a good one is kept as it is, so
-  // that closing and opening the port again loses nothing.
-  if (fd_ >= 0 && stream_.hungUp()) Release();
+  // The device stays open from the first open to Release, so that closing and
+  // opening the port again loses nothing. One that has hung up meanwhile opens
+  // as it would on a modem: the port is there, the carrier is not.
   bool ok = fd_ >= 0 || OpenDevice();
-  if (ok) {
+  if (ok && !stream_.hungUp()) {
     termios modes{};
     // TCSANOW: what the caller typed stays in the input queue.
-    if (tcgetattr(fd_, &modes) != 0) {
-      failure_ = ErrorText(devicePath_, errno);
-      ok = false;
-    } else {
+    ok = tcgetattr(fd_, &modes) == 0;
+    if (ok) {
       const termios raw = LineModes(modes, settings);
-      if (tcsetattr(fd_, TCSANOW, &raw) != 0) {
-        failure_ = ErrorText(devicePath_, errno);
-        ok = false;
-      }
+      ok = tcsetattr(fd_, TCSANOW, &raw) == 0;
     }
+    const int error = errno;
+    if (!ok && stream_.CheckHangUp()) ok = true;
+    if (!ok) failure_ = ErrorText(devicePath_, error);
   }
   open_ = true;
   failed_ = !ok;

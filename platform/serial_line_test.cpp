@@ -161,6 +161,11 @@ TEST_F(SerialLineTest, TheCallerHangingUpIsCarrierLoss) {
   EXPECT_EQ(line.CharAvailable(), 0);
   line.SendString("nobody listens");  // dropped, neither blocking nor failing
   EXPECT_EQ(line.CarrierLost(), 1);
+
+  // The port refresh after the hang-up: the port opens, the carrier stays lost.
+  line.ClosePort();
+  EXPECT_EQ(line.OpenPort(Settings(true)), kFossilSignature);
+  EXPECT_EQ(line.CarrierLost(), 1);
 }
 
 TEST_F(SerialLineTest, ALargeSendWaitsForTheLineToDrainAndArrivesWhole) {
