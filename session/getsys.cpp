@@ -31,7 +31,7 @@ void ShowLocal(console::Console& console, std::string_view text) {
             "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,\r\n"
             "DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS\r\n");
   console::Delay(ctx.console.clock, 3);
-  throw common::ProgramExit{0};
+  throw common::ProgramExit{1};
 }
 
 }  // namespace

@@ -166,7 +166,7 @@ void ReadUsersSys(SessionContext& ctx) {
     console::PutLocalText(ctx.console, ctx.console.screen.CursorRow(), 1, "Error reading PCBOARD.SYS",
                           platform::Attribute(7, 0));
     console::Delay(ctx.console.clock, 4);
-    throw common::ProgramExit{0};
+    throw common::ProgramExit{1};
   }
   r.kept.pcbSysRecord = std::move(sysBytes);
   const BinaryRecord sys(r.kept.pcbSysRecord);
