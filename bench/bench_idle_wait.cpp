@@ -81,10 +81,11 @@ class PtyKeyboard : public Keyboard {
 void Report(const char* phase, const Usage& a, const Usage& b, long long passes) {
   const double wall = std::chrono::duration<double>(b.at - a.at).count();
   const double cpu = (b.runNs - a.runNs) / 1e9;
-  std::printf("%-26s wall %6.2f s  cpu %8.3f ms  %7.4f %% of one core  %6.2f wakeups/s"
-              "  (%lld timeslices, %lld passes)\n",
-              phase, wall, cpu * 1e3, 100.0 * cpu / wall, (b.voluntary - a.voluntary) / wall,
-              b.timeslices - a.timeslices, passes);
+  std::printf(
+      "%-26s wall %6.2f s  cpu %8.3f ms  %7.4f %% of one core  %6.2f wakeups/s"
+      "  (%lld timeslices, %lld passes)\n",
+      phase, wall, cpu * 1e3, 100.0 * cpu / wall, (b.voluntary - a.voluntary) / wall,
+      b.timeslices - a.timeslices, passes);
 }
 
 }  // namespace

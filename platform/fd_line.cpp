@@ -13,10 +13,13 @@
 namespace dalwick::platform {
 namespace {
 
-bool IsOpen(int fd) { return fd >= 0 && fcntl(fd, F_GETFL) >= 0; }
+bool IsOpen(int fd) {
+  return fd >= 0 && fcntl(fd, F_GETFL) >= 0;
+}
 
 bool SameTerminal(int a, int b) {
-  struct stat sa{}, sb{};
+  struct stat sa {
+  }, sb{};
   return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
 }
 

@@ -44,7 +44,9 @@ class SocketLineTest : public ::testing::Test {
 
 TEST_F(SocketLineTest, CarriesEveryByteBothWays) {
   ASSERT_EQ(line.OpenPort(Settings(true)), kFossilSignature) << line.failure();
-  const std::string toCaller = "Welcome\r\n\xFF\xFB\x01" "\0end"s;
+  const std::string toCaller =
+      "Welcome\r\n\xFF\xFB\x01"
+      "\0end"s;
   line.SendString(toCaller);
   EXPECT_EQ(ReadUntil(caller(), "end"), toCaller);
   WriteAll(caller(), "3\r\0\xFF"s);

@@ -27,7 +27,7 @@ constexpr std::chrono::milliseconds kSendSlice{1000};
 constexpr int kMaxDiscardReads = 64;
 
 bool IsSocket(int fd) {
-  struct stat st{};
+  struct stat st {};
   return fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
@@ -49,7 +49,7 @@ int PollRetrying(pollfd* fds, nfds_t count, int timeoutMs) {
 void IgnoreBrokenPipes() {
   static std::once_flag once;
   std::call_once(once, [] {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = SIG_IGN;
     sigemptyset(&action.sa_mask);
     sigaction(SIGPIPE, &action, nullptr);
@@ -125,7 +125,9 @@ bool FdStream::CheckHangUp() {
   return hungUp_;
 }
 
-bool FdStream::HasInput() { return Fill(); }
+bool FdStream::HasInput() {
+  return Fill();
+}
 
 int FdStream::TakeByte() {
   if (!Fill()) return -1;

@@ -25,11 +25,16 @@ std::optional<int> HandleNumber(std::string_view digits) {
 int ComNumber(int port) {
   if (port >= 1 && port <= kMaxCom) return port;
   switch (port) {
-    case 0x3F8: return 1;
-    case 0x2F8: return 2;
-    case 0x3E8: return 3;
-    case 0x2E8: return 4;
-    default: return 0;
+    case 0x3F8:
+      return 1;
+    case 0x2F8:
+      return 2;
+    case 0x3E8:
+      return 3;
+    case 0x2E8:
+      return 4;
+    default:
+      return 0;
   }
 }
 
@@ -82,9 +87,15 @@ int PortLine::OpenPort(const PortSettings& settings) {
     // A different line: let go of the old one before opening the new.
     inner_.reset();
     switch (choice.kind) {
-      case LineChoice::Kind::kNone: inner_ = std::make_unique<NullLine>(); break;
-      case LineChoice::Kind::kDevice: inner_ = std::make_unique<SerialLine>(choice.device); break;
-      case LineChoice::Kind::kHandle: inner_ = std::make_unique<FdLine>(choice.in, choice.out); break;
+      case LineChoice::Kind::kNone:
+        inner_ = std::make_unique<NullLine>();
+        break;
+      case LineChoice::Kind::kDevice:
+        inner_ = std::make_unique<SerialLine>(choice.device);
+        break;
+      case LineChoice::Kind::kHandle:
+        inner_ = std::make_unique<FdLine>(choice.in, choice.out);
+        break;
     }
     choice_ = std::move(choice);
   }
@@ -102,14 +113,30 @@ void PortLine::Release() {
   choice_ = LineChoice{};
 }
 
-void PortLine::ClosePort() { inner_->ClosePort(); }
-void PortLine::SendString(std::string_view bytes) { inner_->SendString(bytes); }
-int PortLine::CharAvailable() { return inner_->CharAvailable(); }
-int PortLine::ReadChar() { return inner_->ReadChar(); }
-void PortLine::FlushInput() { inner_->FlushInput(); }
-int PortLine::CarrierLost() { return inner_->CarrierLost(); }
-int PortLine::WaitHandle() const { return inner_->WaitHandle(); }
-ChildHandles PortLine::TransferHandles() const { return inner_->TransferHandles(); }
+void PortLine::ClosePort() {
+  inner_->ClosePort();
+}
+void PortLine::SendString(std::string_view bytes) {
+  inner_->SendString(bytes);
+}
+int PortLine::CharAvailable() {
+  return inner_->CharAvailable();
+}
+int PortLine::ReadChar() {
+  return inner_->ReadChar();
+}
+void PortLine::FlushInput() {
+  inner_->FlushInput();
+}
+int PortLine::CarrierLost() {
+  return inner_->CarrierLost();
+}
+int PortLine::WaitHandle() const {
+  return inner_->WaitHandle();
+}
+ChildHandles PortLine::TransferHandles() const {
+  return inner_->TransferHandles();
+}
 
 std::unique_ptr<Line> MakeCallerLine(const Environment& env) {
   return std::make_unique<PortLine>(env);

@@ -54,7 +54,7 @@ class BlockingWhileRunning {
   if (in > 2) close(in);
   if (out > 2) close(out);
   // The door ignores SIGPIPE and may block signals; the program starts clean.
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
   sigaction(SIGPIPE, &action, nullptr);

@@ -78,10 +78,10 @@ TEST(PosixProcessRunner, TheProgramGetsBlockingHandlesAndDefaultSignals) {
   ASSERT_EQ(fcntl(in.first.get(), F_SETFL, flags | O_NONBLOCK), 0);
   PosixProcessRunner runner;
   // The kernel's own view of the child's standard input and signal dispositions.
-  ASSERT_EQ(runner.Run({"sh", "-c",
-                        "grep ^flags: /proc/self/fdinfo/0; grep ^SigIgn: /proc/self/status"},
-                       {in.first.get(), out.second.get()}),
-            0);
+  ASSERT_EQ(
+      runner.Run({"sh", "-c", "grep ^flags: /proc/self/fdinfo/0; grep ^SigIgn: /proc/self/status"},
+                 {in.first.get(), out.second.get()}),
+      0);
   out.second.Reset();
   const std::string report = testing::ReadQuiet(out.first.get());
   const auto flagsAt = report.find("flags:");
@@ -119,17 +119,18 @@ TEST(PosixProcessRunner, AZmodemSendOverTheSerialLineArrivesWhole) {
   int received = -1;
   std::thread caller([&] {
     PosixProcessRunner callerSide;
-    received = callerSide.Run({"timeout", "60", "sh", "-c", "cd \"$1\" && exec rz -q -y", "sh",
-                               (dir / "in").string()},
-                              {pty.master.get(), pty.master.get()});
+    received = callerSide.Run(
+        {"timeout", "60", "sh", "-c", "cd \"$1\" && exec rz -q -y", "sh", (dir / "in").string()},
+        {pty.master.get(), pty.master.get()});
   });
-  const int sent = runner.Run({"timeout", "60", "sz", "-q", (dir / "KEY.ZIP").string()},
-                              line.TransferHandles());
+  const int sent =
+      runner.Run({"timeout", "60", "sz", "-q", (dir / "KEY.ZIP").string()}, line.TransferHandles());
   caller.join();
   EXPECT_EQ(sent, 0);
   EXPECT_EQ(received, 0);
   std::ifstream got(dir / "in" / "KEY.ZIP", std::ios::binary);
-  const std::string arrived((std::istreambuf_iterator<char>(got)), std::istreambuf_iterator<char>());
+  const std::string arrived((std::istreambuf_iterator<char>(got)),
+                            std::istreambuf_iterator<char>());
   EXPECT_TRUE(arrived == payload) << arrived.size() << " of " << payload.size() << " bytes";
   // The door's line is as it was: still open, still carrying bytes.
   line.SendString("back in the door");

@@ -23,7 +23,9 @@ SerialLine::SerialLine(std::string devicePath) : devicePath_(std::move(devicePat
   stream_.SetLineUpCheck([this] { return !DcdLow(); });
 }
 
-SerialLine::~SerialLine() { Release(); }
+SerialLine::~SerialLine() {
+  Release();
+}
 
 bool SerialLine::OpenDevice() {
   if (devicePath_.empty()) {
@@ -140,6 +142,8 @@ int SerialLine::WaitHandle() const {
   return fd_;
 }
 
-ChildHandles SerialLine::TransferHandles() const { return {fd_, fd_}; }
+ChildHandles SerialLine::TransferHandles() const {
+  return {fd_, fd_};
+}
 
 }  // namespace dalwick::platform

@@ -60,11 +60,15 @@ TEST_F(SerialLineTest, OpensRawAndCarriesEveryByteUnchangedBothWays) {
   EXPECT_FALSE(modes.c_cflag & HUPCL) << "closing the port would drop DTR";
   EXPECT_EQ(line.CarrierLost(), 0) << "a pty has no DCD: carrier until it hangs up";
 
-  const std::string toCaller = "Hello\n\r\xC9\xCD\xBB" "\0\xFF"s;
+  const std::string toCaller =
+      "Hello\n\r\xC9\xCD\xBB"
+      "\0\xFF"s;
   line.SendString(toCaller);
   EXPECT_EQ(ReadUntil(pty.master.get(), "\xFF"), toCaller);
 
-  const std::string fromCaller = "y\r\n\x08\x1B[A" "\0\xFE"s;
+  const std::string fromCaller =
+      "y\r\n\x08\x1B[A"
+      "\0\xFE"s;
   WriteAll(pty.master.get(), fromCaller);
   EXPECT_EQ(ReadLine(line), fromCaller);
   EXPECT_EQ(line.CharAvailable(), 0);
@@ -77,8 +81,8 @@ TEST_F(SerialLineTest, SetsTheFlowControlAskedFor) {
     bool xonXoff;
     bool rtsCts;
   };
-  for (const Case& c : {Case{0, false, false}, Case{1, true, false}, Case{2, false, true},
-                        Case{3, true, true}}) {
+  for (const Case& c :
+       {Case{0, false, false}, Case{1, true, false}, Case{2, false, true}, Case{3, true, true}}) {
     SCOPED_TRACE("flow control " + std::to_string(c.flowControl));
     ASSERT_EQ(line.OpenPort(Settings(true, c.flowControl)), kFossilSignature);
     const termios modes = ModesOf(pty.slave.get());

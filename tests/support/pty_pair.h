@@ -58,7 +58,8 @@ std::string ReadQuiet(int fd, std::chrono::milliseconds quiet = std::chrono::mil
 
 /// Waits, asleep in a PollWaiter, until the line has a character; false if none came in `limit`.
 bool WaitForChar(platform::Line& line, std::chrono::milliseconds limit = std::chrono::seconds(5));
-/// Waits, asleep in a PollWaiter, until the line reports carrier loss; false if it did not in `limit`.
+/// Waits, asleep in a PollWaiter, until the line reports carrier loss; false if it did not in
+/// `limit`.
 bool WaitForCarrierLoss(platform::Line& line,
                         std::chrono::milliseconds limit = std::chrono::seconds(5));
 /// Reads every character the line has now and any that follow within `quiet`.
