@@ -50,13 +50,14 @@ void Transfer(session::SessionContext& ctx, DoorParts& parts, const std::string&
                      0, 0);
   console::PressEnter(console);
 
-  const platform::ChildHandles handles = console.line.TransferHandles();
-  // With no caller's line (a local session) there is nothing to send over.
+  // A local session has no caller's line to send over: the driver would
+  // take the sysop's own terminal for the line.
   int status = -1;
-  if (handles.in >= 0 && handles.out >= 0) {
+  if (!s.localMode) {
     console.screen.Present();
     status = parts.runner.Run(
-        DszCommand(parts.dszProgram, s.comPort, protocol.commandWord, hostPath), handles);
+        DszCommand(parts.dszProgram, s.comPort, protocol.commandWord, hostPath),
+        console.line.TransferHandles());
   }
   // What the receiver sent meanwhile (an aborted Zmodem's CANs and headers)
   // is not for the menu.

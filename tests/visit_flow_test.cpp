@@ -1,0 +1,182 @@
+// Whole visits with a scripted caller: the flag found and the answers to the
+// question, the no-flag path, the flag file's faults, and the ways a visit ends.
+#include <gtest/gtest.h>
+
+#include "tests/visit_fixture.h"
+
+namespace dalwick::testing {
+namespace {
+
+TEST_F(WholeVisit, AnswersToTheQuestion) {
+  struct Case {
+    const char* name;
+    std::vector<Step> script;
+    bool menu, farewell;
+    int invalid;
+  } cases[] = {
+      {"Y goes to the menu", {{kPressEnter, "\r"}, {kQuestion, "Y"}, {kMenu, "Q"}}, true, true, 0},
+      {"y works like Y", {{kPressEnter, "\r"}, {kQuestion, "y"}, {kMenu, "q"}}, true, true, 0},
+      {"N says farewell", {{kPressEnter, "\r"}, {kQuestion, "N"}}, false, true, 0},
+      {"Enter alone is invalid",
+       {{kPressEnter, "\r"}, {kQuestion, "\r"}, {kQuestion, "x"}, {kQuestion, "n"}},
+       false, true, 2},
+      {"no answer in 180 seconds says farewell", {{kPressEnter, "\r"}}, false, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VisitHarness v;
+    v.WriteFile("DALWICK.DAT", Flag("Mary Jones", "C:\\OTHER.ZIP") + Flag("John Smith", v.KeyPath()));
+    EXPECT_EQ(v.Visit(c.script), 0);
+    EXPECT_EQ(v.StepsRun(), c.script.size());
+    EXPECT_EQ(v.line.received.find("Dalwick Download Tagged Information Menu") != std::string::npos,
+              c.menu);
+    EXPECT_EQ(v.line.received.find("John" + std::string(", ") + kFarewell) != std::string::npos,
+              c.farewell);
+    EXPECT_EQ(v.CountReceived("Invalid Input!"), c.invalid);
+    EXPECT_NE(v.line.received.find(v.KeyPath()), std::string::npos);
+    EXPECT_EQ(v.line.received.find("OTHER.ZIP"), std::string::npos);
+    EXPECT_TRUE(v.DoorSysRewritten());
+    // The port is released at the end (and reopened in the idle windows meanwhile).
+    EXPECT_FALSE(v.line.open);
+    EXPECT_EQ(v.line.opens, v.line.closes);
+    EXPECT_TRUE(v.runner.commandsRan.empty());
+  }
+}
+
+TEST_F(WholeVisit, GreetsAndShowsTheBannerAndTheBbsLine) {
+  WriteFile("DALWICK.DAT", "");
+  clock.Set({1993, 12, 21, 19, 30, 0, 0});
+  EXPECT_EQ(Visit({{kPressEnter, "\r"}, {kPressEnter, "\r"}}), 0);
+  EXPECT_NE(line.received.find("Good Evening, John!  Welcome To....."), std::string::npos);
+  EXPECT_NE(line.received.find("The Dalwick BBS's Private File Delivery System!"),
+            std::string::npos);
+  EXPECT_NE(line.received.find("\xDA" + std::string(65, '\xC4') + "\xBF"), std::string::npos);
+}
+
+TEST_F(WholeVisit, NoFlagForTheCaller) {
+  struct Case {
+    const char* name;
+    std::string file;
+  } cases[] = {
+      {"someone else's flag", Flag("Mary Jones", "C:\\KEY.ZIP")},
+      {"an empty flag file (every flag purged)", ""},
+      {"the caller's record is incomplete at the end",
+       Flag("Mary Jones", "C:\\KEY.ZIP") + std::string(79, '-') + "\r\nJohn Smith\r\nCreated\r\n"},
+      {"flags with bare LF line ends, none for the caller", "-\nMary Jones\nc\nC:\\K.ZIP\n\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VisitHarness v;
+    v.WriteFile("DALWICK.DAT", c.file);
+    EXPECT_EQ(v.Visit({{kPressEnter, "\r"}, {"Tagged For John Smith.", ""}, {kPressEnter, "\r"}}),
+              0);
+    EXPECT_EQ(v.StepsRun(), 3u);
+    EXPECT_NE(v.line.received.find("Closing The Dalwick Door And Returning To The Dalwick BBS!"),
+              std::string::npos);
+    EXPECT_FALSE(v.Exists("TOLVANE.ERR"));
+    EXPECT_TRUE(v.DoorSysRewritten());
+  }
+}
+
+TEST_F(WholeVisit, BareLineFeedFlagFileFindsTheCaller) {
+  WriteFile("DALWICK.DAT", "-\nMary Jones\nc\nC:\\OTHER.ZIP\n\n-\nJohn Smith\nc\n" + KeyPath() +
+                               "\nLF only\n");
+  EXPECT_EQ(Visit({{kPressEnter, "\r"}, {kQuestion, "n"}}), 0);
+  EXPECT_NE(line.received.find("LF only"), std::string::npos);
+}
+
+TEST_F(WholeVisit, ACallerWithoutANameGetsNoFlag) {
+  doorSys_[9] = "";
+  WriteFile("DALWICK.DAT", Flag("John Smith", KeyPath()));
+  EXPECT_EQ(Visit({{kPressEnter, "\r"}, {"Tagged For .", ""}, {kPressEnter, "\r"}}), 0);
+  EXPECT_EQ(line.received.find(kQuestion), std::string::npos);
+}
+
+TEST_F(WholeVisit, MissingFlagFileIsARunTimeError) {
+  EXPECT_NE(Visit({{kPressEnter, "\r"}}), 0);
+  EXPECT_NE(ReadFile("TOLVANE.ERR").find("Tolvane: ERROR #  53  in Line"), std::string::npos);
+  EXPECT_NE(screen.RowText(20).find("File not found"), std::string::npos);
+  EXPECT_FALSE(DoorSysRewritten());
+}
+
+TEST_F(WholeVisit, CarrierLostAtEachPrompt) {
+  struct Case {
+    const char* name;
+    std::vector<Step> script;
+  } cases[] = {
+      {"at the first pause", {{kPressEnter, "", true}}},
+      {"at the question", {{kPressEnter, "\r"}, {kQuestion, "", true}}},
+      {"at the menu", {{kPressEnter, "\r"}, {kQuestion, "Y"}, {kMenu, "", true}}},
+      {"before the transfer",
+       {{kPressEnter, "\r"}, {kQuestion, "Y"}, {kMenu, "3"}, {kPressEnter, "", true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VisitHarness v;
+    v.WriteFile("DALWICK.DAT", Flag("John Smith", v.KeyPath()));
+    EXPECT_EQ(v.Visit(c.script), 0);
+    EXPECT_EQ(v.StepsRun(), c.script.size());
+    EXPECT_EQ(v.line.received.find(kFarewell), std::string::npos);
+    EXPECT_EQ(v.ReceivedSinceLastStep().find("Carrier lost"), std::string::npos);
+    EXPECT_EQ(v.screen.RowText(10).substr(19, 16), "Carrier lost ...");
+    EXPECT_TRUE(v.DoorSysRewritten());
+    EXPECT_FALSE(v.line.open);
+    EXPECT_TRUE(v.runner.commandsRan.empty());
+    EXPECT_FALSE(v.Exists("DALWICK.LOG"));
+  }
+}
+
+TEST_F(WholeVisit, KeyboardTimeoutAfterFiveIdleMinutes) {
+  WriteFile("DALWICK.DAT", Flag("John Smith", KeyPath()));
+  EXPECT_EQ(Visit({}), 0);
+  EXPECT_NE(line.received.find("Keyboard timeout after 5.0 minutes . . ."), std::string::npos);
+  EXPECT_NE(line.received.find("Thank you for using Dalwick"), std::string::npos);
+  EXPECT_NE(line.received.find("Please wait while The Dalwick BBS reloads."), std::string::npos);
+  EXPECT_EQ(platform::TimeText(clock.Now()).substr(0, 5), "12:05");
+  EXPECT_TRUE(DoorSysRewritten());
+}
+
+TEST_F(WholeVisit, TimeExpiredEndsTheVisit) {
+  doorSys_[18] = "1";
+  WriteFile("DALWICK.DAT", Flag("John Smith", KeyPath()));
+  EXPECT_EQ(Visit({}), 0);
+  EXPECT_NE(line.received.find("Sorry, but your time has expired!"), std::string::npos);
+  EXPECT_NE(line.received.find("Thank you for using Dalwick"), std::string::npos);
+  EXPECT_EQ(line.received.find(kQuestion), std::string::npos);
+  EXPECT_TRUE(DoorSysRewritten());
+}
+
+TEST_F(WholeVisit, DropFileComesBackWithTheTimeLeft) {
+  WriteFile("DALWICK.DAT", Flag("John Smith", KeyPath()));
+  // Ten minutes at the question, then "n".
+  EXPECT_EQ(Visit({{kPressEnter, "\r"}, {kQuestion, "\r"}, {"Invalid Input!", ""},
+                   {kQuestion, "n"}}), 0);
+  const std::vector<std::string> lines = DoorSysLines();
+  ASSERT_GE(lines.size(), 19u);
+  EXPECT_EQ(lines[9], "John Smith");
+  EXPECT_EQ(lines[18], "60");  // under a minute in the door
+}
+
+TEST_F(WholeVisit, LocalSessionNeedsNoDropFile) {
+  commandLine = "LOCAL";
+  WriteFile("DALWICK.DAT", Flag("SysOp", KeyPath()));
+  waiter.onWait = nullptr;
+  keyboard.Press("\r");
+  keyboard.Press("n");
+  session::SessionContext ctx{console, files, env, commandLine};
+  door::DoorParts parts{runner, "dsz"};
+  try {
+    door::RunDoor(ctx, parts);
+  } catch (const common::ProgramExit& exit) {
+    EXPECT_EQ(exit.exitCode, 0);
+  }
+  EXPECT_TRUE(line.received.empty());
+  EXPECT_EQ(line.opens, 0);
+  EXPECT_FALSE(Exists("DOOR.SYS"));
+  bool returning = false;
+  for (int row = 1; row <= 23; ++row) returning |= screen.RowText(row).find("Returning you to DOS") != std::string::npos;
+  EXPECT_TRUE(returning);
+}
+
+}  // namespace
+}  // namespace dalwick::testing
