@@ -1,7 +1,67 @@
-// dalwadd, the flag manager: wires the real screen, keyboard and clock together.
+// dalwadd, the flag manager: wires the real screen, keyboard, clock, random
+// source and file names together and runs the title and the menu.
 #include <cstdio>
+#include <random>
+
+#include "common/program_exit.h"
+#include "manager/findfile.h"
+#include "manager/manager_console.h"
+#include "manager/manager_parts.h"
+#include "manager/menu.h"
+#include "manager/video.h"
+#include "platform/clock.h"
+#include "platform/environment.h"
+#include "platform/file_names.h"
+#include "platform/null_line.h"
+#include "platform/poll_waiter.h"
+#include "platform/screen.h"
+#include "platform/terminal.h"
+
+namespace {
+
+using namespace dalwick;
+
+// The sysop's keyboard; when the terminal hangs up the manager ends.
+class SysopKeyboard : public platform::Keyboard {
+ public:
+  explicit SysopKeyboard(platform::Keyboard& keyboard) : keyboard_(keyboard) {}
+  std::string ReadKey() override {
+    std::string key = keyboard_.ReadKey();
+    if (key.empty() && keyboard_.WaitHandle() < 0) throw common::ProgramExit{1};
+    return key;
+  }
+  int WaitHandle() const override { return keyboard_.WaitHandle(); }
+
+ private:
+  platform::Keyboard& keyboard_;
+};
+
+}  // namespace
 
 int main() {
-  std::puts("Dalwick flag manager: not built yet.");
+  platform::ProcessEnvironment env;
+  const platform::FileNames names(env);
+  platform::TerminalSession terminal(env, false);
+  if (terminal.Headless()) {
+    std::fputs("dalwadd needs a terminal: run it from the sysop's console.\n", stderr);
+    return 1;
+  }
+  platform::CellScreen screen;
+  screen.AttachRenderer(terminal.Renderer());
+  SysopKeyboard keyboard(terminal.Keyboard());
+  platform::NullLine line;
+  platform::PollWaiter waiter(line, keyboard);
+  platform::SystemClock clock;
+  std::random_device seed;
+  manager::SeededRandom random(seed());
+  manager::Video video(screen, clock, random);
+  manager::ManagerConsole console(screen, keyboard, waiter, clock);
+  manager::DosDisk disk(names);
+  manager::ManagerParts parts{video, console, disk};
+  try {
+    manager::RunManager(parts);
+  } catch (const common::ProgramExit& exit) {
+    return exit.exitCode;
+  }
   return 0;
 }

@@ -1,0 +1,142 @@
+// The add dialogue: a caller's name, the file to send and a comment, appended to DALWICK.DAT.
+#include "manager/add_flag.h"
+
+#include <cstdio>
+
+#include "manager/clrarea.h"
+#include "manager/fade.h"
+#include "manager/flag_file.h"
+#include "manager/proper_case.h"
+#include "manager/record_display.h"
+#include "manager/typeprin.h"
+#include "manager/windman.h"
+
+namespace dalwick::manager {
+namespace {
+
+std::string CreatedLine(const platform::LocalTime& now) {
+  return "Flag Was Created On: " + platform::DateText(now) + " At: " + platform::TimeText(now) + ".";
+}
+
+// The name of the file a path names, for a search that found nothing.
+std::string LastPart(std::string_view path) {
+  const size_t slash = path.find_last_of("\\/:");
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string AskPath(ManagerParts& parts) {
+  ManagerConsole& console = parts.console;
+  for (;;) {
+    console.Locate(4, 1);
+    console.Color(10, 0);
+    console.Print("Enter The Complete Path And Filename You Wish To Send To This Caller.");
+    console.Print("IE: C:\\REG\\TAMSEL.ARJ");
+    console.Print("The Path And File May Be Located Anywhere You Wish, But Must Exist. ");
+    console.Print("It Is Not Necessary For The File To Be In A SFFILES Directory.");
+    DrawWindow(parts.video, 10, 4, 10, 78, 2, 13, 0, 0, 0, 12,
+               " Enter The Path/Filename You Wish To Send ", 0, 1);
+    console.Locate(10, 6);
+    console.Color(15, 0);
+    std::string path = console.ReadItem();
+    if (FileExists(parts.disk, path) != 0) return path;
+    ClearArea(parts.video, 4, 1, 11, 79, 0, 0);
+    TypePrint(parts.video, "Invalid Input, Path Or File Not Found!", 8, 2, 30, 12, 15, 0);
+    console.WaitSeconds(2);
+    ClearArea(parts.video, 7, 1, 9, 79, 0, 0);
+  }
+}
+
+}  // namespace
+
+common::CallerFlag MakeCallerFlag(std::string name, std::string_view path, std::string comment,
+                                  const platform::LocalTime& now) {
+  ProperCase(name);
+  ProperCase(comment);
+  return common::CallerFlag{std::string(79, '-'), TrimBlanks(name), CreatedLine(now),
+                            UpperCase(path), TrimBlanks(comment)};
+}
+
+std::string SingleText(std::int64_t size) {
+  const float value = static_cast<float>(size);
+  if (value < 1e7f && value > -1e7f) return std::to_string(static_cast<long long>(value));
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.6E", static_cast<double>(value));
+  std::string text = buffer;
+  const size_t e = text.find('E');
+  std::string mantissa = text.substr(0, e);
+  while (mantissa.back() == '0') mantissa.pop_back();
+  if (mantissa.back() == '.') mantissa.pop_back();
+  return mantissa + text.substr(e);
+}
+
+void AddFlag(ManagerParts& parts) {
+  ManagerConsole& console = parts.console;
+  console.Color(15, 0);
+  console.ClearScreen();
+  FlagAppender file;
+  if (file.Open(parts.disk.HostPath(kFlagFile)) != 0) {
+    ShowNotice(parts, kCannotOpenText);
+    return;
+  }
+
+  DrawWindow(parts.video, 2, 4, 2, 32, 2, 9, 0, 0, 0, 12, " Enter Caller's Name ", 0, 1);
+  console.Locate(2, 6);
+  std::string name = console.ReadItem();
+
+  const std::string path = AskPath(parts);
+
+  SearchRecord found;
+  int error = 0;
+  FindFirst(parts.disk, found, path, 0, error);
+  const std::string foundName = error == 0 ? SearchName(found) : LastPart(path);
+  const std::string foundSize = SingleText(error == 0 ? SearchSize(found) : 0);
+  const std::string foundTime = error == 0 ? SearchTime(found) : "00:00:00";
+  console.Locate(13, 2);
+  console.Color(15, 0);
+  console.Print(" File Found............");
+  console.Color(10, 0);
+  console.Print("  " + foundName + "    " + foundSize + "    " + foundTime);
+
+  DrawWindow(parts.video, 17, 4, 17, 78, 2, 14, 0, 0, 0, 12,
+             " Enter Comment You Wish To Add To This Flag", 0, 1);
+  console.Locate(17, 6);
+  console.Color(10, 0);
+  std::string comment = console.ReadWholeLine();
+
+  FadeScreen(parts.video, 0);
+  const platform::LocalTime shown = console.Clock().Now();
+  console.Locate(2, 1);
+  console.Color(14, 0);
+  console.Print("Caller Flag Information.....");
+  ProperCase(name);
+  console.Locate(4, 1);
+  console.Color(15, 0);
+  console.Print("Caller Flagged Name: " + name);
+  console.Locate(5, 1);
+  console.Color(14, 0);
+  console.Print(CreatedLine(shown));
+  console.Locate(6, 1);
+  console.Color(10, 0);
+  console.Print("Name Of File & Path: " + UpperCase(path));
+  ProperCase(comment);
+  console.Locate(7, 1);
+  console.Color(13, 0);
+  console.Print("Your Comments Added: " + comment);
+  console.Locate(9, 1);
+  console.Color(15, 0);
+  console.PrintOn("Is The Above Correct? <Y/n>: ");
+  const std::string answer = console.ReadItem();
+
+  if (UpperCase(answer) == "Y") {
+    const common::CallerFlag flag = MakeCallerFlag(name, path, comment, console.Clock().Now());
+    if (file.Append(common::FormatCallerFlag(flag)) != 0) {
+      file.Close();
+      ShowNotice(parts, kNotSavedText);
+      return;
+    }
+  }
+  file.Close();
+  FadeScreen(parts.video, 0);
+}
+
+}  // namespace dalwick::manager

@@ -1,0 +1,84 @@
+// DALWICK.DAT as the manager reads, appends and rewrites it.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <string_view>
+
+#include "common/caller_flag.h"
+
+namespace dalwick::manager {
+
+/// The flag file and its backup, in the current directory.
+inline constexpr std::string_view kFlagFile = "DALWICK.DAT";
+inline constexpr std::string_view kBackupFile = "DALWICK.BAK";
+
+/// One record as read: five lines, or fewer when the file ends inside a record.
+struct FlagRecord {
+  common::CallerFlag flag;
+  int lines = 0;
+};
+
+/// Reads the next record, line by line; false when no line is left.
+bool ReadFlagRecord(std::istream& in, FlagRecord& record);
+/// True when nothing is left to read.
+bool AtEnd(std::istream& in);
+/// The lines the record had, each ended by CR LF.
+std::string FormatRecordLines(const FlagRecord& record);
+
+/// DALWICK.DAT opened for appending (created when missing).
+class FlagAppender {
+ public:
+  FlagAppender() = default;
+  ~FlagAppender() { Close(); }
+  FlagAppender(const FlagAppender&) = delete;
+  FlagAppender& operator=(const FlagAppender&) = delete;
+
+  /// Opens the file; 0 or the host's errno.
+  int Open(const std::string& hostPath);
+  /// Appends the bytes in one write; a write that fell short is taken back so
+  /// the file never ends in half a record. 0 or the host's errno.
+  int Append(std::string_view bytes);
+  void Close();
+
+ private:
+  int fd_ = -1;
+};
+
+/// A file rewritten whole: written to a new file in the same folder, flushed
+/// to disk and renamed over the old one only by Commit, so a reader sees the
+/// old file or the new one and never half of one. Dropped unless committed.
+class ReplacingFile {
+ public:
+  explicit ReplacingFile(std::string hostPath) : target_(std::move(hostPath)) {}
+  ~ReplacingFile();
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+  /// Creates the new file beside the target; 0 or the host's errno.
+  int Open();
+  /// Adds bytes; 0 or the host's errno (kept until Commit).
+  int Write(std::string_view bytes);
+  /// Adds what `hostPath` holds from `offset` on (nothing when it is shorter).
+  int WriteTailOf(const std::string& hostPath, std::int64_t offset);
+  /// Flushes, syncs and renames the new file over the target; 0 or the host's errno.
+  int Commit();
+
+ private:
+  int Flush();
+
+  std::string target_;
+  std::string temp_;
+  std::string buffer_;
+  int fd_ = -1;
+  int error_ = 0;
+  bool committed_ = false;
+};
+
+/// The size of a host file, or -1 when it cannot be read.
+std::int64_t FileSize(const std::string& hostPath);
+/// True when both host files hold the same bytes; the second is synced to disk.
+bool SameContentAndSynced(const std::string& original, const std::string& copy);
+
+}  // namespace dalwick::manager

@@ -1,0 +1,67 @@
+// The manager's ordinary console output and line entry: cursor, colour, print,
+// read a line with echo, clear the screen, wait.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/waiter.h"
+
+namespace dalwick::manager {
+
+/// How long line entry sleeps between looks at the keyboard when no key waits.
+inline constexpr std::chrono::milliseconds kKeyWait{500};
+
+/// Cursor-based output in the console colour and line entry at the cursor.
+/// Direct screen writes ignore it and it ignores their attributes.
+class ManagerConsole {
+ public:
+  ManagerConsole(platform::CellScreen& screen, platform::Keyboard& keyboard,
+                 platform::InputWaiter& waiter, platform::Clock& clock)
+      : screen_(screen), keyboard_(keyboard), waiter_(waiter), clock_(clock) {}
+
+  /// Cursor to (row, col).
+  void Locate(int row, int col);
+  /// The console colour: foreground 0..15 (16..31 blinking) on background 0..7.
+  void Color(int foreground, int background);
+  /// Prints the text at the cursor, then goes to the start of the next line.
+  void Print(std::string_view text);
+  /// Prints the text at the cursor and stays behind it.
+  void PrintOn(std::string_view text);
+  /// Blanks the screen in the console colour and homes the cursor.
+  void ClearScreen();
+
+  /// Reads a single item: the line typed, leading and trailing blanks dropped.
+  std::string ReadItem();
+  /// Reads a whole line, taken as typed.
+  std::string ReadWholeLine();
+
+  /// Sleeps whole seconds.
+  void WaitSeconds(int seconds);
+
+  platform::Clock& Clock() { return clock_; }
+
+ private:
+  void PutChar(std::uint8_t ch);
+  void NewLine();
+  std::string ReadLine();
+
+  platform::CellScreen& screen_;
+  platform::Keyboard& keyboard_;
+  platform::InputWaiter& waiter_;
+  platform::Clock& clock_;
+  std::uint8_t attr_ = 0x07;
+  bool pendingWrap_ = false;  // a character went into column 80
+};
+
+/// The text without its leading and trailing blanks.
+std::string TrimBlanks(std::string_view text);
+/// The text with its ASCII letters in upper case.
+std::string UpperCase(std::string_view text);
+
+}  // namespace dalwick::manager

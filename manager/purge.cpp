@@ -1,0 +1,76 @@
+// Going through the caller flags to keep or eliminate each, with DALWICK.BAK kept.
+#include "manager/purge.h"
+
+#include <fstream>
+
+#include "manager/fade.h"
+#include "manager/filecopy.h"
+#include "manager/flag_file.h"
+#include "manager/record_display.h"
+#include "manager/review_search.h"
+
+namespace dalwick::manager {
+namespace {
+
+// DALWICK.BAK as a complete copy of DALWICK.DAT, checked byte for byte and on disk.
+bool MakeBackup(ManagerParts& parts, std::int64_t& size) {
+  if (FileExists(parts.disk, kBackupFile) != 0) {
+    int error = 0;
+    DeleteFile(parts.disk, kBackupFile, error);
+  }
+  int count = 0;
+  int error = 0;
+  std::int64_t bytes = 0;
+  CopyFiles(parts.disk, kFlagFile, kBackupFile, count, bytes, error);
+  if (error != 0 || count != 1) return false;
+  const std::string data = parts.disk.HostPath(kFlagFile);
+  const std::string backup = parts.disk.HostPath(kBackupFile);
+  size = FileSize(backup);
+  return size >= 0 && SameContentAndSynced(data, backup);
+}
+
+}  // namespace
+
+void PurgeFlags(ManagerParts& parts) {
+  FadeScreen(parts.video, 0);
+  {
+    std::ifstream probe;
+    if (!OpenFlagFileForReading(parts, probe)) return;
+  }
+  std::int64_t backupSize = 0;
+  if (!MakeBackup(parts, backupSize)) {
+    ShowNotice(parts, kBackupFailedText);
+    return;
+  }
+  std::ifstream in(parts.disk.HostPath(kBackupFile), std::ios::binary);
+  const std::string target = parts.disk.HostPath(kFlagFile);
+  ReplacingFile out(target);
+  if (!in.is_open()) {
+    ShowNotice(parts, kBackupFailedText);
+    return;
+  }
+  if (out.Open() != 0) {
+    ShowNotice(parts, kRewriteFailedText);
+    return;
+  }
+  int error = 0;
+  FlagRecord record;
+  while (ReadFlagRecord(in, record)) {
+    ShowRecord(parts, record.flag, 2);
+    const std::string answer = AskAtPrompt(
+        parts, "Press Enter To Save This Record, <X> To Eliminate! <E/X/>: ", 10, 60);
+    if (UpperCase(answer) != "X") error = out.Write(FormatRecordLines(record));
+    if (error != 0 || AtEnd(in)) break;
+    ClearRecordArea(parts);
+  }
+  // Flags another manager appended while this one purged stay in the file.
+  if (error == 0) error = out.WriteTailOf(target, backupSize);
+  if (error == 0) error = out.Commit();
+  if (error != 0) {
+    ShowNotice(parts, kRewriteFailedText);
+    return;
+  }
+  EndOfFileNotice(parts);
+}
+
+}  // namespace dalwick::manager
