@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <langinfo.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -91,11 +90,12 @@ void RestoreAtExit() {
   if (TerminalDevice* device = gActive.exchange(nullptr)) EndProgramModes(*device);
 }
 
-bool SameDevice(int a, int b) {
-  struct stat sa {};
-  struct stat sb {};
-  if (fstat(a, &sa) != 0 || fstat(b, &sb) != 0) return false;
-  return S_ISCHR(sa.st_mode) && S_ISCHR(sb.st_mode) && sa.st_rdev == sb.st_rdev;
+// True when the descriptor is this process's controlling terminal (what
+// /dev/tty opens).
+bool IsControllingTerminal(int fd) {
+  if (!isatty(fd)) return false;
+  const pid_t session = tcgetsid(fd);
+  return session != -1 && session == getsid(0);
 }
 
 // Chooses UTF-8 output: the sysop's locale when it is UTF-8, C.UTF-8 when no
@@ -169,14 +169,13 @@ TerminalSession::TerminalSession(const Environment& env, bool useStdio) {
     device->inFd = STDIN_FILENO;
     device->outFd = STDOUT_FILENO;
   } else {
-    const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return;
     // When the caller's own terminal is our controlling terminal (a BBS that
     // runs the door on a pty), the sysop's screen must not go to the caller.
-    if (useStdio && (SameDevice(fd, STDIN_FILENO) || SameDevice(fd, STDOUT_FILENO))) {
-      close(fd);
+    if (useStdio && (IsControllingTerminal(STDIN_FILENO) || IsControllingTerminal(STDOUT_FILENO))) {
       return;
     }
+    const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return;
     const int inFd = fcntl(fd, F_DUPFD_CLOEXEC, 3);
     device->out = inFd < 0 ? nullptr : fdopen(fd, "w");
     device->in = device->out == nullptr ? nullptr : fdopen(inFd, "r");

@@ -1,6 +1,7 @@
 // dalwick_screen_demo: draws a box, coloured texts and a status area on the
 // cell screen, shows it on the terminal and waits for a key. With --keys it
-// shows the code of every key pressed until "q" is pressed.
+// shows the code of every key pressed until "q" is pressed; with --stdio it
+// opens the terminal as the door does when the caller is on stdin and stdout.
 #include <poll.h>
 
 #include <cstdio>
@@ -67,9 +68,14 @@ std::string Describe(const std::string& key) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool echoKeys = argc > 1 && std::string_view(argv[1]) == "--keys";
+  bool echoKeys = false;
+  bool useStdio = false;
+  for (int i = 1; i < argc; ++i) {
+    echoKeys = echoKeys || std::string_view(argv[i]) == "--keys";
+    useStdio = useStdio || std::string_view(argv[i]) == "--stdio";
+  }
   dalwick::platform::ProcessEnvironment env;
-  dalwick::platform::TerminalSession term(env, /*useStdio=*/false);
+  dalwick::platform::TerminalSession term(env, useStdio);
   CellScreen screen;
   screen.AttachRenderer(term.Renderer());
   dalwick::platform::Keyboard& keyboard = term.Keyboard();

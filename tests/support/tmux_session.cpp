@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -68,14 +67,17 @@ std::string RunTmux(const std::vector<std::string>& args, int* status = nullptr)
 }  // namespace
 
 TmuxSession::TmuxSession(const Options& options) {
-  static std::atomic<int> counter{0};
-  socket_ = "dalwick-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+  // The socket lives in a folder of its own, removed with the server.
+  char folder[] = "/tmp/dalwick-tmux-XXXXXX";
+  if (mkdtemp(folder) == nullptr) return;
+  folder_ = folder;
+  socket_ = folder_ + "/socket";
   target_ = "test";
   // The variables go through env(1): tmux itself sets TERM in a new pane.
   std::string command = "exec env";
   for (const auto& [name, value] : options.env) command += " " + Quote(name + "=" + value);
   for (const std::string& word : options.command) command += " " + Quote(word);
-  std::vector<std::string> args = {"-u", "-L", socket_, "-f", "/dev/null", "start-server", ";",
+  std::vector<std::string> args = {"-u", "-S", socket_, "-f", "/dev/null", "start-server", ";",
                                    "set-option", "-g", "remain-on-exit", "on", ";",
                                    "set-option", "-g", "status", "off", ";",
                                    "set-option", "-g", "history-limit", "0", ";",
@@ -92,10 +94,15 @@ TmuxSession::TmuxSession(const Options& options) {
   started_ = status == 0;
 }
 
-TmuxSession::~TmuxSession() { RunTmux({"-L", socket_, "kill-server"}); }
+TmuxSession::~TmuxSession() {
+  if (folder_.empty()) return;
+  RunTmux({"-S", socket_, "kill-server"});
+  unlink(socket_.c_str());
+  rmdir(folder_.c_str());
+}
 
 std::string TmuxSession::Tmux(std::vector<std::string> args) const {
-  args.insert(args.begin(), {"-u", "-L", socket_});
+  args.insert(args.begin(), {"-u", "-S", socket_});
   return RunTmux(args);
 }
 
@@ -107,6 +114,16 @@ void TmuxSession::SendKeys(std::initializer_list<std::string_view> keys) const {
 
 void TmuxSession::SendText(std::string_view text) const {
   Tmux({"send-keys", "-t", target_, "-l", std::string(text)});
+}
+
+void TmuxSession::SendBytes(std::string_view bytes) const {
+  std::vector<std::string> args = {"send-keys", "-t", target_, "-H"};
+  for (char c : bytes) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    const auto byte = static_cast<unsigned char>(c);
+    args.push_back({kHex[byte >> 4], kHex[byte & 15]});
+  }
+  Tmux(args);
 }
 
 std::string TmuxSession::Capture() const { return Tmux({"capture-pane", "-p", "-t", target_}); }

@@ -37,6 +37,8 @@ class TmuxSession {
   void SendKeys(std::initializer_list<std::string_view> keys) const;
   /// Types the text literally.
   void SendText(std::string_view text) const;
+  /// Sends raw bytes to the program, as a terminal would for a key sequence.
+  void SendBytes(std::string_view bytes) const;
 
   /// The pane's text as UTF-8, one line per row ("\n" after each).
   std::string Capture() const;
@@ -61,6 +63,7 @@ class TmuxSession {
   std::string Tmux(std::vector<std::string> args) const;
 
  private:
+  std::string folder_;
   std::string socket_;
   std::string target_;
   bool started_ = false;
