@@ -1,6 +1,8 @@
 // Tests of DisplayAt, the colour-code language, NewLines, ClearScreen and AnsiColor.
 #include "console/display.h"
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -252,6 +254,47 @@ TEST_F(DisplayAtTest, NewLineAfterTheText) {
   EXPECT_EQ(line.sends[1], "\r\n");
   EXPECT_EQ(console.state.cursorRow, 6);
   EXPECT_EQ(console.state.cursorCol, 1);
+}
+
+TEST_F(DisplayAtTest, AnyMixOfMarksShowsWhatTheCursorCounts) {
+  // Texts of markers, prefixes and letters: the caller gets one line, and
+  // without prefixes the screen shows exactly as many characters as the
+  // cursor moves on, the marks of every pair gone.
+  std::mt19937 random(1993);
+  for (int round = 0; round < 3000; ++round) {
+    const std::string alphabet = round % 2 == 0 ? "@^|{}~`*%ab " : "@^|{}~`ab ";
+    std::string text;
+    const int length = static_cast<int>(random() % 40);
+    for (int i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+    SCOPED_TRACE(text);
+    line.sends.clear();
+    screen.Clear(0x07);
+    for (int c = 1; c <= 80; ++c) screen.Put(1, c, platform::Cell{0xFA, 0x07});
+    DisplayAt(console, std::string_view(text), static_cast<int>(random() % 16),
+              static_cast<int>(random() % 8), static_cast<int>(random() % 2), 0, 1, 1, 0, 0, 0, 1);
+    ASSERT_EQ(line.sends.size(), 1u);
+    EXPECT_EQ(line.sends[0].substr(0, 6), kEsc + "[1;1f");
+    EXPECT_EQ(line.sends[0].substr(line.sends[0].size() - 4), kEsc + "[0m");
+    const int advanced = console.state.cursorCol - 1;
+    if (text.find_first_of("*%") != std::string::npos) continue;
+    // What the screen shows is the text with pairs of markers taken out.
+    const std::string shown = Row(1, 1, advanced);
+    EXPECT_EQ(screen.At(1, advanced + 1).ch, 0xFA);
+    std::string removed;
+    std::size_t at = 0;
+    for (char c : text) {
+      if (at < shown.size() && shown[at] == c) {
+        ++at;
+      } else {
+        removed += c;
+      }
+    }
+    EXPECT_EQ(at, shown.size()) << shown;
+    for (char marker : std::string("@^|{}~`")) {
+      EXPECT_EQ(std::count(removed.begin(), removed.end(), marker) % 2, 0) << removed;
+    }
+    EXPECT_EQ(removed.find_first_not_of("@^|{}~`"), std::string::npos) << removed;
+  }
 }
 
 TEST(StripColorCodes, RemovesThePrefixesAndKeepsTheMarkers) {
