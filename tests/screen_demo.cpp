@@ -2,12 +2,16 @@
 // cell screen, shows it on the terminal and waits for a key. With --keys it
 // shows the code of every key pressed until "q" is pressed; with --stdio it
 // opens the terminal as the door does when the caller is on stdin and stdout.
+// The ways out: "E" calls std::exit(3), "P" throws common::ProgramExit{4} to
+// main, "!" runs the --shell command with the terminal given back meanwhile.
 #include <poll.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "common/program_exit.h"
 #include "platform/environment.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
@@ -65,15 +69,7 @@ std::string Describe(const std::string& key) {
   return text;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  bool echoKeys = false;
-  bool useStdio = false;
-  for (int i = 1; i < argc; ++i) {
-    echoKeys = echoKeys || std::string_view(argv[i]) == "--keys";
-    useStdio = useStdio || std::string_view(argv[i]) == "--stdio";
-  }
+int Run(bool echoKeys, bool useStdio, const char* shellCommand) {
   dalwick::platform::ProcessEnvironment env;
   dalwick::platform::TerminalSession term(env, useStdio);
   CellScreen screen;
@@ -90,6 +86,16 @@ int main(int argc, char** argv) {
     poll(&p, 1, -1);
     const std::string key = keyboard.ReadKey();
     if (key.empty()) continue;
+    if (key == "E") std::exit(3);
+    if (key == "P") throw dalwick::common::ProgramExit{4};
+    if (key == "!" && shellCommand != nullptr) {
+      term.Suspend();
+      const int status = std::system(shellCommand);
+      term.Resume();
+      PutText(screen, 21, 1, "Shell status " + std::to_string(status) + ".", Attribute(7, 0));
+      screen.Present();
+      continue;
+    }
     if (!echoKeys || key == "q") break;
     ++count;
     screen.ClearRow(20, 1, 80, Attribute(7, 0));
@@ -98,4 +104,23 @@ int main(int argc, char** argv) {
     screen.Present();
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool echoKeys = false;
+  bool useStdio = false;
+  const char* shellCommand = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    echoKeys = echoKeys || arg == "--keys";
+    useStdio = useStdio || arg == "--stdio";
+    if (arg == "--shell" && i + 1 < argc) shellCommand = argv[++i];
+  }
+  try {
+    return Run(echoKeys, useStdio, shellCommand);
+  } catch (const dalwick::common::ProgramExit& end) {
+    return end.exitCode;
+  }
 }

@@ -246,17 +246,20 @@ TEST_F(TerminalEndToEnd, DecodesKeysFromTheTerminal) {
 TEST_F(TerminalEndToEnd, LeavesTheTerminalAsItWasOnEveryWayOut) {
   struct Case {
     const char* how;
-    int signal;  // 0: a key ends the program
-    int status;  // -1: any failure status
+    const char* key;  // the key that ends the program, or nullptr
+    int signal;       // the signal that ends it, or 0
+    int status;       // -1: any failure status
   };
   const Case cases[] = {
-      {"key", 0, 0},
-      {"SIGTERM", SIGTERM, 128 + SIGTERM},
-      {"SIGINT", SIGINT, 128 + SIGINT},
-      {"SIGHUP", SIGHUP, 128 + SIGHUP},
-      {"SIGQUIT", SIGQUIT, 128 + SIGQUIT},
-      {"SIGABRT", SIGABRT, 128 + SIGABRT},
-      {"SIGSEGV", SIGSEGV, -1},
+      {"return from main", "x", 0, 0},
+      {"std::exit", "E", 0, 3},
+      {"exception unwinding to main", "P", 0, 4},
+      {"SIGTERM", nullptr, SIGTERM, 128 + SIGTERM},
+      {"SIGINT", nullptr, SIGINT, 128 + SIGINT},
+      {"SIGHUP", nullptr, SIGHUP, 128 + SIGHUP},
+      {"SIGQUIT", nullptr, SIGQUIT, 128 + SIGQUIT},
+      {"SIGABRT", nullptr, SIGABRT, 128 + SIGABRT},
+      {"SIGSEGV", nullptr, SIGSEGV, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
@@ -271,8 +274,8 @@ TEST_F(TerminalEndToEnd, LeavesTheTerminalAsItWasOnEveryWayOut) {
     tmux->SendText("sh run.sh\n");
     ASSERT_TRUE(tmux->WaitFor("Left: 60")) << tmux->Capture();
     EXPECT_EQ(tmux->Format("#{alternate_on}"), "1");
-    if (c.signal == 0) {
-      tmux->SendKeys({"x"});
+    if (c.key != nullptr) {
+      tmux->SendKeys({c.key});
     } else {
       const int pid = std::stoi(ReadFile(dir_ / "demo.pid"));
       ASSERT_EQ(kill(pid, c.signal), 0);
@@ -297,6 +300,29 @@ TEST_F(TerminalEndToEnd, LeavesTheTerminalAsItWasOnEveryWayOut) {
     EXPECT_EQ(LookOf(colours, "DONE"), (Look{-1, -1, false}));
     fs::remove(dir_ / "demo.pid");
   }
+}
+
+TEST_F(TerminalEndToEnd, SuspendGivesTheShellItsModesAndResumeRedraws) {
+  auto tmux = StartShell();
+  std::ofstream(dir_ / "run.sh") << "stty -a > before.txt\n"
+                                 << "'" << Demo() << "' --keys --shell "
+                                 << "'stty -a > suspended.txt; echo SHELL-WAS-HERE'\n"
+                                 << "stty -a > after.txt\n"
+                                 << "echo DONE\n";
+  tmux->SendText("sh run.sh\n");
+  ASSERT_TRUE(tmux->WaitFor("q ends")) << tmux->Capture();
+  tmux->SendKeys({"!"});
+  ASSERT_TRUE(tmux->WaitFor("Shell status 0.")) << tmux->Capture();
+  EXPECT_EQ(ReadFile(dir_ / "suspended.txt"), ReadFile(dir_ / "before.txt"));
+  // The whole screen is back, and the keys come raw again.
+  EXPECT_EQ(Columns(tmux->Row(2), 1, 46), "    \u2554" + Repeat("\u2550", 39) + "\u2557 ");
+  EXPECT_EQ(tmux->Capture().find("SHELL-WAS-HERE"), std::string::npos);
+  tmux->SendKeys({"Up"});
+  EXPECT_TRUE(tmux->WaitFor("Key 1: 0 72.")) << tmux->Capture();
+  tmux->SendKeys({"q"});
+  ASSERT_TRUE(tmux->WaitFor("DONE"));
+  EXPECT_EQ(ReadFile(dir_ / "after.txt"), ReadFile(dir_ / "before.txt"));
+  EXPECT_EQ(tmux->Format("#{cursor_flag} #{alternate_on}"), "1 0");
 }
 
 TEST_F(TerminalEndToEnd, CallerOnStdioGetsNothingAndTheSysopTheScreen) {
