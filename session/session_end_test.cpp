@@ -1,0 +1,91 @@
+// Session end: the modes, the closing screen, LOCAL, the write-back, the error
+// line, the port, and the carrier-loss routine.
+#include "session/session_end.h"
+
+#include <gtest/gtest.h>
+
+#include "session/session_test_fixture.h"
+#include "session/startup.h"
+
+namespace dalwick::session {
+namespace {
+
+class EndSessionTest : public SessionFixture {
+ protected:
+  // A DOOR.SYS caller on COM1, started as the BBS starts the door.
+  void StartRemote() {
+    WriteFile("DALWICK.CFG", dir + "/DOOR.SYS\r\nThe Dalwick BBS\r\nSam\r\nSysop\r\n");
+    WriteDoorSys();
+    record.doorName = "Dalwick";
+    StartSession(ctx);
+    line.received.clear();
+  }
+};
+
+TEST_F(EndSessionTest, ModesAndTheClosingScreen) {
+  struct Case {
+    std::string mode;
+    bool closing;
+  } cases[] = {{"Y", true}, {"y", true}, {"", false}, {"N", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    StartRemote();
+    const std::string before = ReadFile("DOOR.SYS");
+    WriteFile("DOOR.SYS", before + "\r\n");  // so the rewrite shows
+    EXPECT_EQ(Ends([&] { EndSession(ctx, c.mode); }), 0);
+    EXPECT_EQ(line.received.find("Thank you for using ") != std::string::npos, c.closing);
+    EXPECT_EQ(line.received.find("Please wait while ") != std::string::npos, c.closing);
+    EXPECT_NE(ReadFile("DOOR.SYS"), before + "\r\n");
+    EXPECT_FALSE(line.open);
+  }
+}
+
+TEST_F(EndSessionTest, PlainCallerGetsTheClosingLinesIndented) {
+  StartRemote();
+  record.ansiGraphics = false;
+  EXPECT_EQ(Ends([&] { EndSession(ctx, "Y"); }), 0);
+  // "Thank YOU FOR USING Dalwick" measures 27: 26.5 blanks round to 26.
+  EXPECT_NE(line.received.find("\r\n" + std::string(26, ' ') + "Thank you for using Dalwick"),
+            std::string::npos);
+  EXPECT_NE(line.received.find("Please wait while The Dalwick BBS reloads. "), std::string::npos);
+}
+
+TEST_F(EndSessionTest, LocalCommandLineWritesNothingBack) {
+  ctx.commandLine = "LOCAL";
+  StartSession(ctx);
+  WriteDoorSys();
+  const std::string before = ReadFile("DOOR.SYS");
+  EXPECT_EQ(Ends([&] { EndSession(ctx, "Y"); }), 0);
+  EXPECT_TRUE(ScreenShows(screen, "Returning you to DOS"));
+  EXPECT_FALSE(ScreenShows(screen, "Thank you"));
+  EXPECT_EQ(ReadFile("DOOR.SYS"), before);
+  EXPECT_TRUE(line.received.empty());
+}
+
+TEST_F(EndSessionTest, PendingErrorGoesToTheErrorLog) {
+  StartRemote();
+  ctx.errNumber = 53;
+  ctx.errLine = 0;
+  EXPECT_EQ(Ends([&] { EndSession(ctx, ""); }), 0);
+  EXPECT_EQ(ReadFile("TOLVANE.ERR"), "Tolvane: ERROR #  53  AT LINE  0  ON 12-21-1993 AT 12:00:00\r\n");
+}
+
+TEST_F(EndSessionTest, CarrierLostShowsOnTheLocalScreenOnly) {
+  StartRemote();
+  EXPECT_EQ(Ends([&] { OnCarrierLost(ctx); }), 0);
+  EXPECT_EQ(screen.RowText(10).substr(19, 40), "Carrier lost ... Loading The Dalwick BBS");
+  EXPECT_TRUE(line.received.empty());
+  EXPECT_FALSE(console.hooks.carrierEventArmed);
+  EXPECT_FALSE(line.open);
+}
+
+TEST(CentringPad, HalvesGoToTheEvenNeighbour) {
+  EXPECT_EQ(CentringPad(27), 26);  // 26.5
+  EXPECT_EQ(CentringPad(25), 28);  // 27.5
+  EXPECT_EQ(CentringPad(20), 30);
+  EXPECT_EQ(CentringPad(78), 1);
+  EXPECT_EQ(CentringPad(79), 0);   // 0.5
+}
+
+}  // namespace
+}  // namespace dalwick::session

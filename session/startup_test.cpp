@@ -1,0 +1,146 @@
+// Session start-up: the command line, the markers, the configuration file,
+// the local defaults, the reader's outcome and the port.
+#include "session/startup.h"
+
+#include <gtest/gtest.h>
+
+#include "session/session_test_fixture.h"
+
+namespace dalwick::session {
+namespace {
+
+TEST(ParseCommandLine, FindsEveryOptionWhereverItStands) {
+  platform::MapEnvironment env;
+  env.Set("IRQ", "7");
+  struct Case {
+    std::string line;
+    std::string config;
+    bool local, fossil;
+    int irq;
+  } cases[] = {
+      {"CONFIG.CFG /FD", "CONFIG.CFG", false, true, 0},
+      {"CONFIG.CFG /4", "CONFIG.CFG", false, false, 4},
+      {"CONFIG.CFG /10", "CONFIG.CFG", false, false, 10},
+      {"CONFIG.CFG /%IRQ%", "CONFIG.CFG", false, false, 7},
+      {"  config.cfg /fd", "CONFIG.CFG", false, true, 0},
+      {"LOCAL", "LOCAL", true, false, 0},
+      {"C:\\LOCALBBS\\DOOR.CFG", "C:\\LOCALBBS\\DOOR.CFG", true, false, 0},
+      {"dalwick.cfg local", "DALWICK.CFG", true, false, 0},
+      {"", "", false, false, 0},
+      {"CONFIG.CFG", "CONFIG.CFG", false, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const CommandLineOptions o = ParseCommandLine(c.line, env);
+    EXPECT_EQ(o.configPath, c.config);
+    EXPECT_EQ(o.local, c.local);
+    EXPECT_EQ(o.useFossil, c.fossil);
+    EXPECT_EQ(o.irq, c.irq);
+  }
+}
+
+TEST(ReplaceEnvironmentMarkers, FirstOccurrenceOfEachInOrder) {
+  platform::MapEnvironment env;
+  env.Set("PCBDRIVE", "C:");
+  env.Set("PCBNODE", "2");
+  env.Set("PCBDIR", "pcb");
+  EXPECT_EQ(ReplaceEnvironmentMarkers("%PCBDRIVE%\\PCB\\NODE%PCBNODE%\\PCBOARD.SYS", env),
+            "C:\\PCB\\NODE2\\PCBOARD.SYS");
+  EXPECT_EQ(ReplaceEnvironmentMarkers("%PCBDIR%\\%PCBDIR%\\%WCNODEID%X", env),
+            "pcb\\%PCBDIR%\\X");
+}
+
+using StartSessionTest = SessionFixture;
+
+TEST_F(StartSessionTest, LocalSessionTakesTheDefaults) {
+  ctx.commandLine = "local";
+  EXPECT_FALSE(Ends([&] { StartSession(ctx); }));
+  EXPECT_EQ(record.userName, "SysOp");
+  EXPECT_EQ(record.firstName, "SysOp");
+  EXPECT_EQ(record.bbsName, "Local");
+  EXPECT_EQ(record.minutesLeft, 999);
+  EXPECT_EQ(record.connectSpeed, "LOCAL");
+  EXPECT_EQ(record.lastDateOn, "122193");
+  EXPECT_EQ(record.loginTime, "12:00");
+  EXPECT_EQ(record.dropFileType, DropFileType::kNone);
+  EXPECT_TRUE(record.localMode);
+  EXPECT_TRUE(record.ansiGraphics);
+  EXPECT_EQ(line.opens, 0);
+  EXPECT_NE(screen.RowText(24).find("SysOp"), std::string::npos);
+}
+
+TEST_F(StartSessionTest, DoorSysSessionOpensThePort) {
+  env.Set("PCBDRIVE", dir);
+  WriteFile("DALWICK.CFG", "  %pcbdrive%/door.sys  \r\n  Dalwick BBS \r\nSam\r\nSysop\r\n");
+  WriteDoorSys();
+  ctx.commandLine = "dalwick.cfg /5";
+  EXPECT_FALSE(Ends([&] { StartSession(ctx); }));
+  EXPECT_EQ(record.dropFilePath, dir + "/DOOR.SYS");
+  EXPECT_EQ(record.bbsName, "Dalwick BBS");
+  EXPECT_EQ(record.sysopName, "Sam Sysop");
+  EXPECT_EQ(record.userName, "John Smith");
+  EXPECT_EQ(record.firstName, "John");
+  EXPECT_FALSE(record.localMode);
+  EXPECT_EQ(line.opens, 1);
+  EXPECT_EQ(line.lastSettings.port, 1);
+  EXPECT_EQ(line.lastSettings.ioWord, 5);
+  EXPECT_EQ(line.lastSettings.speed, 0);
+  EXPECT_EQ(line.lastSettings.flowControl, 3);
+  EXPECT_TRUE(console.hooks.carrierEventArmed);
+  EXPECT_EQ(record.timeLeft, 60);
+}
+
+TEST_F(StartSessionTest, DropFileSpeedLocalGivesALocalSession) {
+  WriteFile("DALWICK.CFG", dir + "/DOOR.SYS\r\nBBS\r\nSam\r\nSysop\r\n");
+  for (const char* port : {"COM0:", "LOCAL"}) {
+    SCOPED_TRACE(port);
+    WriteDoorSys(port);
+    EXPECT_FALSE(Ends([&] { StartSession(ctx); }));
+    EXPECT_TRUE(record.localMode);
+    EXPECT_EQ(line.opens, 0);
+    EXPECT_FALSE(console.hooks.carrierEventArmed);
+  }
+}
+
+TEST_F(StartSessionTest, DeadFossilDriverEndsWithTheClosingScreen) {
+  WriteFile("DALWICK.CFG", dir + "/DOOR.SYS\r\nBBS\r\nSam\r\nSysop\r\n");
+  WriteDoorSys();
+  ctx.commandLine = "DALWICK.CFG /FD";
+  line.openAnswer = 0;
+  EXPECT_EQ(Ends([&] { StartSession(ctx); }), 0);
+  EXPECT_NE(line.received.find("Fossil driver not initialized!"), std::string::npos);
+  EXPECT_NE(line.received.find("reloads."), std::string::npos);
+  EXPECT_GE(clock.slept, std::chrono::seconds(4));
+}
+
+TEST_F(StartSessionTest, ConfigurationFailures) {
+  struct Case {
+    const char* name;
+    std::string commandLine, config;
+    bool writeConfig;
+    std::string shown;
+    bool errorLogged;
+  } cases[] = {
+      {"no configuration file named", "", "", false, "No Configuration file has been specified!",
+       false},
+      {"configuration file missing", "NOSUCH.CFG", "", false, "File not found", true},
+      {"drop file of an unknown kind", "DALWICK.CFG", "C:\\BBS\\EXITINFO.BBS\r\nBBS\r\n", true,
+       "Configuration error!", false},
+      {"drop file missing", "DALWICK.CFG", "/nonexistent/DOOR.SYS\r\nBBS\r\n", true,
+       "File not found", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir + "/TOLVANE.ERR");
+    screen.Clear(0x07);
+    if (c.writeConfig) WriteFile("DALWICK.CFG", c.config);
+    ctx.commandLine = c.commandLine;
+    EXPECT_TRUE(Ends([&] { StartSession(ctx); }));
+    EXPECT_TRUE(ScreenShows(screen, c.shown));
+    EXPECT_EQ(std::filesystem::exists(dir + "/TOLVANE.ERR"), c.errorLogged);
+    EXPECT_EQ(line.opens, 0);
+  }
+}
+
+}  // namespace
+}  // namespace dalwick::session
