@@ -1,0 +1,165 @@
+// The title, the main menu and the add dialogue, run on fakes against real files.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "manager/add_flag.h"
+#include "manager/manager_fixture.h"
+#include "manager/menu.h"
+
+namespace dalwick::manager {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MenuAndAdd : public ManagerFixture {
+ protected:
+  // The screen at prompt `prompt` holds `text` from (row, col).
+  bool Shows(size_t prompt, int row, int col, std::string_view text) const {
+    return PromptRow(prompt, row).substr(size_t(col - 1), text.size()) == text;
+  }
+  void SetUp() override {
+    ManagerFixture::SetUp();
+    fs::create_directories(root_ / "REG");
+    Write(root_ / "REG" / "TAMSEL.ARJ", "key");
+  }
+};
+
+TEST_F(MenuAndAdd, TitleThenMenuWithItsTextsAndColours) {
+  ASSERT_TRUE(Run({"", ""}, RunManager));
+  // Title, at its pause.
+  EXPECT_NE(PromptRow(0, 8).find('\xDB'), std::string::npos);
+  EXPECT_EQ(PromptRow(0, 16).substr(16, 47), "Add A Caller Flag And Send Them A Special File!");
+  EXPECT_EQ(PromptRow(0, 20).substr(24, 27), "Press Any Key To Continue! ");
+  const auto& title = keyboard_.promptScreens[0];
+  EXPECT_EQ(title.At(16, 17).attr, 15);
+  EXPECT_EQ(title.At(20, 25).attr, 13);
+  // The menu, at its entry.
+  const auto& menu = keyboard_.promptScreens[1];
+  EXPECT_TRUE(Shows(1, 5, 14, "\xC9[ Dalwick Caller Flag Data Manager, Main Menu ]\xCD"));
+  const char* items[] = {"< A >  Add A Caller Flag To Send File To.", "< P >  Purge Old Caller Flags.",
+                         "< R >  Review Caller Flags Already Set.",
+                         "< S >  Search For A Particular Caller Flag.",
+                         "< Q >  Press The Enter Key To Quit."};
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(items[i]);
+    EXPECT_EQ(PromptRow(1, 7 + 2 * i).substr(16, std::string(items[i]).size()), items[i]);
+    EXPECT_EQ(menu.At(7 + 2 * i, 17).attr, 0x1F);
+  }
+  EXPECT_EQ(menu.CursorRow(), 15);
+  EXPECT_EQ(menu.CursorCol(), 53);
+  EXPECT_EQ(menu.At(6, 12).ch, 0xB0);  // the shadow
+  // The end: all faded.
+  EXPECT_EQ(screen_.RowText(7), std::string(80, ' '));
+  EXPECT_EQ(screen_.At(7, 17).attr, 0);
+}
+
+TEST_F(MenuAndAdd, ChoicesThatEndTheProgramAndChoicesThatRunAnOperation) {
+  for (std::string choice : {"", "q", "Q", "AB", "x", " a b "}) {
+    SCOPED_TRACE("[" + choice + "]");
+    keyboard_.promptScreens.clear();
+    EXPECT_TRUE(Run({choice}, ManagerMenu));
+    EXPECT_EQ(keyboard_.promptScreens.size(), 1u);
+  }
+  struct Case { std::string choice, shows; } runs[] = {
+      {"a", "Enter Caller's Name"}, {" A ", "Enter Caller's Name"},
+      {"s", "Enter Name To Search For"}, {"S", "Enter Name To Search For"}};
+  for (const auto& c : runs) {
+    SCOPED_TRACE(c.choice);
+    keyboard_.promptScreens.clear();
+    EXPECT_FALSE(Run({c.choice}, ManagerMenu));  // the script ends inside the operation
+    EXPECT_TRUE(PromptShows(1, c.shows));
+  }
+  for (std::string choice : {"r", "P"}) {
+    SCOPED_TRACE(choice);
+    watcher_.seen.clear();
+    fs::remove(Dat());  // the adds above created it
+    EXPECT_TRUE(Run({choice, "q"}, ManagerMenu));  // no flag file: a notice, the menu again
+    EXPECT_TRUE(watcher_.Seen("DALWICK.DAT Was Not Found Or Cannot Be Read!"));
+    EXPECT_TRUE(PromptShows(1, "Main Menu"));
+  }
+}
+
+TEST_F(MenuAndAdd, AddedFlagIsFiveCrLfLinesWithThePathInUpperCase) {
+  ASSERT_TRUE(Run({"  jOHN   smith  ", "c:\\reg\\tamsel.arj", "  here's your KEY  ", "y"}, AddFlag));
+  const std::string data = Read(Dat());
+  const std::regex expected(std::string(79, '-') +
+                            "\r\nJohn   Smith\r\nFlag Was Created On: 12-21-1993 At: "
+                            "21:0\\d:\\d\\d\\.\r\nC:\\\\REG\\\\TAMSEL\\.ARJ\r\nHere'S Your Key\r\n");
+  EXPECT_TRUE(std::regex_match(data, expected)) << data;
+
+  // The name window, the path window, the found line, the comment window.
+  EXPECT_TRUE(Shows(0, 1, 3, "\xC9[ Enter Caller's Name ]\xCD"));
+  EXPECT_EQ(PromptRow(1, 4), "Enter The Complete Path And Filename You Wish To Send To This Caller." +
+                                 std::string(11, ' '));
+  EXPECT_EQ(PromptRow(1, 5).substr(0, 21), "IE: C:\\REG\\TAMSEL.ARJ");
+  EXPECT_TRUE(PromptShows(1, "[ Enter The Path/Filename You Wish To Send ]"));
+  EXPECT_TRUE(Shows(2, 13, 1, "  File Found............ "));
+  EXPECT_TRUE(std::regex_match(PromptRow(2, 14), std::regex("  TAMSEL\\.ARJ    3    \\d\\d:\\d\\d:\\d[02468] *")))
+      << PromptRow(2, 14);
+  EXPECT_TRUE(PromptShows(2, "[ Enter Comment You Wish To Add To This Flag]"));
+  // The confirmation screen.
+  EXPECT_EQ(PromptRow(3, 2).substr(0, 28), "Caller Flag Information.....");
+  EXPECT_EQ(PromptRow(3, 4).substr(0, 33), "Caller Flagged Name: John   Smith");
+  EXPECT_TRUE(std::regex_match(PromptRow(3, 5),
+                               std::regex("Flag Was Created On: 12-21-1993 At: 21:0\\d:\\d\\d\\. *")));
+  EXPECT_EQ(PromptRow(3, 6).substr(0, 38), "Name Of File & Path: C:\\REG\\TAMSEL.ARJ");
+  EXPECT_EQ(PromptRow(3, 7).substr(0, 40), "Your Comments Added:   Here'S Your Key  ");
+  EXPECT_EQ(PromptRow(3, 9).substr(0, 29), "Is The Above Correct? <Y/n>: ");
+  const auto& confirm = keyboard_.promptScreens[3];
+  EXPECT_EQ(confirm.At(2, 1).attr, 14);
+  EXPECT_EQ(confirm.At(4, 1).attr, 15);
+  EXPECT_EQ(confirm.At(6, 1).attr, 10);
+  EXPECT_EQ(confirm.At(7, 1).attr, 13);
+}
+
+TEST_F(MenuAndAdd, AnswersOtherThanYWriteNothing) {
+  for (std::string answer : {"n", "", "yes", "N"}) {
+    SCOPED_TRACE("[" + answer + "]");
+    fs::remove(Dat());
+    ASSERT_TRUE(Run({"John Smith", "C:\\REG\\TAMSEL.ARJ", "", answer}, AddFlag));
+    ASSERT_TRUE(fs::exists(Dat()));  // opened before anything was asked
+    EXPECT_EQ(fs::file_size(Dat()), 0u);
+  }
+  Write(Dat(), Flag("Old One"));
+  ASSERT_TRUE(Run({"John Smith", "C:\\REG\\TAMSEL.ARJ", "", "n"}, AddFlag));
+  EXPECT_EQ(Read(Dat()), Flag("Old One"));
+  ASSERT_TRUE(Run({"Al Jackson", "C:\\REG\\TAMSEL.ARJ", "", " Y "}, AddFlag));
+  const std::string data = Read(Dat());
+  EXPECT_EQ(data.substr(0, Flag("Old One").size()), Flag("Old One"));
+  EXPECT_EQ(data.substr(data.size() - 2 - 2), "\r\n\r\n");  // the empty comment line
+  EXPECT_NE(data.find("\r\nAl Jackson\r\n"), std::string::npos);
+}
+
+TEST_F(MenuAndAdd, PathsThatAreNotAReadableFileAreAskedAgain) {
+  for (std::string bad : {"", "c:\\reg\\*.arj", "c:\\reg", "nosuch.zip", "q:\\reg\\tamsel.arj"}) {
+    SCOPED_TRACE("[" + bad + "]");
+    watcher_.seen.clear();
+    keyboard_.promptScreens.clear();
+    fs::remove(Dat());
+    ASSERT_TRUE(Run({"x", bad, "c:\\reg\\tamsel.arj", "", "y"}, AddFlag));
+    EXPECT_TRUE(watcher_.Seen(" Invalid Input, Path Or File Not Found!"));
+    EXPECT_NE(Read(Dat()).find("\r\nC:\\REG\\TAMSEL.ARJ\r\n"), std::string::npos);
+    // After the message the path lines and window are drawn again.
+    EXPECT_TRUE(PromptShows(2, "[ Enter The Path/Filename You Wish To Send ]"));
+    EXPECT_FALSE(PromptShows(2, "Invalid Input"));
+  }
+}
+
+TEST_F(MenuAndAdd, AFlagFileThatCannotBeOpenedGivesAMessageAndTheMenu) {
+  fs::create_directories(Dat());  // a folder where the file should be
+  ASSERT_TRUE(Run({"a", "q"}, ManagerMenu));
+  EXPECT_TRUE(watcher_.Seen(kCannotOpenText));
+  EXPECT_FALSE(watcher_.Seen("Enter Caller's Name"));
+  EXPECT_TRUE(PromptShows(1, "Main Menu"));
+}
+
+TEST_F(MenuAndAdd, AFullDiskGivesAMessageAndLeavesTheFileAsItWas) {
+  fs::create_symlink("/dev/full", Dat());
+  ASSERT_TRUE(Run({"a", "John Smith", "C:\\REG\\TAMSEL.ARJ", "", "y", "q"}, ManagerMenu));
+  EXPECT_TRUE(watcher_.Seen(kNotSavedText));
+  EXPECT_TRUE(PromptShows(5, "Main Menu"));
+}
+
+}  // namespace
+}  // namespace dalwick::manager
