@@ -236,6 +236,9 @@ void TerminalSession::Resume() {
   if (device_ == nullptr || device_->active) return;
   set_term(device_->screen);
   reset_prog_mode();
+  // Back to the screen as it was left; the renderer redraws every cell next.
+  clearok(curscr, TRUE);
+  wrefresh(stdscr);
   device_->active = true;
   device_->redrawAll = true;
   keyboard_->Discard();

@@ -99,6 +99,7 @@ void TerminalRenderer::Present(const CellScreen& screen) {
     cols_ = cols;
     device_.redrawAll = false;
     valid_ = false;
+    cursorShown_ = -1;
     werase(stdscr);
     clearok(curscr, TRUE);
   }
