@@ -1,0 +1,196 @@
+// Tests for the PCBoard write-back: the records come back as read except the
+// session's fields, in place, at the length they were read.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "session/getsys.h"
+#include "session/getsys_test_rig.h"
+#include "session/pcboard_records.h"
+#include "session/putsys.h"
+
+namespace dalwick::session {
+namespace {
+
+using testing::DropFileRig;
+using testing::Fixture;
+
+void WritePcboardNode(DropFileRig& rig) {
+  rig.Write("PCBOARD.SYS", Fixture("pcboard.sys"));
+  rig.Write("PCBOARD.DAT", Fixture("pcboard.dat"));
+  rig.Write("USERS.PCB", Fixture("users.pcb"));
+  rig.Write("USERS.SYS", Fixture("users1500.sys"));
+}
+
+void ReadAndWriteBack(DropFileRig& rig, const char* dropFile, const std::function<void(DropFileRig&)>& session = {}) {
+  rig.UseDropFile(dropFile);
+  ASSERT_EQ(rig.ExitCodeOf([&] { ReadDropFile(rig.ctx); }), -1);
+  rig.FinishStartUp();
+  if (session) session(rig);
+  ASSERT_EQ(rig.ExitCodeOf([&] { WriteBackDropFile(rig.ctx); }), -1);
+}
+
+// The offsets at which two byte strings of the same length differ.
+std::set<std::size_t> Differences(const std::string& a, const std::string& b) {
+  EXPECT_EQ(a.size(), b.size());
+  std::set<std::size_t> at;
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+    if (a[i] != b[i]) at.insert(i);
+  }
+  return at;
+}
+
+std::set<std::size_t> Range(std::size_t from, std::size_t count) {
+  std::set<std::size_t> at;
+  for (std::size_t i = 0; i < count; ++i) at.insert(from + i);
+  return at;
+}
+
+std::set<std::size_t> Union(std::initializer_list<std::set<std::size_t>> sets) {
+  std::set<std::size_t> all;
+  for (const auto& s : sets) all.insert(s.begin(), s.end());
+  return all;
+}
+
+void SysopChanges(DropFileRig& rig) {
+  CallerSession& s = rig.session;
+  s.securityLevel += 1;
+  s.sysopTimeAdjust = 10;
+  s.screenDisplay = !s.screenDisplay;
+  s.printerOn = !s.printerOn;
+  s.pageBell = !s.pageBell;
+  s.callerAlarm = !s.callerAlarm;
+  rig.clock.Advance(std::chrono::minutes(7));
+  UpdateSessionTime(s, platform::MinuteOfDay(rig.clock));
+}
+
+TEST(WritePcboardSys, ReturnsBothFilesByteForByteWhenNothingChanged) {
+  DropFileRig rig;
+  WritePcboardNode(rig);
+  ReadAndWriteBack(rig, "PCBOARD.SYS");
+  EXPECT_EQ(rig.Read("PCBOARD.SYS"), Fixture("pcboard.sys"));
+  EXPECT_EQ(rig.Read("USERS.PCB"), Fixture("users.pcb"));
+}
+
+TEST(WritePcboardSys, ChangesOnlyTheBytesOfTheChangedValues) {
+  DropFileRig rig;
+  WritePcboardNode(rig);
+  ReadAndWriteBack(rig, "PCBOARD.SYS", SysopChanges);
+  // The four switches, minutes used (54) and time left (109).
+  EXPECT_EQ(Differences(rig.Read("PCBOARD.SYS"), Fixture("pcboard.sys")),
+            Union({Range(0, 2), Range(2, 2), Range(4, 2), Range(6, 2), {54}, {109}}));
+  const std::string sys = rig.Read("PCBOARD.SYS");
+  EXPECT_EQ(sys.substr(0, 8), " 0-1 0-1");
+  std::string kept = sys;
+  BinaryRecord record(kept);
+  EXPECT_EQ(record.Int16(54), 32);
+  EXPECT_EQ(record.Int16(109), 43);
+  // The security level byte of the caller's record; the other records untouched.
+  EXPECT_EQ(Differences(rig.Read("USERS.PCB"), Fixture("users.pcb")), std::set<std::size_t>{400 + 107});
+  EXPECT_EQ(static_cast<unsigned char>(rig.Read("USERS.PCB")[400 + 107]), 111);
+}
+
+TEST(WritePcboardSys, WritesTheFieldsInPcboardsForms) {
+  DropFileRig rig;
+  WritePcboardNode(rig);
+  ReadAndWriteBack(rig, "PCBOARD.SYS", [](DropFileRig& r) {
+    CallerSession& s = r.session;
+    s.securityLevel = 300;  // one byte wide: the low byte, 44
+    s.pageLength = 256 + 25;
+    s.timeLeft = static_cast<std::int16_t>(-1);
+    s.downloadBytesAllowed = 30 * 1024 + 1000;
+    s.city = "A CITY WHOSE NAME IS FAR TOO LONG FOR THE FIELD";
+    s.lastDateOn = "01-02-95";
+    s.languageExtension = " SP ";
+    s.sysopNextFlag.clear();
+    s.graphicsModeText = "N";
+  });
+  std::string sys = rig.Read("PCBOARD.SYS");
+  BinaryRecord pcb(sys);
+  EXPECT_EQ(pcb.Int16(109), -1);
+  EXPECT_EQ(pcb.Int16(63), 30);
+  EXPECT_EQ(pcb.Text(80, 4), "SP  ");
+  EXPECT_EQ(pcb.Text(8, 1), " ");
+  EXPECT_EQ(pcb.Text(11, 1), "N");
+  std::string users = rig.Read("USERS.PCB");
+  EXPECT_EQ(users.size(), 1200u);
+  std::string caller = users.substr(400, 400);
+  BinaryRecord user(caller);
+  EXPECT_EQ(user.Byte(107), 44);
+  EXPECT_EQ(user.Byte(110), 25);
+  EXPECT_EQ(user.Text(25, 24), "A CITY WHOSE NAME IS FAR");
+  EXPECT_EQ(user.Text(87, 6), "950102");
+  EXPECT_EQ(users.substr(0, 400), Fixture("users.pcb").substr(0, 400));
+  EXPECT_EQ(users.substr(800), Fixture("users.pcb").substr(800));
+}
+
+TEST(WriteUsersSys, ChangesTheUpdateByteAndTheTimeAndFillsTheUsersFileFromUsersSys) {
+  struct Case {
+    const char* fixture;
+  } cases[] = {{"users1499.sys"}, {"users1500.sys"}, {"users1500_short.sys"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    DropFileRig rig;
+    WritePcboardNode(rig);
+    rig.Write("USERS.SYS", Fixture(c.fixture));
+    ReadAndWriteBack(rig, "USERS.SYS");
+    const std::string back = rig.Read("USERS.SYS");
+    EXPECT_EQ(back.size(), Fixture(c.fixture).size()) << "written at the length read";
+    // 39: the update byte; 134: the clock time "14:30 " over "14:05\0".
+    EXPECT_EQ(Differences(back, Fixture(c.fixture)), Union({{39}, {137, 138, 139}}));
+    EXPECT_EQ(back.substr(134, 6), "14:30 ");
+    EXPECT_EQ(rig.Read("PCBOARD.SYS"), Fixture("pcboard.sys"));
+    // The caller's users-file record takes the expert mode USERS.SYS holds ("Y").
+    EXPECT_EQ(Differences(rig.Read("USERS.PCB"), Fixture("users.pcb")), std::set<std::size_t>{400 + 98});
+  }
+}
+
+TEST(WriteUsersSys, ChangesOnlyTheBytesOfTheChangedValues) {
+  DropFileRig rig;
+  WritePcboardNode(rig);
+  ReadAndWriteBack(rig, "USERS.SYS", SysopChanges);
+  // Level (145), minutes used today (220: sysopTimeAdjust + elapsedTimeOn), and the time (134).
+  EXPECT_EQ(Differences(rig.Read("USERS.SYS"), Fixture("users1500.sys")),
+            Union({{39}, {137, 138, 139}, {145}, {220}}));
+  std::string users = rig.Read("USERS.SYS");
+  BinaryRecord u(users);
+  EXPECT_EQ(u.Int16(145), 111);
+  EXPECT_EQ(u.Int16(220), 25);
+  EXPECT_EQ(users.substr(134, 6), "14:37 ");
+  // PCBOARD.SYS: switches, minutes used and time left; offset 80 left as read.
+  EXPECT_EQ(Differences(rig.Read("PCBOARD.SYS"), Fixture("pcboard.sys")),
+            Union({Range(0, 8), {54}, {109}}));
+}
+
+TEST(WriteUsersSys, WritesTheExpiryDayNumberAndTheAlias) {
+  struct Case {
+    const char* expiry;
+    int dayNumber;
+  } cases[] = {{"991231", 36524}, {"941231", 34698}, {"000101", 1}, {"      ", 0}, {"991399", 36258}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expiry);
+    DropFileRig rig;
+    WritePcboardNode(rig);
+    ReadAndWriteBack(rig, "USERS.SYS", [&](DropFileRig& r) {
+      r.session.expirationDate = c.expiry;
+      r.session.alias = "NEW ALIAS";
+      r.session.sysopTimeAdjust = -10;
+    });
+    std::string users = rig.Read("USERS.SYS");
+    BinaryRecord u(users);
+    EXPECT_EQ(static_cast<std::uint16_t>(u.Int16(222)), c.dayNumber);
+    EXPECT_EQ(u.Text(259, 26), "NEW ALIAS                 ");
+    EXPECT_EQ(u.Int16(220), 5) << "ten minutes given lower minutes used by 10";
+  }
+}
+
+TEST(WriteUsersSys, KeepsTheAliasFieldOfAShortVersion1500RecordOut) {
+  DropFileRig rig;
+  WritePcboardNode(rig);
+  rig.Write("USERS.SYS", Fixture("users1500_short.sys"));
+  ReadAndWriteBack(rig, "USERS.SYS", [](DropFileRig& r) { r.session.alias = "NEW"; });
+  EXPECT_EQ(rig.Read("USERS.SYS").size(), 258u);
+}
+
+}  // namespace
+}  // namespace dalwick::session
