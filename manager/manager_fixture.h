@@ -76,7 +76,16 @@ class RowWatcher : public platform::Renderer {
   void Present(const platform::CellScreen& screen) override {
     if (screen.Version() == version_) return;
     version_ = screen.Version();
-    for (int row = 1; row <= platform::CellScreen::kRows; ++row) seen.insert(screen.RowText(row));
+    for (int row = 1; row <= platform::CellScreen::kRows; ++row) {
+      std::string text = screen.RowText(row);
+      if (text == last_[row - 1]) continue;
+      seen.insert(text);
+      last_[row - 1] = std::move(text);
+    }
+  }
+  void Clear() {
+    seen.clear();
+    for (auto& row : last_) row.clear();
   }
   bool Seen(std::string_view text) const {
     for (const std::string& row : seen) {
@@ -88,6 +97,7 @@ class RowWatcher : public platform::Renderer {
 
  private:
   std::uint64_t version_ = ~0ull;
+  std::string last_[platform::CellScreen::kRows];
 };
 
 class ManagerFixture : public ::testing::Test {
@@ -112,6 +122,7 @@ class ManagerFixture : public ::testing::Test {
   /// Runs `body` with the scripted lines; true when it returned by itself.
   bool Run(std::vector<std::string> lines, const std::function<void(ManagerParts&)>& body) {
     keyboard_.Reset();
+    screen_.Clear(0);  // every operation starts on a blank screen
     keyboard_.lines.assign(lines.begin(), lines.end());
     try {
       body(parts_);

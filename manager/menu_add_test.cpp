@@ -72,7 +72,7 @@ TEST_F(MenuAndAdd, ChoicesThatEndTheProgramAndChoicesThatRunAnOperation) {
   }
   for (std::string choice : {"r", "P"}) {
     SCOPED_TRACE(choice);
-    watcher_.seen.clear();
+    watcher_.Clear();
     fs::remove(Dat());  // the adds above created it
     EXPECT_TRUE(Run({choice, "q"}, ManagerMenu));  // no flag file: a notice, the menu again
     EXPECT_TRUE(watcher_.Seen("DALWICK.DAT Was Not Found Or Cannot Be Read!"));
@@ -134,7 +134,7 @@ TEST_F(MenuAndAdd, AnswersOtherThanYWriteNothing) {
 TEST_F(MenuAndAdd, PathsThatAreNotAReadableFileAreAskedAgain) {
   for (std::string bad : {"", "c:\\reg\\*.arj", "c:\\reg", "nosuch.zip", "q:\\reg\\tamsel.arj"}) {
     SCOPED_TRACE("[" + bad + "]");
-    watcher_.seen.clear();
+    watcher_.Clear();
     keyboard_.promptScreens.clear();
     fs::remove(Dat());
     ASSERT_TRUE(Run({"x", bad, "c:\\reg\\tamsel.arj", "", "y"}, AddFlag));
