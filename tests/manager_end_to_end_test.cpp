@@ -1,0 +1,120 @@
+// The real dalwadd on a real terminal (a private tmux server): a flag added with
+// its path typed in lower case, seen in review and in a search, purged with "x"
+// into DALWICK.BAK; and the flag it added found by the door for that caller.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "tests/support/tmux_session.h"
+#include "tests/visit_fixture.h"
+
+namespace dalwick::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string BinDir() {
+  if (const char* dir = std::getenv("DALWICK_BIN_DIR")) return dir;
+  return fs::read_symlink("/proc/self/exe").parent_path().string();
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class ManagerOnTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/dalwick-dalwadd-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    fs::create_directories(dir_ / "REG");
+    std::ofstream(dir_ / "REG" / "TAMSEL.ARJ", std::ios::binary) << "key";
+    ASSERT_TRUE(fs::exists(BinDir() + "/dalwadd")) << BinDir();
+    TmuxSession::Options options;
+    options.command = {BinDir() + "/dalwadd"};
+    options.env = {{"TERM", "tmux-256color"}, {"DALWICK_DRIVE_C", dir_.string()}};
+    options.workDir = dir_.string();
+    tmux_ = std::make_unique<TmuxSession>(options);
+    ASSERT_TRUE(tmux_->Started());
+  }
+  void TearDown() override {
+    tmux_.reset();
+    fs::remove_all(dir_);
+  }
+
+  // Waits for `text`, then types the line and Enter.
+  void Answer(std::string_view text, std::string_view line) {
+    ASSERT_TRUE(tmux_->WaitFor(text, 15s)) << "waiting for " << text << "\n" << tmux_->Capture();
+    if (!line.empty()) tmux_->SendText(line);
+    tmux_->SendKeys({"Enter"});
+  }
+
+  fs::path dir_;
+  std::unique_ptr<TmuxSession> tmux_;
+};
+
+TEST_F(ManagerOnTerminal, AddReviewSearchPurgeAndTheDoorFindsTheFlag) {
+  Answer("Press Any Key To Continue!", "");
+  Answer("Main Menu", "a");
+  Answer("Enter Caller's Name", "  john smith ");
+  Answer("Enter The Path/Filename You Wish To Send", "c:\\reg\\tamsel.arj");
+  ASSERT_TRUE(tmux_->WaitFor("TAMSEL.ARJ    3    ")) << tmux_->Capture();
+  Answer("Enter Comment You Wish To Add To This Flag", "here is your key");
+  ASSERT_TRUE(tmux_->WaitFor("Is The Above Correct? <Y/n>:")) << tmux_->Capture();
+  EXPECT_NE(tmux_->Capture().find("Name Of File & Path: C:\\REG\\TAMSEL.ARJ"), std::string::npos);
+  EXPECT_NE(tmux_->Capture().find("Caller Flagged Name: John Smith"), std::string::npos);
+  Answer("Is The Above Correct? <Y/n>:", "Y");
+  ASSERT_TRUE(tmux_->WaitFor("Main Menu")) << tmux_->Capture();
+
+  const std::string flag = ReadAll(dir_ / "DALWICK.DAT");
+  EXPECT_TRUE(std::regex_match(
+      flag, std::regex(std::string(79, '-') +
+                       "\r\nJohn Smith\r\nFlag Was Created On: \\d\\d-\\d\\d-\\d{4} At: "
+                       "\\d\\d:\\d\\d:\\d\\d\\.\r\nC:\\\\REG\\\\TAMSEL\\.ARJ\r\nHere Is Your Key\r\n")))
+      << flag;
+
+  Answer("Main Menu", "r");
+  ASSERT_TRUE(tmux_->WaitFor("Press Enter For Next Record Or <Q> To Quit!:")) << tmux_->Capture();
+  EXPECT_NE(tmux_->Capture().find(" John Smith"), std::string::npos);
+  EXPECT_NE(tmux_->Capture().find(" C:\\REG\\TAMSEL.ARJ"), std::string::npos);
+  Answer("Press Enter For Next Record Or <Q> To Quit!:", "");
+  ASSERT_TRUE(tmux_->WaitFor("Last Caller Record Found!")) << tmux_->Capture();
+
+  Answer("Main Menu", "s");
+  Answer("Enter Name To Search For", "smi");
+  ASSERT_TRUE(tmux_->WaitFor("Is This The One You Are Looking For? <Y/N>:")) << tmux_->Capture();
+  EXPECT_NE(tmux_->Capture().find(" John Smith"), std::string::npos);
+  Answer("Is This The One You Are Looking For? <Y/N>:", "y");
+
+  Answer("Main Menu", "p");
+  ASSERT_TRUE(tmux_->WaitFor("<X> To Eliminate! <E/X/>:")) << tmux_->Capture();
+  EXPECT_NE(tmux_->Capture().find(" John Smith"), std::string::npos);
+  Answer("<X> To Eliminate! <E/X/>:", "x");
+  ASSERT_TRUE(tmux_->WaitFor("Last Caller Record Found!")) << tmux_->Capture();
+  Answer("Main Menu", "");
+  EXPECT_EQ(tmux_->WaitForExit(15s), 0);
+
+  EXPECT_EQ(ReadAll(dir_ / "DALWICK.DAT"), "");
+  EXPECT_EQ(ReadAll(dir_ / "DALWICK.BAK"), flag);
+
+  // The flag dalwadd wrote, in the door's own harness: John Smith is offered it.
+  VisitHarness door;
+  door.WriteFile("DALWICK.DAT", flag);
+  EXPECT_EQ(door.Visit({{kPressEnter, "\r"}, {kQuestion, "N"}}), 0);
+  EXPECT_NE(door.line.received.find("John Smith"), std::string::npos);
+  EXPECT_NE(door.line.received.find("C:\\REG\\TAMSEL.ARJ"), std::string::npos);
+  EXPECT_NE(door.line.received.find(kQuestion), std::string::npos);
+  EXPECT_EQ(door.line.received.find("Sorry, There Are No Spcial Files"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace dalwick::testing
