@@ -1,0 +1,141 @@
+// Review and search of dalwadd on large flag files: how soon the first flag is
+// shown (the file is streamed, not read first) and the peak memory per file size.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "manager/findfile.h"
+#include "manager/manager_console.h"
+#include "manager/manager_parts.h"
+#include "manager/purge.h"
+#include "manager/review_search.h"
+#include "manager/video.h"
+#include "platform/file_names.h"
+#include "platform/screen.h"
+#include "platform/clock.h"
+#include "platform/waiter.h"
+
+namespace {
+
+using namespace dalwick;
+using Clock = std::chrono::steady_clock;
+
+// A clock whose sleeps take no time, so only the reading and showing is measured.
+class InstantClock : public platform::Clock {
+ public:
+  platform::LocalTime Now() const override { return {1993, 12, 21, 12, 0, 0, 0}; }
+  void Sleep(std::chrono::milliseconds) override {}
+};
+
+// The script has run out: the run ends.
+class EndingWaiter : public platform::InputWaiter {
+ public:
+  void Wait(std::chrono::milliseconds) override { throw 0; }
+};
+
+// Types the given lines; notes the moment the program first asks for the second
+// one (for a purge, the first answer: the first flag is on the screen).
+class TimedKeyboard : public platform::Keyboard {
+ public:
+  explicit TimedKeyboard(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+  std::string ReadKey() override {
+    if (pending_.empty()) {
+      if (next_ == 1 && !firstPrompt) firstPrompt = Clock::now();
+      if (next_ >= lines_.size()) return {};
+      pending_ = lines_[next_++] + "\r";
+    }
+    std::string key(1, pending_.front());
+    pending_.erase(0, 1);
+    return key;
+  }
+  int WaitHandle() const override { return -1; }
+  std::optional<Clock::time_point> firstPrompt;
+
+ private:
+  std::vector<std::string> lines_;
+  size_t next_ = 0;
+  std::string pending_;
+};
+
+void WriteFlags(const std::filesystem::path& path, long count, long targetAt) {
+  std::ofstream out(path, std::ios::binary);
+  const std::string rule(79, '-');
+  for (long i = 0; i < count; ++i) {
+    const std::string name = i == targetAt ? "Target Caller" : "Caller Number " + std::to_string(i);
+    out << rule << "\r\n" << name << "\r\nFlag Was Created On: 12-21-1993 At: 12:00:00.\r\n"
+        << "C:\\REG\\KEY" << i % 1000 << ".ZIP\r\nA Comment For This Caller\r\n";
+  }
+}
+
+// One run in its own process, so that its peak memory is its own.
+void Measure(const char* what, long flags, long targetAt, std::vector<std::string> lines,
+             int operation) {
+  char pattern[] = "/tmp/dalwick-bench-XXXXXX";
+  const std::filesystem::path dir = mkdtemp(pattern);
+  WriteFlags(dir / "DALWICK.DAT", flags, targetAt);
+  const auto bytes = std::filesystem::file_size(dir / "DALWICK.DAT");
+  std::fflush(stdout);
+  const pid_t child = fork();
+  if (child == 0) {
+    std::filesystem::current_path(dir);
+    platform::FileNames names;
+    platform::CellScreen screen;
+    InstantClock clock;
+    TimedKeyboard keyboard(std::move(lines));
+    EndingWaiter waiter;
+    manager::SeededRandom random(1);
+    manager::Video video(screen, clock, random);
+    manager::ManagerConsole console(screen, keyboard, waiter, clock);
+    manager::DosDisk disk(names);
+    manager::ManagerParts parts{video, console, disk};
+    const auto start = Clock::now();
+    try {
+      if (operation == 0) manager::ReviewFlags(parts);
+      if (operation == 1) manager::SearchFlags(parts);
+      if (operation == 2) manager::PurgeFlags(parts);
+    } catch (int) {
+    }
+    const auto end = Clock::now();
+    const double first =
+        keyboard.firstPrompt
+            ? std::chrono::duration<double, std::milli>(*keyboard.firstPrompt - start).count()
+            : -1;
+    std::printf("%-34s %9ld flags %8.1f MB  first shown %9.2f ms  whole run %9.2f ms",
+                what, flags, static_cast<double>(bytes) / 1e6, first,
+                std::chrono::duration<double, std::milli>(end - start).count());
+    std::fflush(stdout);
+    _exit(0);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  std::printf("  peak memory %7.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+int main() {
+  std::printf("dalwadd review and search, fake clock (screen effects take no time)\n");
+  for (long flags : {10000L, 100000L, 400000L}) {
+    Measure("review, first flag shown", flags, -1, {"", "q"}, 0);
+    Measure("search, match is the first flag", flags, 0, {"target", "y"}, 1);
+    Measure("search, match is the middle flag", flags, flags / 2, {"target", "y"}, 1);
+    Measure("search, match is the last flag", flags, flags - 1, {"target", "y"}, 1);
+    Measure("search, no match (whole file)", flags, -1, {"nobody"}, 1);
+  }
+  // A purge answering every flag (every other one eliminated): the kept flags
+  // are streamed to the new file, so memory stays flat here too.
+  for (long flags : {10000L, 100000L}) {
+    std::vector<std::string> answers;
+    for (long i = 0; i <= flags; ++i) answers.push_back(i % 2 ? "x" : "");
+    Measure("purge, every flag answered", flags, -1, answers, 2);
+  }
+  return 0;
+}
