@@ -1,6 +1,9 @@
 // The download menu: the protocol choice, the DSZ run and the delivery log.
 #include "door/download_menu.h"
 
+#include <chrono>
+#include <cstdint>
+
 #include "console/boxit.h"
 #include "console/delay.h"
 #include "console/display.h"
@@ -33,6 +36,33 @@ void DrawMenu(console::Console& console) {
                      0, 0, 1, 1, 0, 1);
 }
 
+// Milliseconds since midnight on the console's clock.
+std::int64_t MsOfDay(const console::Console& console) {
+  const platform::LocalTime t = console.clock.Now();
+  return ((t.hour * 60LL + t.minute) * 60 + t.second) * 1000 + t.millisecond;
+}
+
+// What the receiver sent (an aborted Zmodem's header, CANs and backspaces) is
+// not for the menu. Its last bytes may still be on their way when the driver
+// ends, so the line is emptied until it has been quiet for a moment.
+void DiscardTransferLeftovers(console::Console& console) {
+  constexpr std::int64_t kQuietMs = 300, kMostMs = 3000, kDayMs = 24 * 3600 * 1000LL;
+  console.line.FlushInput();
+  const std::int64_t begin = MsOfDay(console);
+  std::int64_t quietSince = begin;
+  for (;;) {
+    const std::int64_t now = MsOfDay(console);
+    const std::int64_t quiet = (now - quietSince + kDayMs) % kDayMs;
+    if (quiet >= kQuietMs || (now - begin + kDayMs) % kDayMs >= kMostMs) break;
+    if (console.line.CarrierLost() != 0) break;
+    console.waiter.Wait(std::chrono::milliseconds(kQuietMs - quiet));
+    if (console.line.CharAvailable() != 0) {
+      console.line.FlushInput();
+      quietSince = MsOfDay(console);
+    }
+  }
+}
+
 void Transfer(session::SessionContext& ctx, DoorParts& parts, const std::string& filePath,
               const Protocol& protocol) {
   console::Console& console = ctx.console;
@@ -59,9 +89,7 @@ void Transfer(session::SessionContext& ctx, DoorParts& parts, const std::string&
         DszCommand(parts.dszProgram, s.comPort, protocol.commandWord, hostPath),
         console.line.TransferHandles());
   }
-  // What the receiver sent meanwhile (an aborted Zmodem's CANs and headers)
-  // is not for the menu.
-  console.line.FlushInput();
+  DiscardTransferLeftovers(console);
   if (status == 0) {
     const std::string line = DeliveryLogLine(s.userName, filePath, console.clock.Now());
     console::Trap(console, 0,

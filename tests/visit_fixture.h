@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -131,9 +132,12 @@ class VisitHarness {
   FakeProcessRunner runner;
   std::string commandLine = "DALWICK.CFG";
   std::vector<std::string> doorSys_;
+  /// Runs at every wait of the door, before the script.
+  std::function<void()> onEveryWait;
 
  private:
   void Advance() {
+    if (onEveryWait) onEveryWait();
     if (next_ >= script_.size()) return;
     const Step& step = script_[next_];
     const std::size_t at = line.received.find(step.expect, searchFrom_);

@@ -156,6 +156,21 @@ TEST_F(WholeVisit, WhatTheReceiverLeftOnTheLineIsNotReadAsKeys) {
   EXPECT_FALSE(Exists("DALWICK.LOG"));
 }
 
+TEST_F(WholeVisit, LeftoversArrivingAfterTheDriverEndedAreDiscardedToo) {
+  WriteFile("DALWICK.DAT", Flag("John Smith", KeyPath()));
+  int lateWaits = 0;
+  runner.onRun = [&](const std::vector<std::string>&) {
+    lateWaits = 3;  // the receiver's last bytes trickle in over three waits
+    return 1;
+  };
+  onEveryWait = [&] {
+    if (lateWaits > 0 && lateWaits-- > 0) line.Type("**\x18" "B0100000023be50\r\x18\x18\b\b1");
+  };
+  EXPECT_EQ(Visit(AtMenu({{kMenu, "3"}, {kPressEnter, "\r"}})), 0);
+  EXPECT_EQ(runner.commandsRan.size(), 1u);
+  EXPECT_EQ(CountReceived("Invalid Input!"), 0);
+}
+
 TEST_F(WholeVisit, UnwritableLogIsARunTimeError) {
   WriteFile("DALWICK.DAT", Flag("John Smith", KeyPath()));
   std::filesystem::create_directory("DALWICK.LOG");

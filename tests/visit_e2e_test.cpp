@@ -1,0 +1,324 @@
+// The built door end to end: a harness acting as the BBS writes DOOR.SYS and
+// DALWICK.DAT, starts bin/dalwick on a pty and on a socketpair, plays the
+// caller, and receives the flagged file with lrzsz's rx, rb and rz.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "common/caller_flag.h"
+#include "tests/support/pty_pair.h"
+
+namespace dalwick::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+std::string BinDir() {
+  const char* dir = std::getenv("DALWICK_BIN_DIR");
+  return dir != nullptr ? dir : "bin";
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A child process: `argv` run in `cwd` with `fds` put on the given numbers
+// (0, 1, 3, ...), in a session of its own (no controlling terminal).
+class Child {
+ public:
+  Child(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+        const fs::path& cwd, const std::vector<std::pair<int, int>>& fds) {
+    pid_ = fork();
+    if (pid_ != 0) return;
+    setsid();
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    const int devNull = open("/dev/null", O_RDWR);
+    std::vector<int> copies;
+    for (const auto& [from, to] : fds) copies.push_back(fcntl(from, F_DUPFD, 20));
+    for (int fd : {0, 1, 2}) dup2(devNull, fd);
+    for (std::size_t i = 0; i < fds.size(); ++i) dup2(copies[i], fds[i].second);
+    std::vector<char*> args, envp;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    args.push_back(nullptr);
+    envp.push_back(nullptr);
+    execvpe(args[0], args.data(), envp.data());
+    _exit(127);
+  }
+  ~Child() {
+    if (!status_ && pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  /// The exit status, or nullopt when it has not ended within `limit`.
+  std::optional<int> Wait(milliseconds limit = seconds(15)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!status_) {
+      int status = 0;
+      const pid_t got = waitpid(pid_, &status, WNOHANG);
+      if (got == pid_) {
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        break;
+      }
+      if (std::chrono::steady_clock::now() > end) return std::nullopt;
+      std::this_thread::sleep_for(milliseconds(5));
+    }
+    return status_;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
+
+// The BBS's side: a node folder with DOOR.SYS, DALWICK.CFG, DALWICK.DAT and
+// the flagged file, and the door started on a caller's line.
+class DoorEndToEnd : public ::testing::Test {
+ protected:
+  DoorEndToEnd() {
+    char pattern[] = "/tmp/dalwick-e2e-XXXXXX";
+    dir_ = mkdtemp(pattern);
+    fs::create_directory(dir_ / "caller");
+    // 96 KiB of noise: a whole number of Xmodem blocks, so rx keeps no padding.
+    std::mt19937 random(7);
+    key_.resize(96 * 1024);
+    for (char& c : key_) c = static_cast<char>(random());
+    WriteFile(dir_ / "KEY.BIN", key_);
+    // Bare LF line ends, as BBS software on Linux writes them; minutes left "060".
+    std::string doorSys;
+    for (const char* line :
+         {"COM1:", "38400", "8", "1", "38400", "Y", "N", "N", "N", "John Smith", "Springfield",
+          "555-1234", "555-5678", "SECRET", "100", "5", "12/20/93", "3600", "060", "NG", "24", "N",
+          "1", "1", "12/31/99", "7", "Z", "0", "0", "0", "1000"}) {
+      doorSys += std::string(line) + "\n";
+    }
+    WriteFile(dir_ / "DOOR.SYS", doorSys);
+    WriteFile(dir_ / "DALWICK.CFG", (dir_ / "DOOR.SYS").string() + "\r\nEnd To End BBS\r\nSam\r\nSysop\r\n");
+    WriteFile(dir_ / "DALWICK.DAT",
+              common::FormatCallerFlag({std::string(79, '-'), "Mary Jones", "c", "C:\\OTHER.ZIP", ""}) +
+                  common::FormatCallerFlag({std::string(79, '-'), "John Smith",
+                                            "Flag Was Created On: 12-01-1993 At: 10:00:00.",
+                                            (dir_ / "KEY.BIN").string(), "Your Key"}));
+  }
+  ~DoorEndToEnd() override { fs::remove_all(dir_); }
+
+  // Starts the door on a pty (the slave is the device it opens).
+  void StartOnPty() {
+    pty_ = OpenPty();
+    caller_ = pty_.master.get();
+    Start({"DALWICK_LINE=" + pty_.slavePath}, {});
+  }
+  // Starts the door on one end of a socketpair handed over as handle 3.
+  void StartOnSocket() {
+    sockets_ = OpenSocketPair();
+    caller_ = sockets_.first.get();
+    Start({"DALWICK_LINE=fd:3"}, {{sockets_.second.get(), 3}});
+    sockets_.second.Reset();
+  }
+
+  void Start(std::vector<std::string> env, std::vector<std::pair<int, int>> fds) {
+    env.push_back("PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"));
+    if (const char* asan = std::getenv("ASAN_OPTIONS")) env.push_back(std::string("ASAN_OPTIONS=") + asan);
+    door_.emplace(std::vector<std::string>{BinDir() + "/dalwick", "DALWICK.CFG"}, env, dir_, fds);
+  }
+
+  // Reads the caller's screen until `text`; fails the test if it never comes.
+  void Expect(std::string_view text) {
+    std::string got = std::move(early_);
+    early_.clear();
+    if (got.find(text) == std::string::npos) got += ReadUntil(caller_, text, seconds(15));
+    screen_ += got;
+    ASSERT_NE(got.find(text), std::string::npos) << "waiting for \"" << text << "\", got:\n" << got;
+    early_ = got.substr(got.find(text) + text.size());
+  }
+  void Type(std::string_view keys) { WriteAll(caller_, keys); }
+
+  // The caller's receiver for the protocol key: rx, rb or rz on the line.
+  int Receive(const std::string& key) {
+    std::vector<std::string> argv;
+    if (key == "1") argv = {"rx", "-q", "KEY.BIN"};
+    if (key == "2") argv = {"rb", "-q"};
+    if (key == "3") argv = {"rz", "-q"};
+    if (pty_.master.get() < 0) {
+      Child receiver(argv, {"PATH=/usr/bin:/bin"}, dir_ / "caller", {{caller_, 0}, {caller_, 1}});
+      return receiver.Wait(seconds(30)).value_or(-1);
+    }
+    // On the pty the receiver talks through a relay: lrzsz flushes the
+    // terminal it runs on as it exits, which on a pty master would throw away
+    // its own last ACK before the sender has it.
+    FdPair relay = OpenSocketPair();
+    Child receiver(argv, {"PATH=/usr/bin:/bin"}, dir_ / "caller",
+                   {{relay.second.get(), 0}, {relay.second.get(), 1}});
+    relay.second.Reset();
+    Relay(relay.first.get());
+    return receiver.Wait(seconds(30)).value_or(-1);
+  }
+
+  // Copies between the caller's line and the receiver until the receiver has
+  // closed its end; what the door sends after that is kept for Expect.
+  void Relay(int receiver) {
+    char buffer[65536];
+    const auto end = std::chrono::steady_clock::now() + seconds(30);
+    while (std::chrono::steady_clock::now() < end) {
+      pollfd fds[2] = {{receiver, POLLIN, 0}, {caller_, POLLIN, 0}};
+      if (poll(fds, 2, 100) <= 0) continue;
+      if (fds[0].revents != 0) {
+        const ssize_t n = read(receiver, buffer, sizeof buffer);
+        if (n <= 0) return;
+        WriteAll(caller_, std::string_view(buffer, static_cast<std::size_t>(n)));
+      }
+      if (fds[1].revents != 0) {
+        const ssize_t n = read(caller_, buffer, sizeof buffer);
+        if (n <= 0) return;
+        if (send(receiver, buffer, static_cast<std::size_t>(n), MSG_NOSIGNAL) != n) {
+          early_.append(buffer, static_cast<std::size_t>(n));
+        }
+      }
+    }
+    ADD_FAILURE() << "the receiver did not finish";
+  }
+
+  // Into the download menu.
+  void ToTheMenu() {
+    Expect("Press (ENTER) to Continue");
+    Type("\r");
+    Expect("<Y/n>: ");
+    Type("Y");
+    Expect("To Proceed With Download: ");
+  }
+
+  void DeliverWith(const std::string& key) {
+    ToTheMenu();
+    Type(key);
+    Expect("Now!");
+    Expect("Press (ENTER) to Continue");
+    Type("\r");
+    EXPECT_EQ(Receive(key), 0);
+    Expect("To Proceed With Download: ");
+    Type("Q");
+    Expect("We Hope That You Enjoy Your Registered File Or Special Program!");
+    EXPECT_EQ(door_->Wait(), 0);
+
+    EXPECT_TRUE(ReadFile(dir_ / "caller" / "KEY.BIN") == key_) << "received file differs";
+    const std::string log = ReadFile(dir_ / "DALWICK.LOG");
+    EXPECT_EQ(log.substr(0, log.find(" On ")),
+              "John Smith Downloaded " + (dir_ / "KEY.BIN").string());
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
+    ExpectDoorSysWrittenBack();
+  }
+
+  void ExpectDoorSysWrittenBack() {
+    const std::string doorSys = ReadFile(dir_ / "DOOR.SYS");
+    EXPECT_EQ(doorSys.find('\r'), std::string::npos) << "line ends changed";
+    std::istringstream in(doorSys);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    ASSERT_GE(lines.size(), 19u);
+    EXPECT_EQ(lines[9], "John Smith");
+    // The time left as the door counted it (a minute may have turned meanwhile).
+    EXPECT_TRUE(lines[18] == "60" || lines[18] == "59") << lines[18];
+  }
+
+  fs::path dir_;
+  std::string key_;
+  PtyPair pty_;
+  FdPair sockets_;
+  int caller_ = -1;
+  std::optional<Child> door_;
+  std::string screen_;
+  std::string early_;  // read from the line before Expect asked for it
+};
+
+TEST_F(DoorEndToEnd, DeliversOnAPtyWithEachProtocol) {
+  for (const char* key : {"1", "2", "3"}) {
+    SCOPED_TRACE(key);
+    fs::remove(dir_ / "DALWICK.LOG");
+    fs::remove(dir_ / "caller" / "KEY.BIN");
+    StartOnPty();
+    DeliverWith(key);
+    door_.reset();
+    pty_ = {};
+  }
+}
+
+TEST_F(DoorEndToEnd, DeliversOnASocketWithEachProtocol) {
+  for (const char* key : {"1", "2", "3"}) {
+    SCOPED_TRACE(key);
+    fs::remove(dir_ / "DALWICK.LOG");
+    fs::remove(dir_ / "caller" / "KEY.BIN");
+    StartOnSocket();
+    DeliverWith(key);
+    door_.reset();
+  }
+}
+
+TEST_F(DoorEndToEnd, HangUpAtTheMenuEndsTheDoorAtOnce) {
+  for (bool pty : {true, false}) {
+    SCOPED_TRACE(pty ? "pty" : "socket");
+    if (pty) StartOnPty();
+    else StartOnSocket();
+    ToTheMenu();
+    const auto hungUp = std::chrono::steady_clock::now();
+    if (pty) pty_.master.Reset();
+    else sockets_.first.Reset();
+    EXPECT_EQ(door_->Wait(seconds(5)), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - hungUp, seconds(1));
+    ExpectDoorSysWrittenBack();
+    EXPECT_FALSE(fs::exists(dir_ / "DALWICK.LOG"));
+    door_.reset();
+  }
+}
+
+TEST_F(DoorEndToEnd, AbortedZmodemLogsNothingAndTheMenuCarriesOn) {
+  StartOnSocket();
+  ToTheMenu();
+  Type("3");
+  Expect("Press (ENTER) to Continue");
+  Type("\r");
+  // The caller's Zmodem receiver answers and then gives up, leaving its
+  // header and the cancel run on the line: "**", CAN, "B0100000023be50", ...
+  Expect("\x11");
+  Type("**\x18" "B0100000023be50\r\x8a\x11");
+  Type(std::string(10, '\x18') + std::string(10, '\b'));
+  Expect("To Proceed With Download: ");
+  std::this_thread::sleep_for(milliseconds(300));
+  const std::string after = early_ + ReadQuiet(caller_, milliseconds(300));
+  early_.clear();
+  EXPECT_EQ(after.find("Invalid Input!"), std::string::npos);
+  EXPECT_EQ(after.find("Preparing To Send"), std::string::npos);
+  Type("Q");
+  Expect("We Hope That You Enjoy");
+  EXPECT_EQ(door_->Wait(), 0);
+  EXPECT_FALSE(fs::exists(dir_ / "DALWICK.LOG"));
+}
+
+}  // namespace
+}  // namespace dalwick::testing
