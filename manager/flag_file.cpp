@@ -67,14 +67,14 @@ int FlagAppender::Open(const std::string& hostPath) {
 
 int FlagAppender::Append(std::string_view bytes) {
   if (fd_ < 0) return EBADF;
-  struct stat before {};
-  const bool sized = fstat(fd_, &before) == 0;
   // One write: a door or another node never sees a record half appended.
   const ssize_t n = write(fd_, bytes.data(), bytes.size());
   if (n == static_cast<ssize_t>(bytes.size())) return 0;
   const int err = n < 0 ? errno : ENOSPC;
-  if (n > 0 && sized) {
-    if (ftruncate(fd_, before.st_size) != 0) return err;
+  if (n > 0) {
+    // Take back the part that went in: it ends where the file offset now stands.
+    const off_t end = lseek(fd_, 0, SEEK_CUR);
+    if (end >= n && ftruncate(fd_, end - n) != 0) return err;
   }
   return err;
 }

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/program_exit.h"
 #include "manager/video.h"
 
 namespace dalwick::manager {
@@ -91,6 +92,7 @@ std::string ManagerConsole::ReadLine() {
     if (key.front() == '\0') continue;  // extended keys mean nothing here
     const auto ch = static_cast<std::uint8_t>(key.front());
     if (ch == '\r' || ch == '\n') break;
+    if (ch == kCtrlC) throw common::ProgramExit{kInterruptedExit};
     if (ch == 8 || ch == 127) {
       if (text.empty()) continue;
       const auto [row, col] = cells.back();

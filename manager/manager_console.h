@@ -17,6 +17,10 @@ namespace dalwick::manager {
 /// How long line entry sleeps between looks at the keyboard when no key waits.
 inline constexpr std::chrono::milliseconds kKeyWait{500};
 
+/// Ctrl-C at an entry ends the program at once (the terminal is read raw), with this exit code.
+inline constexpr std::uint8_t kCtrlC = 3;
+inline constexpr int kInterruptedExit = 130;
+
 /// Cursor-based output in the console colour and line entry at the cursor.
 /// Direct screen writes ignore it and it ignores their attributes.
 class ManagerConsole {
@@ -37,6 +41,7 @@ class ManagerConsole {
   void ClearScreen();
 
   /// Reads a single item: the line typed, leading and trailing blanks dropped.
+  /// Ctrl-C throws common::ProgramExit{kInterruptedExit}.
   std::string ReadItem();
   /// Reads a whole line, taken as typed.
   std::string ReadWholeLine();

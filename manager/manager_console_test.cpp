@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/program_exit.h"
 #include "manager/add_flag.h"
 #include "tests/support/fakes.h"
 
@@ -46,6 +47,16 @@ TEST_F(ConsoleFixture, BackspaceAndKeysThatMeanNothing) {
   EXPECT_EQ(screen.RowText(11).substr(0, 2), "  ");  // the wrapped "c" was taken back
   Type("\b\b\r");
   EXPECT_EQ(console.ReadItem(), "");
+}
+
+TEST_F(ConsoleFixture, CtrlCEndsTheProgram) {
+  Type("abc\x03");
+  try {
+    console.ReadItem();
+    FAIL() << "Ctrl-C did not end the program";
+  } catch (const common::ProgramExit& exit) {
+    EXPECT_EQ(exit.exitCode, kInterruptedExit);
+  }
 }
 
 TEST_F(ConsoleFixture, WaitsAsleepUntilAKeyComes) {

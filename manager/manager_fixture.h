@@ -126,7 +126,8 @@ class ManagerFixture : public ::testing::Test {
     keyboard_.lines.assign(lines.begin(), lines.end());
     try {
       body(parts_);
-    } catch (const common::ProgramExit&) {
+    } catch (const common::ProgramExit& exit) {
+      lastExit_ = exit.exitCode;
       return false;
     }
     return true;
@@ -159,6 +160,7 @@ class ManagerFixture : public ::testing::Test {
 
   std::filesystem::path root_;
   std::filesystem::path previous_;
+  int lastExit_ = 0;  // the exit code of a run that ended the program
   platform::FileNames names_;
   platform::CellScreen screen_;
   testing::FakeClock clock_{21, 5, 33};

@@ -191,6 +191,14 @@ TEST_F(FlagOperations, PurgeBrokenOffLeavesTheFlagFileWhole) {
   }
 }
 
+TEST_F(FlagOperations, PurgeStoppedWithCtrlCLeavesTheFlagFileWhole) {
+  Write(Dat(), ThreeFlags());
+  EXPECT_FALSE(Run({"x", "\x03"}, PurgeFlags));
+  EXPECT_EQ(lastExit_, kInterruptedExit);
+  EXPECT_EQ(Read(Dat()), ThreeFlags());
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 2);
+}
+
 TEST_F(FlagOperations, FlagsAddedDuringAPurgeStay) {
   Write(Dat(), ThreeFlags());
   keyboard_.onLine = [&](int line) {
