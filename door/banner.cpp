@@ -63,28 +63,34 @@ std::string Centred(std::string_view text, int width) {
   return line;
 }
 
+// One banner line: the left end, `count` copies of `fill`, the right end.
+std::string FrameLine(std::string_view left, char fill, int count, std::string_view right) {
+  std::string line(left);
+  line.append(static_cast<std::size_t>(count), fill);
+  line.append(right);
+  return line;
+}
+
 std::array<std::string, 16> MakeBanner() {
-  const std::string h(1, '\xC4'), d(1, '\xCD'), v(1, '\xB3'), dv(1, '\xBA');
-  auto repeat = [](const std::string& s, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += s;
-    return out;
-  };
-  const std::string left = v + dv + dv + v;   // "│║║│"
-  const std::string right = v + dv + dv + v;
+  // "│║║│" on both sides of the inner field.
+  constexpr std::string_view kSides = "\xB3\xBA\xBA\xB3";
   std::array<std::string, 16> lines;
-  lines[0] = "\xDA" + repeat(h, 65) + "\xBF";
-  lines[1] = v + "\xC9" + repeat(d, 63) + "\xBB" + v;
-  lines[2] = v + dv + "\xC9" + repeat(d, 61) + "\xBB" + dv + v;
-  lines[3] = v + dv + dv + "\xD5" + repeat(d, 59) + "\xB8" + dv + dv + v;
-  lines[4] = left + std::string(kFieldWidth, ' ') + right;
+  lines[0] = FrameLine("\xDA", '\xC4', 65, "\xBF");
+  lines[1] = FrameLine("\xB3\xC9", '\xCD', 63, "\xBB\xB3");
+  lines[2] = FrameLine("\xB3\xBA\xC9", '\xCD', 61, "\xBB\xBA\xB3");
+  lines[3] = FrameLine("\xB3\xBA\xBA\xD5", '\xCD', 59, "\xB8\xBA\xBA\xB3");
+  lines[4] = FrameLine(kSides, ' ', kFieldWidth, kSides);
   const std::vector<std::string> lettering = Lettering();
-  for (int i = 0; i < 6; ++i) lines[5 + i] = left + lettering[i] + right;
-  lines[11] = left + Centred("Private File Delivery  *  Version 1.0", kFieldWidth) + right;
-  lines[12] = v + dv + dv + "\xD4" + repeat(d, 59) + "\xBE" + dv + dv + v;
-  lines[13] = v + dv + "\xC8" + repeat(d, 61) + "\xBC" + dv + v;
-  lines[14] = v + "\xC8" + repeat(d, 63) + "\xBC" + v;
-  lines[15] = "\xC0" + repeat(h, 65) + "\xD9";
+  for (int i = 0; i < 6; ++i) {
+    lines[5 + i] = std::string(kSides);
+    lines[5 + i].append(lettering[i]).append(kSides);
+  }
+  lines[11] = std::string(kSides);
+  lines[11].append(Centred("Private File Delivery  *  Version 1.0", kFieldWidth)).append(kSides);
+  lines[12] = FrameLine("\xB3\xBA\xBA\xD4", '\xCD', 59, "\xBE\xBA\xBA\xB3");
+  lines[13] = FrameLine("\xB3\xBA\xC8", '\xCD', 61, "\xBC\xBA\xB3");
+  lines[14] = FrameLine("\xB3\xC8", '\xCD', 63, "\xBC\xB3");
+  lines[15] = FrameLine("\xC0", '\xC4', 65, "\xD9");
   return lines;
 }
 

@@ -108,7 +108,8 @@ CommandLineOptions ParseCommandLine(std::string_view commandLine, const platform
 
 std::string ReplaceEnvironmentMarkers(std::string line, const platform::Environment& env) {
   for (std::string_view name : {"PCBDRIVE", "PCBDIR", "PCBNODE", "WCNODEID"}) {
-    const std::string marker = "%" + std::string(name) + "%";
+    std::string marker(1, '%');
+    marker.append(name).push_back('%');
     const std::size_t at = line.find(marker);
     if (at != std::string::npos) line.replace(at, marker.size(), env.Get(name).value_or(""));
   }
