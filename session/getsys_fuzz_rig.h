@@ -19,7 +19,8 @@ namespace dalwick::session::fuzzing {
 template <class Files>
 int RunReader(const std::uint8_t* data, std::size_t size, const char* dropFile,
               void (*reader)(SessionContext&), Files files) {
-  static testing::DropFileRig rig;
+  // In memory where the system has it: the write-back flushes every file to disk.
+  static testing::DropFileRig rig(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp");
   rig.session = CallerSession{};
   rig.console.state = console::ConsoleState{};
   rig.clock.slept = std::chrono::milliseconds(0);

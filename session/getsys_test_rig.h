@@ -38,9 +38,10 @@ inline std::string Fixture(const std::string& name) { return Slurp(FixtureDir() 
 /// One door run's worth of parts on fakes, working in a fresh temporary
 /// folder (also the current directory, where the error log goes).
 struct DropFileRig {
-  DropFileRig() {
-    char name[] = "/tmp/dalwick-dropfile-XXXXXX";
-    dir = mkdtemp(name);
+  /// Works in a new folder under `base`.
+  explicit DropFileRig(const std::string& base = "/tmp") {
+    std::string name = base + "/dalwick-dropfile-XXXXXX";
+    dir = mkdtemp(name.data());
     oldCwd = std::filesystem::current_path();
     std::filesystem::current_path(dir);
   }

@@ -4,6 +4,10 @@
 
 #include <set>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "session/dropfile_text.h"
 #include "session/getsys.h"
 #include "session/getsys_test_rig.h"
 #include "session/pcboard_records.h"
@@ -190,6 +194,77 @@ TEST(WriteUsersSys, KeepsTheAliasFieldOfAShortVersion1500RecordOut) {
   rig.Write("USERS.SYS", Fixture("users1500_short.sys"));
   ReadAndWriteBack(rig, "USERS.SYS", [](DropFileRig& r) { r.session.alias = "NEW"; });
   EXPECT_EQ(rig.Read("USERS.SYS").size(), 258u);
+}
+
+// Two nodes ending their callers' sessions at the same moment, again and
+// again, each writing back its PCBOARD.SYS and its caller's record of one
+// shared users file: a record always holds one node's whole write, and the
+// records nobody wrote stay as they were.
+TEST(WritePcboardSys, TwoNodesWritingBackOneUsersFileNeverTearARecord) {
+  struct Case {
+    const char* name;
+    int recordA, recordB;
+  } cases[] = {{"different callers", 2, 3}, {"the same caller on two nodes", 2, 2}};
+  constexpr int kRounds = 60;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DropFileRig shared;
+    shared.Write("USERS.PCB", Fixture("users.pcb") + Fixture("users.pcb").substr(0, 400));
+    const std::string usersPath = shared.Path("USERS.PCB");
+    auto node = [&](char id, int record) {
+      // The rig's clock is a fake one, so a retry does not wait: retry often instead.
+      platform::SetShareRetries(10000000);
+      for (int round = 0; round < kRounds; ++round) {
+        DropFileRig rig;
+        std::string dat = Fixture("pcboard.dat");
+        dat.replace(dat.find("USERS.PCB"), 9, usersPath);
+        rig.Write("PCBOARD.DAT", dat);
+        rig.Write("PCBOARD.SYS", Fixture("pcboard.sys"));
+        std::string sys = rig.Read("PCBOARD.SYS");
+        sys[23] = static_cast<char>(record);
+        rig.Write("PCBOARD.SYS", sys);
+        rig.UseDropFile("PCBOARD.SYS");
+        if (rig.ExitCodeOf([&] { ReadDropFile(rig.ctx); }) != -1) _exit(2);
+        rig.FinishStartUp();
+        const std::string mark = std::string("NODE ") + id + " ROUND " + std::to_string(round);
+        rig.session.city = mark;
+        rig.session.comment = mark;
+        if (rig.ExitCodeOf([&] { WriteBackDropFile(rig.ctx); }) != -1) _exit(3);
+      }
+      _exit(0);
+    };
+    const pid_t a = fork();
+    if (a == 0) node('A', c.recordA);
+    const pid_t b = fork();
+    if (b == 0) node('B', c.recordB);
+    int statusA = 0, statusB = 0;
+    waitpid(a, &statusA, 0);
+    waitpid(b, &statusB, 0);
+    EXPECT_TRUE(WIFEXITED(statusA) && WEXITSTATUS(statusA) == 0) << statusA;
+    EXPECT_TRUE(WIFEXITED(statusB) && WEXITSTATUS(statusB) == 0) << statusB;
+
+    const std::string users = shared.Read("USERS.PCB");
+    ASSERT_EQ(users.size(), 1600u);
+    const std::string original = Fixture("users.pcb") + Fixture("users.pcb").substr(0, 400);
+    for (int record = 1; record <= 4; ++record) {
+      SCOPED_TRACE(record);
+      std::string bytes = users.substr(static_cast<std::size_t>(record - 1) * 400, 400);
+      if (record != c.recordA && record != c.recordB) {
+        EXPECT_EQ(bytes, original.substr(static_cast<std::size_t>(record - 1) * 400, 400));
+        continue;
+      }
+      BinaryRecord user(bytes);
+      const std::string city = user.Text(25, 24);
+      EXPECT_EQ(city.substr(0, 5), "NODE ");
+      EXPECT_EQ(user.Text(123, 24), city) << "the city of one write, the comment of another";
+      EXPECT_EQ(city.find(" ROUND " + std::to_string(kRounds - 1)), 6u) << "the last write of a node";
+      std::string expected = original.substr(static_cast<std::size_t>(record - 1) * 400, 400);
+      BinaryRecord rest(expected);
+      rest.SetText(25, 24, TrimBlanks(city));
+      rest.SetText(123, 30, TrimBlanks(city));
+      EXPECT_EQ(bytes, expected) << "bytes changed outside the written fields";
+    }
+  }
 }
 
 }  // namespace
