@@ -153,7 +153,7 @@ TEST(WriteRecordInPlace, RetriesALockedRecordThenReportsPermissionDenied) {
 
 // Two nodes ending their sessions at once write back the same users file.
 void WriteInLoop(const std::string& path, long number, char first, char second, int rounds) {
-  platform::SystemClock clock;
+  dalwick::testing::FakeClock clock;  // a retry does not wait here; there are many of them instead
   for (int i = 0; i < rounds; ++i) {
     try {
       WriteRecordInPlace(path, number, kPcbUserRecordSize, Pattern(i % 2 ? second : first), true, clock);
@@ -180,13 +180,13 @@ TEST(WriteRecordInPlace, TwoProcessesNeverTearARecordNorTouchOthers) {
     DropFileRig rig;
     rig.Write("USERS", Pattern('1') + Pattern('2') + Pattern('3') + Pattern('4'));
     const std::string path = rig.Path("USERS");
-    platform::SetShareRetries(50);
+    platform::SetShareRetries(10000000);
     const pid_t a = fork();
     if (a == 0) WriteInLoop(path, c.recordA, 'A', 'a', kRounds);
     const pid_t b = fork();
     if (b == 0) WriteInLoop(path, c.recordB, 'B', 'b', kRounds);
     // Meanwhile this node reads the records the way a reader does.
-    platform::SystemClock clock;
+    dalwick::testing::FakeClock clock;
     int torn = 0;
     for (int i = 0; i < kRounds; ++i) {
       try {
