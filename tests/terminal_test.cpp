@@ -396,6 +396,24 @@ TEST_F(TerminalEndToEnd, NoTerminalAtAllRunsHeadless) {
   EXPECT_EQ(ReadFile(out), "");
 }
 
+TEST_F(TerminalEndToEnd, RedrawsOnlyWhatChanged) {
+  TmuxSession::Options options;
+  options.command = {Demo(), "--keys"};
+  options.env = {{"TERM", "tmux-256color"}};
+  TmuxSession tmux(options);
+  ASSERT_TRUE(tmux.WaitFor("q ends"));
+  const fs::path out = dir_ / "output.bin";
+  // From here on, what the program writes to its terminal goes to the file as well.
+  tmux.Tmux({"pipe-pane", "-o", "-t", "test", "cat >> '" + out.string() + "'"});
+  tmux.SendKeys({"a"});
+  ASSERT_TRUE(tmux.WaitFor("Key 1: 97."));
+  ASSERT_TRUE(tmux.WaitUntil([&] { return ReadFile(out).find("97.") != std::string::npos; }));
+  // One short row changed: a few dozen bytes, where the whole screen is thousands.
+  EXPECT_LT(ReadFile(out).size(), 100u) << ReadFile(out);
+  tmux.SendKeys({"q"});
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+}
+
 TEST_F(TerminalEndToEnd, SmallTerminalShowsWhatFitsAndGrowsBack) {
   TmuxSession::Options options;
   options.command = {Demo(), "--keys"};
