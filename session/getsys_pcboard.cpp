@@ -58,7 +58,8 @@ void StoreTimesPcbSys(CallerSession& r, const BinaryRecord& sys) {
 // The users-file record `userRecordNumber` of the file PCBOARD.DAT names.
 std::string ReadUserRecord(SessionContext& ctx) {
   CallerSession& r = ctx.record();
-  const std::string hostPath = ctx.files.HostPath(r.usersFilePath);
+  // The line is kept whole; DOS ignored blanks after a file name, and so does the open.
+  const std::string hostPath = ctx.files.HostPath(TrimBlanks(r.usersFilePath));
   return console::Trap(ctx.console, 0, [&] {
     return ReadRecord(hostPath, r.userRecordNumber, kPcbUserRecordSize, r.recordLocking, ctx.console.clock);
   });

@@ -124,6 +124,17 @@ TEST(ReadPcbDat, TakesThePathFromPcbdatBeforeTheOneBesideTheDropFile) {
   EXPECT_EQ(beside.session.pcbDatPath, beside.Path("PCBOARD.DAT"));
 }
 
+TEST(ReadPcbDat, OpensTheUsersFileWithoutTheBlanksAfterItsName) {
+  DropFileRig rig;
+  WritePcboardNode(rig);
+  std::string dat = Fixture("pcboard.dat");
+  dat.replace(dat.find("USERS.PCB"), 9, "users.pcb   ");
+  rig.Write("PCBOARD.DAT", dat);
+  ASSERT_EQ(Read(rig, "PCBOARD.SYS"), -1);
+  EXPECT_EQ(rig.session.usersFilePath, "users.pcb   ");
+  EXPECT_EQ(rig.session.city, "SPRINGFIELD");
+}
+
 TEST(ReadPcbDat, ReportsAFileShorterThanNinetyLinesAsInputPastEnd) {
   for (int lines : {0, 28, 29, 89}) {
     SCOPED_TRACE(lines);

@@ -57,7 +57,7 @@ void PutUserRecord(SessionContext& ctx) {
   PutText(user, 185, 6, r.expirationDate, AsRead);
   if (r.lastDateOn != DateFromYymmdd(user.Text(87, 6))) user.SetText(87, 6, Yymmdd(r.lastDateOn));
 
-  const std::string hostPath = ctx.files.HostPath(r.usersFilePath);
+  const std::string hostPath = ctx.files.HostPath(TrimBlanks(r.usersFilePath));
   console::Trap(ctx.console, 0, [&] {
     WriteRecordInPlace(hostPath, r.userRecordNumber, kPcbUserRecordSize, r.kept.pcbUserRecord,
                        r.recordLocking, ctx.console.clock);
