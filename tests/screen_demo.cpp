@@ -50,6 +50,7 @@ void DrawDemo(CellScreen& screen) {
   PutText(screen, 11, 3, "Green on black", Attribute(2, 0));
   PutText(screen, 12, 20, "Black on cyan", Attribute(0, 3));
   PutText(screen, 13, 40, "Blinking white", Attribute(15, 0, true));
+  PutText(screen, 17, 3, "Magenta", Attribute(13, 5));
   PutText(screen, 15, 3, "PC glyphs: \x01\x02\x03\x04\x05\x06 \xB0\xB1\xB2\xDB \x9B\x9C\x9D \xE0\xE1\xE3", Attribute(7, 0));
   screen.ClearRow(24, 1, 80, Attribute(0, 7));
   screen.ClearRow(25, 1, 80, Attribute(0, 7));

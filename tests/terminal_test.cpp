@@ -182,8 +182,16 @@ TEST_F(TerminalEndToEnd, DrawsBoxAndTextsAtTheirPlaces) {
 }
 
 TEST_F(TerminalEndToEnd, ShowsThePcColours) {
-  const char* terms[] = {"tmux-256color", "xterm", "linux"};
-  for (const char* term : terms) {
+  struct Case {
+    const char* term;
+    Look magenta;  // bright magenta on magenta: eight colours have no pair left for it
+  };
+  const Case cases[] = {
+      {"tmux-256color", Look{13, 5, false}},
+      {"xterm", Look{15, 5, false}},
+      {"linux", Look{15, 5, false}},
+  };
+  for (const auto& [term, magenta] : cases) {
     SCOPED_TRACE(term);
     TmuxSession::Options options;
     options.command = {Demo()};
@@ -203,6 +211,7 @@ TEST_F(TerminalEndToEnd, ShowsThePcColours) {
     EXPECT_EQ(LookOf(capture, "(Local)"), (Look{0, 7, false}));
     // Grey on black is drawn as such, not as whatever the terminal's default is.
     EXPECT_EQ(LookOf(capture, "PC glyphs"), (Look{7, 0, false}));
+    EXPECT_EQ(LookOf(capture, "Magenta"), magenta);
     tmux.SendKeys({"x"});
     EXPECT_EQ(tmux.WaitForExit(), 0);
   }
