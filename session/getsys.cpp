@@ -55,24 +55,34 @@ DropFileType DropFileTypeOf(std::string_view dropFilePath) {
 void ReadDropFile(SessionContext& ctx) {
   CallerSession& record = ctx.record();
   switch (DropFileTypeOf(record.dropFilePath)) {
-    case DropFileType::kPcboardSys: return ReadPcboardSys(ctx);
-    case DropFileType::kUsersSys: return ReadUsersSys(ctx);
-    case DropFileType::kDoorSys: return ReadDoorSys(ctx);
-    case DropFileType::kCallInfo: return ReadCallInfo(ctx);
-    case DropFileType::kDorInfo: return ReadDorInfo(ctx);
-    case DropFileType::kSfDoors: return ReadSfDoors(ctx);
+    case DropFileType::kPcboardSys:
+      return ReadPcboardSys(ctx);
+    case DropFileType::kUsersSys:
+      return ReadUsersSys(ctx);
+    case DropFileType::kDoorSys:
+      return ReadDoorSys(ctx);
+    case DropFileType::kCallInfo:
+      return ReadCallInfo(ctx);
+    case DropFileType::kDorInfo:
+      return ReadDorInfo(ctx);
+    case DropFileType::kSfDoors:
+      return ReadSfDoors(ctx);
     case DropFileType::kUserInfo: {
       // USERINFO.DAT carries only part of the caller; the DOOR.SYS beside it
       // gives the rest, and USERINFO.DAT's own lines win.
       record.savedDropFilePath = record.dropFilePath;
-      record.dropFilePath = record.dropFilePath.substr(0, record.dropFilePath.size() - 12) + "DOOR.SYS";
+      record.dropFilePath =
+          record.dropFilePath.substr(0, record.dropFilePath.size() - 12) + "DOOR.SYS";
       ReadDoorSys(ctx);
       record.dropFilePath = record.savedDropFilePath;
       return ReadUserInfo(ctx);
     }
-    case DropFileType::kGtUser: return ReadGtUser(ctx);
-    case DropFileType::kTriBbs: return ReadTriBbs(ctx);
-    default: ConfigurationError(ctx);
+    case DropFileType::kGtUser:
+      return ReadGtUser(ctx);
+    case DropFileType::kTriBbs:
+      return ReadTriBbs(ctx);
+    default:
+      ConfigurationError(ctx);
   }
 }
 

@@ -4,5 +4,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace dalwick::session;
-  return fuzzing::RunReader(data, size, "CALLINFO.BBS", ReadCallInfo, fuzzing::InputAs("CALLINFO.BBS"));
+  return fuzzing::RunReader(data, size, "CALLINFO.BBS", ReadCallInfo,
+                            fuzzing::InputAs("CALLINFO.BBS"));
 }

@@ -17,13 +17,21 @@ const std::string& DropFileLines::Raw(int n) const {
   return lines_[static_cast<size_t>(n - 1)];
 }
 
-std::string DropFileLines::Line(int n) const { return TrimBlanks(Raw(n)); }
+std::string DropFileLines::Line(int n) const {
+  return TrimBlanks(Raw(n));
+}
 
-std::int32_t DropFileLines::Number(int n) const { return TextToNumber(Raw(n)); }
+std::int32_t DropFileLines::Number(int n) const {
+  return TextToNumber(Raw(n));
+}
 
-std::int16_t DropFileLines::Number16(int n) const { return TextToNumber16(Raw(n)); }
+std::int16_t DropFileLines::Number16(int n) const {
+  return TextToNumber16(Raw(n));
+}
 
-bool DropFileLines::Yes(int n) const { return Line(n) == "Y"; }
+bool DropFileLines::Yes(int n) const {
+  return Line(n) == "Y";
+}
 
 DropFileLines ReadDropFileLines(SessionContext& ctx, int lineCount) {
   CallerSession& record = ctx.record();

@@ -61,19 +61,25 @@ std::string ReadUserRecord(SessionContext& ctx) {
   // The line is kept whole; DOS ignored blanks after a file name, and so does the open.
   const std::string hostPath = ctx.files.HostPath(TrimBlanks(r.usersFilePath));
   return console::Trap(ctx.console, 0, [&] {
-    return ReadRecord(hostPath, r.userRecordNumber, kPcbUserRecordSize, r.recordLocking, ctx.console.clock);
+    return ReadRecord(hostPath, r.userRecordNumber, kPcbUserRecordSize, r.recordLocking,
+                      ctx.console.clock);
   });
 }
 
 std::string FolderOf(const std::string& dropFilePath, std::size_t nameLength) {
-  return dropFilePath.substr(0, dropFilePath.size() >= nameLength ? dropFilePath.size() - nameLength : 0);
+  return dropFilePath.substr(
+      0, dropFilePath.size() >= nameLength ? dropFilePath.size() - nameLength : 0);
 }
 
 }  // namespace
 
-bool SwitchFromPcb(std::string_view text) { return text == "-1"; }
+bool SwitchFromPcb(std::string_view text) {
+  return text == "-1";
+}
 
-std::string GraphicsFromPcb(std::string_view text) { return text == "Y" ? "Y" : "N"; }
+std::string GraphicsFromPcb(std::string_view text) {
+  return text == "Y" ? "Y" : "N";
+}
 
 std::string DateFromYymmdd(std::string_view field) {
   const std::string t = TrimBlanks(field);
@@ -96,7 +102,8 @@ void ReadPcbDat(SessionContext& ctx) {
     r.pcbDatPath = FolderOf(TrimBlanks(r.dropFilePath), 3) + "DAT";
   }
   const std::string hostPath = ctx.files.HostPath(r.pcbDatPath);
-  const std::string bytes = console::Trap(ctx.console, 0, [&] { return platform::ReadWholeFile(hostPath); });
+  const std::string bytes =
+      console::Trap(ctx.console, 0, [&] { return platform::ReadWholeFile(hostPath); });
   const TextLines dat = SplitLines(bytes);
   // Reading up to line 90 of a shorter file runs past its end.
   if (dat.lines.size() < kPcbDatLines) console::RuntimeErrorHandler(ctx.console, kInputPastEnd, 0);
@@ -164,8 +171,8 @@ void ReadUsersSys(SessionContext& ctx) {
   }
   if (sysBytes.size() < kPcbSysRecordSize) {
     ctx.console.screen.Beep();
-    console::PutLocalText(ctx.console, ctx.console.screen.CursorRow(), 1, "Error reading PCBOARD.SYS",
-                          platform::Attribute(7, 0));
+    console::PutLocalText(ctx.console, ctx.console.screen.CursorRow(), 1,
+                          "Error reading PCBOARD.SYS", platform::Attribute(7, 0));
     console::Delay(ctx.console.clock, 4);
     throw common::ProgramExit{1};
   }

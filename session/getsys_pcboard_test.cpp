@@ -39,22 +39,50 @@ TEST(ReadPcboardSys, FillsTheSessionFromPcboardSysAndTheUsersFile) {
   DropFileRig rig;
   WritePcboardNode(rig);
   ASSERT_EQ(Read(rig, "PCBOARD.SYS"), -1);
-  ExpectFields(rig.session,
-               {{"dropFileType", "1"}, {"screenDisplay", "1"}, {"printerOn", "0"}, {"pageBell", "1"},
-                {"callerAlarm", "0"}, {"sysopNextFlag", ""}, {"errorCorrected", "1"},
-                {"graphicsModeText", "Y"}, {"colorMode", "1"}, {"nodeChatStatus", " "},
-                {"dteSpeed", "38400"}, {"connectSpeed", "19200"}, {"userRecordNumber", "2"},
-                {"firstName", "JOHN"}, {"password", "SECRET"}, {"loginMinute", "845"},
-                {"minutesUsed", "25"}, {"loginTime", "14:05"}, {"timeAllowed", "90"},
-                {"downloadBytesAllowed", "20480"}, {"conferenceExited", "0"},
-                {"languageExtension", "    "}, {"userName", "JOHN SMITH"}, {"minutesLeft", "60"},
-                {"nodeNumber", "3"}, {"comPort", "2"}, {"pcbDatPath", rig.Path("PCBOARD.DAT")},
-                {"usersFilePath", "USERS.PCB"}, {"recordLocking", "1"}, {"city", "SPRINGFIELD"},
-                {"dataPhone", "217-555-9876"}, {"homePhone", "217-555-1234"}, {"lastDateOn", "12-21-93"},
-                {"expertMode", "N"}, {"defaultProtocol", "Z"}, {"lastNewFilesScanDate", "931220"},
-                {"securityLevel", "110"}, {"timesOn", "42"}, {"pageLength", "24"}, {"uploads", "5"},
-                {"downloads", "12"}, {"comment", "A comment                     "},
-                {"elapsedTimeOn", "15"}, {"expirationDate", "941231"}});
+  ExpectFields(rig.session, {{"dropFileType", "1"},
+                             {"screenDisplay", "1"},
+                             {"printerOn", "0"},
+                             {"pageBell", "1"},
+                             {"callerAlarm", "0"},
+                             {"sysopNextFlag", ""},
+                             {"errorCorrected", "1"},
+                             {"graphicsModeText", "Y"},
+                             {"colorMode", "1"},
+                             {"nodeChatStatus", " "},
+                             {"dteSpeed", "38400"},
+                             {"connectSpeed", "19200"},
+                             {"userRecordNumber", "2"},
+                             {"firstName", "JOHN"},
+                             {"password", "SECRET"},
+                             {"loginMinute", "845"},
+                             {"minutesUsed", "25"},
+                             {"loginTime", "14:05"},
+                             {"timeAllowed", "90"},
+                             {"downloadBytesAllowed", "20480"},
+                             {"conferenceExited", "0"},
+                             {"languageExtension", "    "},
+                             {"userName", "JOHN SMITH"},
+                             {"minutesLeft", "60"},
+                             {"nodeNumber", "3"},
+                             {"comPort", "2"},
+                             {"pcbDatPath", rig.Path("PCBOARD.DAT")},
+                             {"usersFilePath", "USERS.PCB"},
+                             {"recordLocking", "1"},
+                             {"city", "SPRINGFIELD"},
+                             {"dataPhone", "217-555-9876"},
+                             {"homePhone", "217-555-1234"},
+                             {"lastDateOn", "12-21-93"},
+                             {"expertMode", "N"},
+                             {"defaultProtocol", "Z"},
+                             {"lastNewFilesScanDate", "931220"},
+                             {"securityLevel", "110"},
+                             {"timesOn", "42"},
+                             {"pageLength", "24"},
+                             {"uploads", "5"},
+                             {"downloads", "12"},
+                             {"comment", "A comment                     "},
+                             {"elapsedTimeOn", "15"},
+                             {"expirationDate", "941231"}});
   EXPECT_EQ(rig.session.kept.pcbSysRecord, Fixture("pcboard.sys"));
   EXPECT_EQ(rig.session.kept.pcbUserRecord, Fixture("users.pcb").substr(400, 400));
 }
@@ -116,7 +144,8 @@ TEST(ReadPcbDat, TakesThePathFromPcbdatBeforeTheOneBesideTheDropFile) {
   rig.env.Set("PCBDAT", rig.Path("other/PCBOARD.DAT"));
   ASSERT_EQ(Read(rig, "PCBOARD.SYS"), -1);
   ExpectFields(rig.session, {{"pcbDatPath", rig.Path("other/PCBOARD.DAT")},
-                             {"usersFilePath", "OTHER.PCB"}, {"recordLocking", "0"}});
+                             {"usersFilePath", "OTHER.PCB"},
+                             {"recordLocking", "0"}});
   rig.env.Set("PCBDAT", "");
   DropFileRig beside;
   WritePcboardNode(beside);
@@ -185,21 +214,41 @@ TEST(ReadUsersSys, ReadsTheRecordFormTheVersionWordNames) {
     rig.Write("USERS.SYS", Fixture(c.fixture));
     ASSERT_EQ(Read(rig, "USERS.SYS"), -1);
     ExpectFields(rig.session, c.expected);
-    ExpectFields(rig.session,
-                 {{"dropFileType", "2"}, {"userName", "JOHN SMITH"}, {"city", "SPRINGFIELD"},
-                  {"password", "SECRET"}, {"dataPhone", "217-555-9876"}, {"homePhone", "217-555-1234"},
-                  {"lastTimeOn", std::string("14:05\0", 6)}, {"expertMode", "Y"},
-                  {"defaultProtocol", "Z"}, {"securityLevel", "110"}, {"timesOn", "42"},
-                  {"pageLength", "24"}, {"uploads", "5"}, {"downloads", "12"},
-                  {"dailyDownloadBytes", "123456"}, {"comment", "A comment"}, {"elapsedTimeOn", "15"},
-                  {"expiredSecurityLevel", "10"}, {"lastConference", "2"},
-                  {"totalDownloadBytes", "7000000"}, {"totalUploadBytes", "3000000"},
-                  {"deleteFlag", "0"}, {"messagesRead", "77"}, {"messagesLeft", "9"},
-                  // from PCBOARD.SYS, PCBOARD.DAT and the users file
-                  {"connectSpeed", "19200"}, {"comPort", "2"}, {"minutesLeft", "60"},
-                  {"minutesUsed", "0"}, {"languageExtension", ""}, {"recordLocking", "1"},
-                  {"lastNewFilesScanDate", "931220"}, {"expirationDate", "941231"},
-                  {"lastDateOn", "12-21-93"}, {"pcbDatPath", rig.Path("PCBOARD.DAT")}});
+    ExpectFields(rig.session, {{"dropFileType", "2"},
+                               {"userName", "JOHN SMITH"},
+                               {"city", "SPRINGFIELD"},
+                               {"password", "SECRET"},
+                               {"dataPhone", "217-555-9876"},
+                               {"homePhone", "217-555-1234"},
+                               {"lastTimeOn", std::string("14:05\0", 6)},
+                               {"expertMode", "Y"},
+                               {"defaultProtocol", "Z"},
+                               {"securityLevel", "110"},
+                               {"timesOn", "42"},
+                               {"pageLength", "24"},
+                               {"uploads", "5"},
+                               {"downloads", "12"},
+                               {"dailyDownloadBytes", "123456"},
+                               {"comment", "A comment"},
+                               {"elapsedTimeOn", "15"},
+                               {"expiredSecurityLevel", "10"},
+                               {"lastConference", "2"},
+                               {"totalDownloadBytes", "7000000"},
+                               {"totalUploadBytes", "3000000"},
+                               {"deleteFlag", "0"},
+                               {"messagesRead", "77"},
+                               {"messagesLeft", "9"},
+                               // from PCBOARD.SYS, PCBOARD.DAT and the users file
+                               {"connectSpeed", "19200"},
+                               {"comPort", "2"},
+                               {"minutesLeft", "60"},
+                               {"minutesUsed", "0"},
+                               {"languageExtension", ""},
+                               {"recordLocking", "1"},
+                               {"lastNewFilesScanDate", "931220"},
+                               {"expirationDate", "941231"},
+                               {"lastDateOn", "12-21-93"},
+                               {"pcbDatPath", rig.Path("PCBOARD.DAT")}});
     EXPECT_EQ(rig.session.kept.usersSysRecord.size(), c.keptSize);
   }
 }
@@ -220,8 +269,10 @@ TEST(ReadUsersSys, EndsWithoutWriteBackWhenPcboardSysIsMissingOrShort) {
     DropFileRig rig;
     WritePcboardNode(rig);
     rig.Write("USERS.SYS", Fixture("users1499.sys"));
-    if (size < 0) std::filesystem::remove(rig.Path("PCBOARD.SYS"));
-    else rig.Write("PCBOARD.SYS", Fixture("pcboard.sys").substr(0, static_cast<std::size_t>(size)));
+    if (size < 0)
+      std::filesystem::remove(rig.Path("PCBOARD.SYS"));
+    else
+      rig.Write("PCBOARD.SYS", Fixture("pcboard.sys").substr(0, static_cast<std::size_t>(size)));
     EXPECT_EQ(Read(rig, "USERS.SYS"), 1);
     std::string shown;
     for (int row = 1; row <= 25; ++row) shown += rig.screen.RowText(row);

@@ -9,7 +9,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   return fuzzing::RunReader(data, size, "PCBOARD.SYS", ReadPcboardSys,
                             [](testing::DropFileRig& rig, const std::string& input) {
                               rig.Write("PCBOARD.SYS", input.substr(0, kPcbSysRecordSize));
-                              rig.Write("USERS.PCB", input.size() > kPcbSysRecordSize ? input.substr(kPcbSysRecordSize) : "");
+                              rig.Write("USERS.PCB", input.size() > kPcbSysRecordSize
+                                                         ? input.substr(kPcbSysRecordSize)
+                                                         : "");
                               rig.Write("PCBOARD.DAT", testing::Fixture("pcboard.dat"));
                             });
 }

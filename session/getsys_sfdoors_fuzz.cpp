@@ -4,5 +4,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace dalwick::session;
-  return fuzzing::RunReader(data, size, "SFDOORS.DAT", ReadSfDoors, fuzzing::InputAs("SFDOORS.DAT"));
+  return fuzzing::RunReader(data, size, "SFDOORS.DAT", ReadSfDoors,
+                            fuzzing::InputAs("SFDOORS.DAT"));
 }

@@ -21,7 +21,8 @@ namespace dalwick::session::testing {
 
 /// The folder of the drop-file fixtures in the source tree.
 inline std::string FixtureDir() {
-  return (std::filesystem::path(__FILE__).parent_path().parent_path() / "tests/fixtures/dropfiles").string();
+  return (std::filesystem::path(__FILE__).parent_path().parent_path() / "tests/fixtures/dropfiles")
+      .string();
 }
 
 /// The bytes of a file.
@@ -33,7 +34,9 @@ inline std::string Slurp(const std::string& path) {
 }
 
 /// A fixture's bytes.
-inline std::string Fixture(const std::string& name) { return Slurp(FixtureDir() + "/" + name); }
+inline std::string Fixture(const std::string& name) {
+  return Slurp(FixtureDir() + "/" + name);
+}
 
 /// One door run's worth of parts on fakes, working in a fresh temporary
 /// folder (also the current directory, where the error log goes).

@@ -166,7 +166,8 @@ void ReadSfDoors(SessionContext& ctx) {
   r.timeAllowed = f.Number16(14);
   r.loginSeconds = f.Number(15);
   // The logon time in seconds since midnight, shown without leading zeros (09:05 is 9:5).
-  r.loginTime = std::to_string(r.loginSeconds / 3600) + ":" + std::to_string(r.loginSeconds % 3600 / 60);
+  r.loginTime =
+      std::to_string(r.loginSeconds / 3600) + ":" + std::to_string(r.loginSeconds % 3600 / 60);
   r.sfDoorsLine16 = f.Number(16);
   r.sfDoorsLine17 = f.Line(17);
   r.sfDoorsLine18 = f.Line(18);
@@ -223,10 +224,14 @@ void ReadGtUser(SessionContext& ctx) {
   const std::string line = f.Line(1);
 
   const unsigned char c = line.empty() ? 0 : static_cast<unsigned char>(line[0]);
-  if (c >= '0' && c <= '9') r.securityLevel = 110 - c;
-  else if (c >= 'A' && c <= 'Z') r.securityLevel = 117 - c;
-  else if (c >= 'a' && c <= 'z') r.securityLevel = 123 - c;
-  else r.securityLevel = 63;
+  if (c >= '0' && c <= '9')
+    r.securityLevel = 110 - c;
+  else if (c >= 'A' && c <= 'Z')
+    r.securityLevel = 117 - c;
+  else if (c >= 'a' && c <= 'z')
+    r.securityLevel = 123 - c;
+  else
+    r.securityLevel = 63;
 
   // Blank k (1-based position, 0 when missing): each searched from one past
   // the one before, the seventh from two past the sixth. A line with too few
@@ -266,8 +271,8 @@ void ReadGtUser(SessionContext& ctx) {
   r.loginTime = line.size() >= 5 ? line.substr(line.size() - 5) : line;
   r.loginMinute = LoginMinuteOf(r.loginTime);
 
-  r.minutesLeft =
-      Clamp16(std::min(allowedA, allowedB) - (platform::MinuteOfDay(ctx.console.clock) - r.loginMinute));
+  r.minutesLeft = Clamp16(std::min(allowedA, allowedB) -
+                          (platform::MinuteOfDay(ctx.console.clock) - r.loginMinute));
   r.screenDisplay = true;
 }
 

@@ -1,4 +1,5 @@
-// Fuzz target: the USERINFO.DAT reader over the DOOR.SYS beside it (and the write-back) on any bytes.
+// Fuzz target: the USERINFO.DAT reader over the DOOR.SYS beside it (and the write-back) on any
+// bytes.
 #include "session/getsys.h"
 #include "session/getsys_fuzz_rig.h"
 

@@ -15,7 +15,8 @@ std::uint8_t BinaryRecord::Byte(std::size_t offset) const {
 }
 
 std::int16_t BinaryRecord::Int16(std::size_t offset) const {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(Byte(offset) | (Byte(offset + 1) << 8)));
+  return static_cast<std::int16_t>(
+      static_cast<std::uint16_t>(Byte(offset) | (Byte(offset + 1) << 8)));
 }
 
 std::int32_t BinaryRecord::Int32(std::size_t offset) const {
@@ -47,7 +48,8 @@ void BinaryRecord::SetInt16(std::size_t offset, long long value) {
 
 void BinaryRecord::SetInt32(std::size_t offset, long long value) {
   const auto bits = static_cast<std::uint64_t>(value);
-  for (int i = 0; i < 4; ++i) Put(offset + static_cast<std::size_t>(i), static_cast<std::uint8_t>((bits >> (8 * i)) & 0xFF));
+  for (int i = 0; i < 4; ++i)
+    Put(offset + static_cast<std::size_t>(i), static_cast<std::uint8_t>((bits >> (8 * i)) & 0xFF));
 }
 
 void BinaryRecord::SetText(std::size_t offset, std::size_t size, std::string_view text, char pad) {
@@ -62,7 +64,9 @@ constexpr auto kLockRetrySleep = std::chrono::milliseconds(100);
 constexpr int kBadRecordNumber = 63;
 constexpr int kPermissionDenied = 70;
 
-[[noreturn]] void Fail(int err) { throw platform::FileFailure{platform::RunTimeErrorNumber(err)}; }
+[[noreturn]] void Fail(int err) {
+  throw platform::FileFailure{platform::RunTimeErrorNumber(err)};
+}
 
 class Fd {
  public:
@@ -111,7 +115,8 @@ std::string ReadRecord(const std::string& hostPath, long number, std::size_t siz
   std::string bytes(size, '\0');
   std::size_t done = 0;
   while (done < size) {
-    const ssize_t n = pread(fd.get(), bytes.data() + done, size - done, offset + static_cast<off_t>(done));
+    const ssize_t n =
+        pread(fd.get(), bytes.data() + done, size - done, offset + static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       Fail(errno);
@@ -132,7 +137,8 @@ void WriteRecordInPlace(const std::string& hostPath, long number, std::size_t si
   if (lock) LockBytes(fd.get(), F_WRLCK, offset, size, clock);
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = pwrite(fd.get(), bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+    const ssize_t n = pwrite(fd.get(), bytes.data() + done, bytes.size() - done,
+                             offset + static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       Fail(errno);

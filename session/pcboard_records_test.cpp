@@ -49,7 +49,9 @@ TEST(BinaryRecord, WritesLowBitsPaddedTextsAndNothingPastTheEnd) {
   EXPECT_EQ(bytes.substr(0, 2), "TO");
 }
 
-std::string Pattern(char c, std::size_t size = kPcbUserRecordSize) { return std::string(size, c); }
+std::string Pattern(char c, std::size_t size = kPcbUserRecordSize) {
+  return std::string(size, c);
+}
 
 TEST(ReadRecord, ReadsAsFarAsTheFileGoesAndRefusesRecordZero) {
   DropFileRig rig;
@@ -143,7 +145,8 @@ TEST(WriteRecordInPlace, RetriesALockedRecordThenReportsPermissionDenied) {
     } catch (const platform::FileFailure& failure) {
       EXPECT_EQ(failure.errNumber, 70);
     }
-    EXPECT_EQ(rig.clock.slept, std::chrono::milliseconds(500)) << "five retries, a short sleep each";
+    EXPECT_EQ(rig.clock.slept, std::chrono::milliseconds(500))
+        << "five retries, a short sleep each";
     // The other records are free, and without record locking nothing waits.
     WriteRecordInPlace(path, 3, kPcbUserRecordSize, Pattern('C'), true, rig.clock);
     WriteRecordInPlace(path, 1, kPcbUserRecordSize, Pattern('A'), false, rig.clock);
@@ -156,7 +159,8 @@ void WriteInLoop(const std::string& path, long number, char first, char second, 
   dalwick::testing::FakeClock clock;  // a retry does not wait here; there are many of them instead
   for (int i = 0; i < rounds; ++i) {
     try {
-      WriteRecordInPlace(path, number, kPcbUserRecordSize, Pattern(i % 2 ? second : first), true, clock);
+      WriteRecordInPlace(path, number, kPcbUserRecordSize, Pattern(i % 2 ? second : first), true,
+                         clock);
     } catch (const platform::FileFailure&) {
       _exit(2);
     }

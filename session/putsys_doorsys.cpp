@@ -30,7 +30,8 @@ void WriteDoorSys(SessionContext& ctx) {
       Decimal(r.pageLength),
       r.expertMode,
       r.conferencesRegistered,
-      r.conferenceExited.substr(std::min(r.conferenceExited.find_first_not_of(' '), r.conferenceExited.size())),
+      r.conferenceExited.substr(
+          std::min(r.conferenceExited.find_first_not_of(' '), r.conferenceExited.size())),
       r.expirationDate,
       Decimal(r.userRecordNumber),
       r.defaultProtocol,

@@ -7,7 +7,8 @@
 
 namespace dalwick::session {
 
-std::string DropFileBytes(const CallerSession& record, std::vector<std::string> lines, int lineCount) {
+std::string DropFileBytes(const CallerSession& record, std::vector<std::string> lines,
+                          int lineCount) {
   const auto& extra = record.kept.extraLines;
   if (!extra.empty()) {
     // Lines some BBSes add after the format's own come back where they stood.

@@ -12,16 +12,21 @@ namespace dalwick::session {
 /// The bytes of a text drop file: `lines`, then (when the file had lines
 /// after the format's `lineCount`) blank lines up to the count and those
 /// lines, joined with the line ends of record().kept.
-std::string DropFileBytes(const CallerSession& record, std::vector<std::string> lines, int lineCount);
+std::string DropFileBytes(const CallerSession& record, std::vector<std::string> lines,
+                          int lineCount);
 
 /// Replaces record().dropFilePath with DropFileBytes(...) at once (a new file
 /// renamed over the old one); a failure goes to the run-time error handler.
 void WriteDropFileLines(SessionContext& ctx, std::vector<std::string> lines, int lineCount);
 
 /// "Y" for on, "N" for off.
-inline std::string YesNo(bool on) { return on ? "Y" : "N"; }
+inline std::string YesNo(bool on) {
+  return on ? "Y" : "N";
+}
 
 /// A number in decimal, "-5" for negative ones.
-inline std::string Decimal(long long value) { return std::to_string(value); }
+inline std::string Decimal(long long value) {
+  return std::to_string(value);
+}
 
 }  // namespace dalwick::session

@@ -21,10 +21,16 @@ void PutText(BinaryRecord& record, std::size_t offset, std::size_t size, const s
   record.SetText(offset, size, value);
 }
 
-std::string AsRead(std::string_view bytes) { return std::string(bytes); }
-std::string Trimmed(std::string_view bytes) { return TrimBlanks(bytes); }
+std::string AsRead(std::string_view bytes) {
+  return std::string(bytes);
+}
+std::string Trimmed(std::string_view bytes) {
+  return TrimBlanks(bytes);
+}
 
-std::string PcbSwitch(bool on) { return on ? "-1" : " 0"; }
+std::string PcbSwitch(bool on) {
+  return on ? "-1" : " 0";
+}
 
 void PutSwitch(BinaryRecord& record, std::size_t offset, bool on) {
   if (on != SwitchFromPcb(record.Text(offset, 2))) record.SetText(offset, 2, PcbSwitch(on));
@@ -72,7 +78,8 @@ void PutPcbSysRecord(SessionContext& ctx, const std::string& dosPath, bool withL
   PutSwitch(sys, 4, r.pageBell);
   PutSwitch(sys, 6, r.callerAlarm);
   sys.SetInt16(109, r.timeLeft);
-  if (r.downloadBytesAllowed != sys.Int16(63) * 1024) sys.SetInt16(63, r.downloadBytesAllowed / 1024);
+  if (r.downloadBytesAllowed != sys.Int16(63) * 1024)
+    sys.SetInt16(63, r.downloadBytesAllowed / 1024);
   sys.SetInt16(54, r.minutesUsed);
   PutText(sys, 11, 1, r.graphicsModeText, GraphicsFromPcb);
   PutText(sys, 8, 1, r.sysopNextFlag, Trimmed);
@@ -130,7 +137,8 @@ void WriteUsersSys(SessionContext& ctx) {
   const std::string hostPath = ctx.files.HostPath(r.dropFilePath);
   const std::size_t size = r.usersSysVersion >= 1500 ? kUsersSysLongSize : kUsersSysShortSize;
   console::Trap(ctx.console, 0, [&] {
-    WriteRecordInPlace(hostPath, 1, size, r.kept.usersSysRecord, r.recordLocking, ctx.console.clock);
+    WriteRecordInPlace(hostPath, 1, size, r.kept.usersSysRecord, r.recordLocking,
+                       ctx.console.clock);
   });
 }
 

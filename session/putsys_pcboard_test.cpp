@@ -26,7 +26,8 @@ void WritePcboardNode(DropFileRig& rig) {
   rig.Write("USERS.SYS", Fixture("users1500.sys"));
 }
 
-void ReadAndWriteBack(DropFileRig& rig, const char* dropFile, const std::function<void(DropFileRig&)>& session = {}) {
+void ReadAndWriteBack(DropFileRig& rig, const char* dropFile,
+                      const std::function<void(DropFileRig&)>& session = {}) {
   rig.UseDropFile(dropFile);
   ASSERT_EQ(rig.ExitCodeOf([&] { ReadDropFile(rig.ctx); }), -1);
   rig.FinishStartUp();
@@ -90,7 +91,8 @@ TEST(WritePcboardSys, ChangesOnlyTheBytesOfTheChangedValues) {
   EXPECT_EQ(record.Int16(54), 32);
   EXPECT_EQ(record.Int16(109), 43);
   // The security level byte of the caller's record; the other records untouched.
-  EXPECT_EQ(Differences(rig.Read("USERS.PCB"), Fixture("users.pcb")), std::set<std::size_t>{400 + 107});
+  EXPECT_EQ(Differences(rig.Read("USERS.PCB"), Fixture("users.pcb")),
+            std::set<std::size_t>{400 + 107});
   EXPECT_EQ(static_cast<unsigned char>(rig.Read("USERS.PCB")[400 + 107]), 111);
 }
 
@@ -145,7 +147,8 @@ TEST(WriteUsersSys, ChangesTheUpdateByteAndTheTimeAndFillsTheUsersFileFromUsersS
     EXPECT_EQ(back.substr(134, 6), "14:30 ");
     EXPECT_EQ(rig.Read("PCBOARD.SYS"), Fixture("pcboard.sys"));
     // The caller's users-file record takes the expert mode USERS.SYS holds ("Y").
-    EXPECT_EQ(Differences(rig.Read("USERS.PCB"), Fixture("users.pcb")), std::set<std::size_t>{400 + 98});
+    EXPECT_EQ(Differences(rig.Read("USERS.PCB"), Fixture("users.pcb")),
+              std::set<std::size_t>{400 + 98});
   }
 }
 
@@ -170,7 +173,8 @@ TEST(WriteUsersSys, WritesTheExpiryDayNumberAndTheAlias) {
   struct Case {
     const char* expiry;
     int dayNumber;
-  } cases[] = {{"991231", 36524}, {"941231", 34698}, {"000101", 1}, {"      ", 0}, {"991399", 36258}};
+  } cases[] = {
+      {"991231", 36524}, {"941231", 34698}, {"000101", 1}, {"      ", 0}, {"991399", 36258}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expiry);
     DropFileRig rig;
@@ -257,7 +261,8 @@ TEST(WritePcboardSys, TwoNodesWritingBackOneUsersFileNeverTearARecord) {
       const std::string city = user.Text(25, 24);
       EXPECT_EQ(city.substr(0, 5), "NODE ");
       EXPECT_EQ(user.Text(123, 24), city) << "the city of one write, the comment of another";
-      EXPECT_EQ(city.find(" ROUND " + std::to_string(kRounds - 1)), 6u) << "the last write of a node";
+      EXPECT_EQ(city.find(" ROUND " + std::to_string(kRounds - 1)), 6u)
+          << "the last write of a node";
       std::string expected = original.substr(static_cast<std::size_t>(record - 1) * 400, 400);
       BinaryRecord rest(expected);
       rest.SetText(25, 24, TrimBlanks(city));

@@ -50,14 +50,16 @@ TEST(WriteBackDropFile, ReturnsEachTextFormatAsItCame) {
     const char* dropFile;
     std::string expected;  // what the BBS gets back, with the forms the door writes
   } cases[] = {
-      {"DOOR.SYS, 52 lines, CR LF: the date in the door's MM-DD-YY form", "door52_crlf.sys", "DOOR.SYS",
-       Edited("door52_crlf.sys", {{17, "12-21-93"}})},
-      {"DOOR.SYS, 31 lines, LF: comes back with 32, LF, RIP upper-cased", "door31_lf.sys", "DOOR.SYS",
-       Edited("door31_lf.sys", {{17, "01-02-93"}, {20, "RIP"}}, "\n")},
+      {"DOOR.SYS, 52 lines, CR LF: the date in the door's MM-DD-YY form", "door52_crlf.sys",
+       "DOOR.SYS", Edited("door52_crlf.sys", {{17, "12-21-93"}})},
+      {"DOOR.SYS, 31 lines, LF: comes back with 32, LF, RIP upper-cased", "door31_lf.sys",
+       "DOOR.SYS", Edited("door31_lf.sys", {{17, "01-02-93"}, {20, "RIP"}}, "\n")},
       {"DOOR.SYS, 33 lines, mixed ends, no final end: LOCAL as COM0:, blanks and zeros dropped",
        "door33_mixed.sys", "DOOR.SYS",
-       Edited("door33_mixed.sys", {{1, "COM0:"}, {11, "Padded City"}, {17, "12-21-93"}, {19, "45"}})},
-      {"CALLINFO.BBS, 36 lines, CR LF", "callinfo_crlf.bbs", "CALLINFO.BBS", Fixture("callinfo_crlf.bbs")},
+       Edited("door33_mixed.sys",
+              {{1, "COM0:"}, {11, "Padded City"}, {17, "12-21-93"}, {19, "45"}})},
+      {"CALLINFO.BBS, 36 lines, CR LF", "callinfo_crlf.bbs", "CALLINFO.BBS",
+       Fixture("callinfo_crlf.bbs")},
       {"CALLINFO.BBS, 30 lines, LF: comes back with 36", "callinfo30_lf.bbs", "CALLINFO.BBS",
        Fixture("callinfo30_lf.bbs") + "\n\n\n\n1\n\n"},
       {"DORINFO1.DEF: line 6 without its leading blank", "dorinfo1_crlf.def", "DORINFO1.DEF",
@@ -66,7 +68,8 @@ TEST(WriteBackDropFile, ReturnsEachTextFormatAsItCame) {
        Edited("dorinfo_local_lf.def", {{6, "0"}})},
       {"SFDOORS.DAT", "sfdoors_crlf.dat", "SFDOORS.DAT", Fixture("sfdoors_crlf.dat")},
       {"TRIBBS.SYS, LF", "tribbs_lf.sys", "TRIBBS.SYS", Fixture("tribbs_lf.sys")},
-      {"TRIBBS.SYS, CR LF, speeds 0", "tribbs_local_crlf.sys", "TRIBBS.SYS", Fixture("tribbs_local_crlf.sys")},
+      {"TRIBBS.SYS, CR LF, speeds 0", "tribbs_local_crlf.sys", "TRIBBS.SYS",
+       Fixture("tribbs_local_crlf.sys")},
       {"GTUSER.BBS is not written", "gtuser.bbs", "GTUSER.BBS", Fixture("gtuser.bbs")},
   };
   for (const auto& c : cases) {
@@ -105,17 +108,18 @@ TEST(WriteBackDropFile, ChangesExactlyTheLinesOfTheValuesTheSessionChanged) {
     const TextLines unchanged = SplitLines(RoundTrip(before, c.fixture, c.dropFile));
     DropFileRig after;
     after.Write("DOOR.SYS", Fixture("door52_crlf.sys"));
-    const TextLines changed = SplitLines(RoundTrip(after, c.fixture, c.dropFile, [](DropFileRig& rig) {
-      CallerSession& s = rig.session;
-      s.securityLevel += 1;
-      s.sysopTimeAdjust = 10;
-      s.screenDisplay = !s.screenDisplay;
-      s.printerOn = !s.printerOn;
-      s.pageBell = !s.pageBell;
-      s.callerAlarm = !s.callerAlarm;
-      rig.clock.Advance(std::chrono::minutes(7));
-      UpdateSessionTime(s, platform::MinuteOfDay(rig.clock));
-    }));
+    const TextLines changed =
+        SplitLines(RoundTrip(after, c.fixture, c.dropFile, [](DropFileRig& rig) {
+          CallerSession& s = rig.session;
+          s.securityLevel += 1;
+          s.sysopTimeAdjust = 10;
+          s.screenDisplay = !s.screenDisplay;
+          s.printerOn = !s.printerOn;
+          s.pageBell = !s.pageBell;
+          s.callerAlarm = !s.callerAlarm;
+          rig.clock.Advance(std::chrono::minutes(7));
+          UpdateSessionTime(s, platform::MinuteOfDay(rig.clock));
+        }));
     ASSERT_EQ(changed.lines.size(), unchanged.lines.size());
     EXPECT_EQ(changed.ends, unchanged.ends);
     std::set<int> differing;
@@ -144,7 +148,8 @@ TEST(WriteDoorSys, WritesLine33OnlyWithAMainFolderAndTheRestOnlyWithBoth) {
     const char* main;
     const char* gen;
     std::size_t lines;
-  } cases[] = {{"", "", 32}, {"", "C:\\GEN", 32}, {"C:\\MAIN", "", 33}, {"C:\\MAIN", "C:\\GEN", 52}};
+  } cases[] = {
+      {"", "", 32}, {"", "C:\\GEN", 32}, {"C:\\MAIN", "", 33}, {"C:\\MAIN", "C:\\GEN", 52}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.main) + "|" + c.gen);
     DropFileRig rig;
@@ -169,21 +174,24 @@ TEST(WriteBackDropFile, WritesNumbersWithTheBlanksAndCodesEachFormatUses) {
   struct Speed {
     const char* speed;
     const char* code;
-  } speeds[] = {{"2400", "0"}, {"300", "1"}, {"1200", "2"}, {"9600", "3"}, {"19200", "4"}, {"LOCAL", "5"}, {"14400", "14400"}};
+  } speeds[] = {{"2400", "0"},  {"300", "1"},   {"1200", "2"},     {"9600", "3"},
+                {"19200", "4"}, {"LOCAL", "5"}, {"14400", "14400"}};
   for (const auto& s : speeds) {
     SCOPED_TRACE(s.speed);
     DropFileRig rig;
-    const TextLines c = SplitLines(RoundTrip(rig, "callinfo_crlf.bbs", "CALLINFO.BBS",
-                                             [&](DropFileRig& r) { r.session.connectSpeed = s.speed; }));
+    const TextLines c =
+        SplitLines(RoundTrip(rig, "callinfo_crlf.bbs", "CALLINFO.BBS",
+                             [&](DropFileRig& r) { r.session.connectSpeed = s.speed; }));
     EXPECT_EQ(c.lines[1], s.code);
     EXPECT_EQ(c.lines.size(), 36u);
   }
 
   DropFileRig sf;
-  const TextLines s = SplitLines(RoundTrip(sf, "sfdoors_crlf.dat", "SFDOORS.DAT", [](DropFileRig& r) {
-    r.session.connectSpeed = "LOCAL";
-    r.session.errorCorrected = true;
-  }));
+  const TextLines s =
+      SplitLines(RoundTrip(sf, "sfdoors_crlf.dat", "SFDOORS.DAT", [](DropFileRig& r) {
+        r.session.connectSpeed = "LOCAL";
+        r.session.errorCorrected = true;
+      }));
   EXPECT_EQ(s.lines[4], "0");
   EXPECT_EQ(s.lines[20], "TRUE");
 }
@@ -205,7 +213,8 @@ TEST(WriteBackDropFile, CarriesBackTheLinesAfterTheFormatsOwn) {
   ReadDropFile(dor.ctx);
   dor.FinishStartUp();
   WriteBackDropFile(dor.ctx);
-  EXPECT_EQ(dor.Read("DORINFO1.DEF"), Edited("dorinfo1_crlf.def", {{6, "0"}, {13, ""}}) + "EXTRA 14\r\n");
+  EXPECT_EQ(dor.Read("DORINFO1.DEF"),
+            Edited("dorinfo1_crlf.def", {{6, "0"}, {13, ""}}) + "EXTRA 14\r\n");
 }
 
 TEST(WriteBackDropFile, WritesCrLfWhenTheFileHadNoLineEnds) {
@@ -254,7 +263,9 @@ TEST(WriteBackDropFile, AFullDiskIsARunTimeErrorAndLeavesTheOldFile) {
   const pid_t child = fork();
   if (child == 0) {
     signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG, as on a full disk
-    struct rlimit limit {100, 100};
+    struct rlimit limit {
+      100, 100
+    };
     setrlimit(RLIMIT_FSIZE, &limit);
     _exit(rig.ExitCodeOf([&] { WriteBackDropFile(rig.ctx); }) == 1 ? 0 : 3);
   }
@@ -280,7 +291,9 @@ TEST(WriteBackDropFile, ADoorKilledWhileWritingLeavesTheOldFileWhole) {
   rig.session.comment = std::string(4096, 'x');  // the new file is larger than the limit
   const pid_t child = fork();
   if (child == 0) {
-    struct rlimit limit {100, 100};
+    struct rlimit limit {
+      100, 100
+    };
     setrlimit(RLIMIT_FSIZE, &limit);
     WriteBackDropFile(rig.ctx);
     _exit(0);

@@ -7,12 +7,18 @@
 namespace dalwick::session {
 namespace {
 
-std::string ZeroWhenLocal(const std::string& speed) { return speed == "LOCAL" ? "0" : speed; }
+std::string ZeroWhenLocal(const std::string& speed) {
+  return speed == "LOCAL" ? "0" : speed;
+}
 
-std::string TrueFalse(bool on) { return on ? "TRUE" : "FALSE"; }
+std::string TrueFalse(bool on) {
+  return on ? "TRUE" : "FALSE";
+}
 
 // A number with one leading blank when it is 0 or more, as DORINFOx.DEF has them.
-std::string SignBlank(long long value) { return (value >= 0 ? " " : "") + Decimal(value); }
+std::string SignBlank(long long value) {
+  return (value >= 0 ? " " : "") + Decimal(value);
+}
 
 std::string SpeedCode(const std::string& speed) {
   if (speed == "2400") return "0";

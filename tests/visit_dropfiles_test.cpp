@@ -12,7 +12,8 @@ namespace dalwick::testing {
 namespace {
 
 std::string DropFixture(const std::string& name) {
-  std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "fixtures/dropfiles" / name, std::ios::binary);
+  std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "fixtures/dropfiles" / name,
+                   std::ios::binary);
   std::stringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
@@ -60,7 +61,8 @@ struct Format {
   // What may differ in what comes back: line numbers of text files, byte
   // offsets of binary ones, per file; a file not listed comes back unchanged.
   std::map<std::string, std::set<std::size_t>> allowed;
-  std::map<std::string, std::string> expected;  // a file's exact bytes except the allowed differences
+  std::map<std::string, std::string>
+      expected;  // a file's exact bytes except the allowed differences
   bool binary;
   int timeLeftLine;  // the text line that carries the time left back (0: none)
 };
@@ -72,35 +74,91 @@ TEST(WholeVisitDropFiles, EveryFormatIsReadAndComesBackWithOnlyTheSessionsChange
   std::string dorinfoBack = DropFixture("dorinfo1_crlf.def");
   dorinfoBack.replace(dorinfoBack.find("\r\n 0\r\n"), 6, "\r\n0\r\n");
   const Format formats[] = {
-      {"DOOR.SYS", {{"DOOR.SYS", "door52_crlf.sys"}}, "John Smith", "", {{"DOOR.SYS", {19}}},
-       {{"DOOR.SYS", door52Back}}, false, 19},
-      {"CALLINFO.BBS", {{"CALLINFO.BBS", "callinfo_crlf.bbs"}}, "JOHN SMITH", "",
-       {{"CALLINFO.BBS", {5, 9}}}, {}, false, 5},
-      {"DORINFO1.DEF", {{"DORINFO1.DEF", "dorinfo1_crlf.def"}}, "JOHN SMITH", "",
-       {{"DORINFO1.DEF", {12}}}, {{"DORINFO1.DEF", dorinfoBack}}, false, 12},
-      {"SFDOORS.DAT", {{"SFDOORS.DAT", "sfdoors_crlf.dat"}}, "JOHN SMITH", "", {{"SFDOORS.DAT", {7}}}, {},
-       false, 7},
-      {"USERINFO.DAT", {{"USERINFO.DAT", "userinfo_lf.dat"}}, "John Smith", "", {{"USERINFO.DAT", {8}}},
-       {}, false, 8},
-      {"GTUSER.BBS", {{"GTUSER.BBS", "gtuser.bbs"}}, "JOHN SMITH JR", "2\r\n3\r\n", {}, {}, false, 0},
-      {"TRIBBS.SYS", {{"TRIBBS.SYS", "tribbs_lf.sys"}}, "John Smith", "", {{"TRIBBS.SYS", {7}}}, {}, false, 7},
+      {"DOOR.SYS",
+       {{"DOOR.SYS", "door52_crlf.sys"}},
+       "John Smith",
+       "",
+       {{"DOOR.SYS", {19}}},
+       {{"DOOR.SYS", door52Back}},
+       false,
+       19},
+      {"CALLINFO.BBS",
+       {{"CALLINFO.BBS", "callinfo_crlf.bbs"}},
+       "JOHN SMITH",
+       "",
+       {{"CALLINFO.BBS", {5, 9}}},
+       {},
+       false,
+       5},
+      {"DORINFO1.DEF",
+       {{"DORINFO1.DEF", "dorinfo1_crlf.def"}},
+       "JOHN SMITH",
+       "",
+       {{"DORINFO1.DEF", {12}}},
+       {{"DORINFO1.DEF", dorinfoBack}},
+       false,
+       12},
+      {"SFDOORS.DAT",
+       {{"SFDOORS.DAT", "sfdoors_crlf.dat"}},
+       "JOHN SMITH",
+       "",
+       {{"SFDOORS.DAT", {7}}},
+       {},
+       false,
+       7},
+      {"USERINFO.DAT",
+       {{"USERINFO.DAT", "userinfo_lf.dat"}},
+       "John Smith",
+       "",
+       {{"USERINFO.DAT", {8}}},
+       {},
+       false,
+       8},
+      {"GTUSER.BBS",
+       {{"GTUSER.BBS", "gtuser.bbs"}},
+       "JOHN SMITH JR",
+       "2\r\n3\r\n",
+       {},
+       {},
+       false,
+       0},
+      {"TRIBBS.SYS",
+       {{"TRIBBS.SYS", "tribbs_lf.sys"}},
+       "John Smith",
+       "",
+       {{"TRIBBS.SYS", {7}}},
+       {},
+       false,
+       7},
       {"PCBOARD.SYS",
        {{"PCBOARD.SYS", "pcboard.sys"}, {"PCBOARD.DAT", "pcboard.dat"}, {"USERS.PCB", "users.pcb"}},
-       "JOHN SMITH", "", {{"PCBOARD.SYS", {54, 55, 109, 110}}}, {}, true, 0},
+       "JOHN SMITH",
+       "",
+       {{"PCBOARD.SYS", {54, 55, 109, 110}}},
+       {},
+       true,
+       0},
       {"USERS.SYS",
-       {{"USERS.SYS", "users1500.sys"}, {"PCBOARD.SYS", "pcboard.sys"}, {"PCBOARD.DAT", "pcboard.dat"},
+       {{"USERS.SYS", "users1500.sys"},
+        {"PCBOARD.SYS", "pcboard.sys"},
+        {"PCBOARD.DAT", "pcboard.dat"},
         {"USERS.PCB", "users.pcb"}},
-       "JOHN SMITH", "",
-       {{"USERS.SYS", {39, 134, 135, 136, 137, 138, 139}}, {"PCBOARD.SYS", {54, 55, 109, 110}},
+       "JOHN SMITH",
+       "",
+       {{"USERS.SYS", {39, 134, 135, 136, 137, 138, 139}},
+        {"PCBOARD.SYS", {54, 55, 109, 110}},
         {"USERS.PCB", {400 + 98}}},
-       {}, true, 0},
+       {},
+       true,
+       0},
   };
   for (const Format& f : formats) {
     SCOPED_TRACE(f.name);
     VisitHarness v;
     const std::string dir = v.KeyPath().substr(0, v.KeyPath().size() - 8);
     for (const File& file : f.files) v.WriteFile(file.name, DropFixture(file.fixture));
-    v.WriteFile("DALWICK.CFG", dir + "/" + f.files[0].name + "\r\nThe Dalwick BBS\r\nSam\r\nSysop\r\n" + f.extraConfig);
+    v.WriteFile("DALWICK.CFG", dir + "/" + f.files[0].name +
+                                   "\r\nThe Dalwick BBS\r\nSam\r\nSysop\r\n" + f.extraConfig);
     v.WriteFile("DALWICK.DAT", VisitHarness::Flag(f.callerName, v.KeyPath()));
     if (std::string(f.files[0].name) == "DOOR.SYS") v.doorSys_ = session::SplitLines(door52).lines;
     // ANSI callers get the prompts in colour pieces; these parts come whole.
@@ -112,18 +170,22 @@ TEST(WholeVisitDropFiles, EveryFormatIsReadAndComesBackWithOnlyTheSessionsChange
       const std::string original = DropFixture(file.fixture);
       const auto expected = f.expected.count(file.name) ? f.expected.at(file.name) : original;
       const std::string back = v.ReadFile(file.name);
-      const auto allowed = f.allowed.count(file.name) ? f.allowed.at(file.name) : std::set<std::size_t>{};
+      const auto allowed =
+          f.allowed.count(file.name) ? f.allowed.at(file.name) : std::set<std::size_t>{};
       const auto found = f.binary ? Differences(back, expected) : LineDifferences(back, expected);
       EXPECT_TRUE(Within(found, allowed)) << "changed where the session changed nothing";
     }
     const std::string back = v.ReadFile(f.files[0].name);
     if (f.timeLeftLine > 0) {
-      const std::string line = session::SplitLines(back).lines.at(static_cast<std::size_t>(f.timeLeftLine - 1));
+      const std::string line =
+          session::SplitLines(back).lines.at(static_cast<std::size_t>(f.timeLeftLine - 1));
       EXPECT_EQ(session::TrimBlanks(line), std::to_string(v.record.timeLeft));
     }
-    if (std::string(f.files[0].name) == "PCBOARD.SYS" || std::string(f.files[0].name) == "USERS.SYS") {
+    if (std::string(f.files[0].name) == "PCBOARD.SYS" ||
+        std::string(f.files[0].name) == "USERS.SYS") {
       const std::string sys = v.ReadFile("PCBOARD.SYS");
-      EXPECT_EQ(static_cast<std::int16_t>(static_cast<unsigned char>(sys[109]) | static_cast<unsigned char>(sys[110]) << 8),
+      EXPECT_EQ(static_cast<std::int16_t>(static_cast<unsigned char>(sys[109]) |
+                                          static_cast<unsigned char>(sys[110]) << 8),
                 v.record.timeLeft);
     }
   }
