@@ -5,6 +5,7 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <clocale>
@@ -157,6 +158,16 @@ bool OpenScreen(TerminalDevice& device, const std::string& type) {
   return true;
 }
 
+// ESCDELAY, as curses programs read it (milliseconds), for slow links.
+std::chrono::milliseconds EscDelay(const Environment& env) {
+  const std::optional<std::string> text = env.Get("ESCDELAY");
+  if (!text || text->empty() || text->size() > 4 ||
+      text->find_first_not_of("0123456789") != std::string::npos) {
+    return kEscDelay;
+  }
+  return std::chrono::milliseconds(std::min(std::stoi(*text), 1000));
+}
+
 }  // namespace
 
 TerminalSession::TerminalSession(const Environment& env, bool useStdio) {
@@ -203,7 +214,7 @@ TerminalSession::TerminalSession(const Environment& env, bool useStdio) {
   device_ = std::move(device);
   gActive.store(device_.get());
   renderer_ = std::make_unique<TerminalRenderer>(*device_);
-  keyboard_ = std::make_unique<TerminalKeyboard>(device_->inFd);
+  keyboard_ = std::make_unique<TerminalKeyboard>(device_->inFd, EscDelay(env));
 }
 
 TerminalSession::~TerminalSession() {

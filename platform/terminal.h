@@ -31,7 +31,7 @@
 
 namespace dalwick::platform {
 
-/// How long a lone Esc waits for the rest of a key sequence.
+/// How long a lone Esc waits for the rest of a key sequence (ESCDELAY changes it).
 inline constexpr std::chrono::milliseconds kEscDelay{40};
 
 struct TerminalDevice;
