@@ -77,6 +77,23 @@ TEST(WritePcboardSys, ReturnsBothFilesByteForByteWhenNothingChanged) {
   EXPECT_EQ(rig.Read("USERS.PCB"), Fixture("users.pcb"));
 }
 
+TEST(WritePcboardSys, KeepsTheBytesOfFieldsItReadButDidNotChange) {
+  // Forms the door would not write itself: a city with a leading blank, NUL
+  // padding, a graphics byte of 7, a switch written "0 ".
+  DropFileRig rig;
+  WritePcboardNode(rig);
+  std::string users = Fixture("users.pcb");
+  users.replace(400 + 25, 24, std::string(" SPRINGFIELD") + std::string(12, '\0'));
+  rig.Write("USERS.PCB", users);
+  std::string sys = Fixture("pcboard.sys");
+  sys[11] = '7';
+  sys.replace(2, 2, "0 ");
+  rig.Write("PCBOARD.SYS", sys);
+  ReadAndWriteBack(rig, "PCBOARD.SYS");
+  EXPECT_EQ(rig.Read("USERS.PCB"), users);
+  EXPECT_EQ(rig.Read("PCBOARD.SYS"), sys);
+}
+
 TEST(WritePcboardSys, ChangesOnlyTheBytesOfTheChangedValues) {
   DropFileRig rig;
   WritePcboardNode(rig);
