@@ -44,6 +44,7 @@ void WriteAll(int fd, const char* bytes, std::size_t length) {
 // Only async-signal-safe calls: the bytes endwin would send, and the modes
 // the terminal had before the program took it.
 void OnSignal(int signal) {
+  const int savedErrno = errno;
   TerminalDevice* device = gActive.exchange(nullptr);
   if (device != nullptr && device->active) {
     WriteAll(device->outFd, device->restoreBytes.data(), device->restoreBytes.size());
@@ -56,7 +57,9 @@ void OnSignal(int signal) {
       gInstalled[i] = false;
     }
   }
+  // Pending until this handler returns, then the previous action runs.
   raise(signal);
+  errno = savedErrno;
 }
 
 void InstallSignalHandlers() {
@@ -124,8 +127,6 @@ bool HasCapability(const char* capability) {
 
 // Opens ncurses on the device's files; false when the terminal cannot be used.
 bool OpenScreen(TerminalDevice& device, const std::string& type) {
-  device.utf8 = UseUtf8Locale();
-  device.haveShellModes = tcgetattr(device.outFd, &device.shellModes) == 0;
   // Look the terminal up first: a newterm that fails leaves memory behind, and
   // a terminal that cannot place the cursor cannot show the screen.
   int found = 0;
@@ -133,18 +134,13 @@ bool OpenScreen(TerminalDevice& device, const std::string& type) {
   const bool addressable = HasCapability("cup");
   del_curterm(cur_term);
   if (!addressable) return false;
+  device.utf8 = UseUtf8Locale();
+  device.haveShellModes = tcgetattr(device.outFd, &device.shellModes) == 0;
   device.screen = newterm(type.c_str(), device.out, device.in);
   if (device.screen == nullptr) return false;
   set_term(device.screen);
-  raw();
-  noecho();
-  nonl();
-  typeahead(-1);  // keys are read by TerminalKeyboard, never by ncurses
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, FALSE);
-  leaveok(stdscr, FALSE);
-  scrollok(stdscr, FALSE);
-  SetUpColours(device);
+  // What a signal handler writes to give the terminal back, ready before the
+  // terminal leaves its own modes.
   device.restoreBytes.clear();
   if (char* cup = tigetstr(const_cast<char*>("cup"));
       cup != nullptr && cup != reinterpret_cast<char*>(-1)) {
@@ -155,6 +151,15 @@ bool OpenScreen(TerminalDevice& device, const std::string& type) {
   Append(device.restoreBytes, "cnorm");
   Append(device.restoreBytes, "rmcup");
   device.active = true;
+  raw();
+  noecho();
+  nonl();
+  typeahead(-1);  // keys are read by TerminalKeyboard, never by ncurses
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, FALSE);
+  leaveok(stdscr, FALSE);
+  scrollok(stdscr, FALSE);
+  SetUpColours(device);
   return true;
 }
 
@@ -201,7 +206,9 @@ TerminalSession::TerminalSession(const Environment& env, bool useStdio) {
     device->inFd = inFd;
   }
   InstallSignalHandlers();
+  gActive.store(device.get());
   if (!OpenScreen(*device, *type)) {
+    gActive.store(nullptr);
     RemoveSignalHandlers();
     if (device->ownsFiles) {
       fclose(device->out);
@@ -212,7 +219,6 @@ TerminalSession::TerminalSession(const Environment& env, bool useStdio) {
   static const bool atExitHooked = std::atexit(RestoreAtExit) == 0;
   (void)atExitHooked;
   device_ = std::move(device);
-  gActive.store(device_.get());
   renderer_ = std::make_unique<TerminalRenderer>(*device_);
   keyboard_ = std::make_unique<TerminalKeyboard>(device_->inFd, EscDelay(env));
 }
