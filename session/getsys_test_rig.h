@@ -44,7 +44,11 @@ struct DropFileRig {
   /// Works in a new folder under `base`.
   explicit DropFileRig(const std::string& base = "/tmp") {
     std::string name = base + "/dalwick-dropfile-XXXXXX";
-    dir = mkdtemp(name.data());
+    if (mkdtemp(name.data()) == nullptr) {
+      name = "/tmp/dalwick-dropfile-XXXXXX";  // a base we cannot write to: the usual place
+      if (mkdtemp(name.data()) == nullptr) std::abort();
+    }
+    dir = name;
     oldCwd = std::filesystem::current_path();
     std::filesystem::current_path(dir);
   }
