@@ -147,6 +147,7 @@ TEST_F(TerminalEndToEnd, DrawsBoxAndTextsAtTheirPlaces) {
   const Case cases[] = {
       {"tmux-256color", ""}, {"xterm-256color", ""}, {"xterm", ""},  {"screen", ""},
       {"linux", "C"},        {"vt100", ""},          {"rxvt", "POSIX"},
+      {"putty", ""},         {"putty-256color", ""}, {"linux-16color", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term);
@@ -185,13 +186,16 @@ TEST_F(TerminalEndToEnd, ShowsThePcColours) {
   struct Case {
     const char* term;
     Look magenta;  // bright magenta on magenta: eight colours have no pair left for it
+    bool blinks;   // the 16-colour Linux console spends the blink bit on bright backgrounds
   };
   const Case cases[] = {
-      {"tmux-256color", Look{13, 5, false}},
-      {"xterm", Look{15, 5, false}},
-      {"linux", Look{15, 5, false}},
+      {"tmux-256color", Look{13, 5, false}, true},
+      {"xterm", Look{15, 5, false}, true},
+      {"linux", Look{15, 5, false}, true},
+      {"putty", Look{15, 5, false}, true},
+      {"linux-16color", Look{13, 5, false}, false},
   };
-  for (const auto& [term, magenta] : cases) {
+  for (const auto& [term, magenta, blinks] : cases) {
     SCOPED_TRACE(term);
     TmuxSession::Options options;
     options.command = {Demo()};
@@ -205,7 +209,7 @@ TEST_F(TerminalEndToEnd, ShowsThePcColours) {
     EXPECT_EQ(LookOf(capture, "Light red"), (Look{12, 1, false}));
     EXPECT_EQ(LookOf(capture, "Green on"), (Look{2, 0, false}));
     EXPECT_EQ(LookOf(capture, "Black on"), (Look{0, 3, false}));
-    EXPECT_EQ(LookOf(capture, "Blinking"), (Look{15, 0, true}));
+    EXPECT_EQ(LookOf(capture, "Blinking"), (Look{15, 0, blinks}));
     EXPECT_EQ(LookOf(capture, "\u2554"), (Look{11, 1, false}));
     EXPECT_EQ(LookOf(capture, "5 "), (Look{14, 4, false}));
     EXPECT_EQ(LookOf(capture, "(Local)"), (Look{0, 7, false}));
