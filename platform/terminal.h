@@ -13,9 +13,10 @@
 //
 // The session opens standard input and output when they are a terminal, and
 // the process's terminal device (/dev/tty) otherwise or when the caller's line
-// is on standard input and output. With no terminal to open (a pipe, no
-// controlling terminal, no usable TERM) it is headless: no renderer, no keys,
-// no error. The terminal's modes, cursor and colours come back when the
+// is on standard input and output; never the caller's own terminal (when the
+// caller's pty is the controlling terminal). With no terminal to open (a pipe,
+// no controlling terminal, no usable TERM) it is headless: no renderer, no
+// keys, no error. Keys are read raw, so Ctrl-C and Ctrl-Z are keys, not signals. The terminal's modes, cursor and colours come back when the
 // session ends, at std::exit, and on SIGINT, SIGTERM, SIGHUP, SIGQUIT and the
 // fatal signals (which then go on to their previous action).
 #pragma once
