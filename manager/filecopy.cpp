@@ -3,8 +3,8 @@
 
 #include <cerrno>
 #include <cctype>
+#include <cstdio>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,17 +20,6 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
   for (size_t i = 0; i < a.size(); ++i) {
     if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
       return false;
-  }
-  return true;
-}
-
-bool WriteBlock(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
   }
   return true;
 }
@@ -66,40 +55,43 @@ void CopyOneFile(DosDisk& disk, std::string_view source, std::string_view destin
     error = 2;
     return;
   }
-  const int in = open(disk.HostPath(source).c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) {
+  std::FILE* in = std::fopen(disk.HostPath(source).c_str(), "rb");
+  if (in == nullptr) {
     error = DosErrorCode(errno);
     return;
   }
   struct stat st {};
-  if (fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
-    close(in);
+  if (fstat(fileno(in), &st) != 0 || S_ISDIR(st.st_mode)) {
+    std::fclose(in);
     error = S_ISDIR(st.st_mode) ? 5 : 2;
     return;
   }
-  const int out = open(disk.HostPath(destination).c_str(),
-                       O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0664);
-  if (out < 0) {
-    close(in);
+  std::FILE* out = std::fopen(disk.HostPath(destination).c_str(), "wb");
+  if (out == nullptr) {
+    std::fclose(in);
     error = 2;
     return;
   }
   char block[1024];
   for (;;) {
-    const ssize_t n = read(in, block, sizeof block);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 || (n > 0 && !WriteBlock(out, block, static_cast<size_t>(n)))) {
-      close(in);
-      close(out);
+    const size_t n = std::fread(block, 1, sizeof block, in);
+    if (std::ferror(in) || (n > 0 && std::fwrite(block, 1, n, out) != n)) {
+      std::fclose(in);
+      std::fclose(out);
       error = 2;
       return;
     }
-    if (n == 0) break;
+    if (n < sizeof block) break;
   }
-  close(in);
+  std::fclose(in);
+  if (std::fflush(out) != 0) {
+    std::fclose(out);
+    error = 2;
+    return;
+  }
   const timespec times[2] = {st.st_atim, st.st_mtim};
-  futimens(out, times);
-  error = close(out) == 0 ? 0 : DosErrorCode(errno);
+  futimens(fileno(out), times);
+  error = std::fclose(out) == 0 ? 0 : DosErrorCode(errno);
 }
 
 void CopyFiles(DosDisk& disk, std::string_view source, std::string_view destination, int& count,

@@ -5,30 +5,26 @@
 #include <cstring>
 #include <vector>
 
-#include <fcntl.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace dalwick::manager {
 namespace {
 
-constexpr size_t kWriteBuffer = 1 << 16;
-
-int WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return ENOSPC;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return 0;
-}
+constexpr size_t kBlock = 1 << 16;
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
+// The folder's entry for a renamed file reaches the disk too.
+void SyncFolder(const std::string& folder) {
+  if (DIR* dir = opendir(folder.c_str())) {
+    fsync(dirfd(dir));
+    closedir(dir);
+  }
 }
 
 }  // namespace
@@ -61,98 +57,100 @@ std::string FormatRecordLines(const FlagRecord& record) {
 
 int FlagAppender::Open(const std::string& hostPath) {
   Close();
-  fd_ = open(hostPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0664);
-  return fd_ < 0 ? errno : 0;
+  file_ = std::fopen(hostPath.c_str(), "ab");
+  if (file_ == nullptr) return errno;
+  std::setvbuf(file_, nullptr, _IONBF, 0);
+  return 0;
 }
 
 int FlagAppender::Append(std::string_view bytes) {
-  if (fd_ < 0) return EBADF;
-  // One write: a door or another node never sees a record half appended.
-  const ssize_t n = write(fd_, bytes.data(), bytes.size());
-  if (n == static_cast<ssize_t>(bytes.size())) return 0;
-  const int err = n < 0 ? errno : ENOSPC;
+  if (file_ == nullptr) return EBADF;
+  // Unbuffered, so the record goes out in one write: a door or another node
+  // never sees it half appended.
+  errno = 0;
+  const size_t n = std::fwrite(bytes.data(), 1, bytes.size(), file_);
+  if (n == bytes.size()) return 0;
+  const int err = errno != 0 ? errno : ENOSPC;
   if (n > 0) {
     // Take back the part that went in: it ends where the file offset now stands.
-    const off_t end = lseek(fd_, 0, SEEK_CUR);
-    if (end >= n && ftruncate(fd_, end - n) != 0) return err;
+    const off_t end = lseek(fileno(file_), 0, SEEK_CUR);
+    if (end >= static_cast<off_t>(n) && ftruncate(fileno(file_), end - static_cast<off_t>(n)) != 0)
+      return err;
   }
   return err;
 }
 
 void FlagAppender::Close() {
-  if (fd_ >= 0) close(fd_);
-  fd_ = -1;
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
 }
 
 ReplacingFile::~ReplacingFile() {
-  if (fd_ >= 0) close(fd_);
+  if (file_ != nullptr) std::fclose(file_);
   if (!committed_ && !temp_.empty()) unlink(temp_.c_str());
 }
 
 int ReplacingFile::Open() {
   temp_ = FolderOf(target_) + ".dalwick-new-XXXXXX";
-  fd_ = mkstemp(temp_.data());
-  if (fd_ < 0) {
+  const int fd = mkstemp(temp_.data());
+  if (fd < 0) {
     const int err = errno;
     temp_.clear();
     return err;
   }
   struct stat old {};
-  fchmod(fd_, stat(target_.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0664);
+  fchmod(fd, stat(target_.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0664);
+  file_ = fdopen(fd, "wb");
+  if (file_ == nullptr) {
+    const int err = errno;
+    unlink(temp_.c_str());
+    temp_.clear();
+    return err;
+  }
+  std::setvbuf(file_, nullptr, _IOFBF, kBlock);
   return 0;
 }
 
-int ReplacingFile::Flush() {
-  if (error_ == 0 && !buffer_.empty()) error_ = WriteAll(fd_, buffer_.data(), buffer_.size());
-  buffer_.clear();
-  return error_;
-}
-
 int ReplacingFile::Write(std::string_view bytes) {
-  if (fd_ < 0) return EBADF;
-  buffer_.append(bytes);
-  if (buffer_.size() >= kWriteBuffer) return Flush();
+  if (file_ == nullptr) return EBADF;
+  if (error_ != 0) return error_;
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+    error_ = errno != 0 ? errno : ENOSPC;
+  }
   return error_;
 }
 
 int ReplacingFile::WriteTailOf(const std::string& hostPath, std::int64_t offset) {
-  const int in = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return errno == ENOENT ? 0 : errno;
-  if (lseek(in, offset, SEEK_SET) < 0) {
-    const int err = errno;
-    close(in);
-    return err;
-  }
-  char block[kWriteBuffer];
+  std::FILE* in = std::fopen(hostPath.c_str(), "rb");
+  if (in == nullptr) return errno == ENOENT ? 0 : errno;
   int err = 0;
-  for (;;) {
-    const ssize_t n = read(in, block, sizeof block);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) err = errno;
-    if (n <= 0) break;
-    if ((err = Write(std::string_view(block, static_cast<size_t>(n)))) != 0) break;
+  if (fseeko(in, static_cast<off_t>(offset), SEEK_SET) != 0) err = errno;
+  std::vector<char> block(kBlock);
+  while (err == 0) {
+    const size_t n = std::fread(block.data(), 1, block.size(), in);
+    if (n > 0) err = Write(std::string_view(block.data(), n));
+    if (n < block.size()) {
+      if (std::ferror(in) && err == 0) err = EIO;
+      break;
+    }
   }
-  close(in);
+  std::fclose(in);
   return err;
 }
 
 int ReplacingFile::Commit() {
-  if (fd_ < 0) return EBADF;
-  if (Flush() != 0) return error_;
-  if (fsync(fd_) != 0) return errno;
-  if (close(fd_) != 0) {
-    fd_ = -1;
-    return errno;
-  }
-  fd_ = -1;
+  if (file_ == nullptr) return EBADF;
+  if (error_ != 0) return error_;
+  errno = 0;
+  if (std::fflush(file_) != 0) return errno != 0 ? errno : EIO;
+  if (fsync(fileno(file_)) != 0) return errno;
+  const int closed = std::fclose(file_);
+  file_ = nullptr;
+  if (closed != 0) return errno != 0 ? errno : EIO;
   if (rename(temp_.c_str(), target_.c_str()) != 0) return errno;
   committed_ = true;
-  // The rename itself reaches the disk with the folder.
-  const int dir = open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
+  SyncFolder(FolderOf(target_));
   return 0;
 }
 
@@ -163,34 +161,22 @@ std::int64_t FileSize(const std::string& hostPath) {
 }
 
 bool SameContentAndSynced(const std::string& original, const std::string& copy) {
-  const int a = open(original.c_str(), O_RDONLY | O_CLOEXEC);
-  const int b = open(copy.c_str(), O_RDONLY | O_CLOEXEC);
-  bool same = a >= 0 && b >= 0;
-  std::vector<char> leftBuffer(kWriteBuffer), rightBuffer(kWriteBuffer);
-  char* left = leftBuffer.data();
-  char* right = rightBuffer.data();
+  std::FILE* a = std::fopen(original.c_str(), "rb");
+  std::FILE* b = std::fopen(copy.c_str(), "rb");
+  bool same = a != nullptr && b != nullptr;
+  std::vector<char> left(kBlock), right(kBlock);
   while (same) {
-    const ssize_t n = read(a, left, kWriteBuffer);
-    if (n < 0) {
+    const size_t n = std::fread(left.data(), 1, kBlock, a);
+    const size_t m = std::fread(right.data(), 1, kBlock, b);
+    if (n != m || std::memcmp(left.data(), right.data(), n) != 0 || std::ferror(a) ||
+        std::ferror(b)) {
       same = false;
-      break;
     }
-    size_t got = 0;
-    while (got < static_cast<size_t>(n)) {
-      const ssize_t m = read(b, right + got, static_cast<size_t>(n) - got);
-      if (m <= 0) break;
-      got += static_cast<size_t>(m);
-    }
-    if (got != static_cast<size_t>(n) || std::memcmp(left, right, got) != 0) same = false;
-    if (n == 0) {
-      char extra = 0;
-      if (read(b, &extra, 1) != 0) same = false;
-      break;
-    }
+    if (n < kBlock) break;
   }
-  if (same && fsync(b) != 0) same = false;
-  if (a >= 0) close(a);
-  if (b >= 0) close(b);
+  if (same && fsync(fileno(b)) != 0) same = false;
+  if (a != nullptr) std::fclose(a);
+  if (b != nullptr) std::fclose(b);
   return same;
 }
 

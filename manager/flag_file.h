@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <istream>
 #include <string>
 #include <string_view>
@@ -43,7 +44,7 @@ class FlagAppender {
   void Close();
 
  private:
-  int fd_ = -1;
+  std::FILE* file_ = nullptr;
 };
 
 /// A file rewritten whole: written to a new file in the same folder, flushed
@@ -58,7 +59,7 @@ class ReplacingFile {
 
   /// Creates the new file beside the target; 0 or the host's errno.
   int Open();
-  /// Adds bytes; 0 or the host's errno (kept until Commit).
+  /// Adds bytes; 0 or the host's errno (a failure sticks until Commit).
   int Write(std::string_view bytes);
   /// Adds what `hostPath` holds from `offset` on (nothing when it is shorter).
   int WriteTailOf(const std::string& hostPath, std::int64_t offset);
@@ -66,12 +67,9 @@ class ReplacingFile {
   int Commit();
 
  private:
-  int Flush();
-
   std::string target_;
   std::string temp_;
-  std::string buffer_;
-  int fd_ = -1;
+  std::FILE* file_ = nullptr;
   int error_ = 0;
   bool committed_ = false;
 };
