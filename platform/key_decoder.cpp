@@ -15,7 +15,7 @@ constexpr char kEsc = 27;
 constexpr std::size_t kMaxSequence = 32;
 
 // Scan codes beyond the ones the programs name.
-constexpr int kShiftTab = 15, kF1 = 59, kF2 = 60, kF6 = 64, kPageUp = 73, kEnd = 79,
+constexpr int kCtrlAt = 3, kShiftTab = 15, kF1 = 59, kF2 = 60, kF6 = 64, kPageUp = 73, kEnd = 79,
               kPageDown = 81, kInsert = 82, kDelete = 83, kF11 = 133, kF12 = 134;
 
 // The key of "ESC [ n ~": the VT220 numbering xterm, PuTTY, screen, tmux and
@@ -128,6 +128,8 @@ KeyDecoder::Step KeyDecoder::DecodeFront(bool final) {
   if (byte >= 0x80) return DecodeUtf8(final);
   if (byte == 0x7F) {
     Emit("\x08");  // most terminals send DEL for the Backspace key
+  } else if (byte == 0) {
+    EmitScan(kCtrlAt);  // a lone zero would read as the start of an extended key
   } else if (byte == '\n') {
     Emit("\r");  // Enter through a line discipline that turns CR into LF
   } else {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "platform/keyboard.h"
@@ -70,6 +71,7 @@ TEST(KeyDecoder, DecodesTheSequencesOfCommonTerminals) {
       {"Backspace as BS", "\x08", "\x08"},
       {"Tab", "\t", "\t"},
       {"Ctrl-C", "\x03", "\x03"},
+      {"Ctrl-@ (Ctrl-Space), as the PC gives it", std::string(1, '\0'), Ext(3)},
       {"lone Esc", "\x1b", "\x1b"},
       {"letter", "a", "a"},
       {"UTF-8 e acute", "\xC3\xA9", "\x82"},
@@ -151,6 +153,52 @@ TEST(KeyDecoder, HalfSequencesAtTheWaitsEnd) {
 TEST(KeyDecoder, OverlongSequenceIsDroppedAndDecodingGoesOn) {
   const std::string noise = "\x1b[" + std::string(100, '1');
   EXPECT_EQ(Decode(noise + "~a"), std::vector<std::string>{"a"});
+}
+
+TEST(KeyDecoder, ByteByByteGivesWhatOneReadGives) {
+  const std::string bytes =
+      "a\x1b[A\x1bOR\x1b[[C\x1b[13~\x1bx\xC3\xA9\x7f\r\x1b[1;5D\x1b[200~pasted\x1b[201~z";
+  KeyDecoder decoder;
+  for (char c : bytes) decoder.Feed(std::string_view(&c, 1));
+  decoder.Flush();
+  EXPECT_EQ(Drain(decoder), Decode(bytes));
+  EXPECT_EQ(Decode(bytes).size(), 17u);
+}
+
+TEST(KeyDecoder, AnyBytesGiveOnlyWellFormedKeys) {
+  // Line noise, mouse reports, half sequences in any split: every key is one
+  // non-zero character or a zero and a scan code, and nothing is left behind.
+  std::mt19937 random(1993);
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE(round);
+    std::string bytes;
+    const int length = static_cast<int>(random() % 64);
+    for (int i = 0; i < length; ++i) {
+      const unsigned pick = random() % 8;
+      bytes += pick == 0 ? '\x1b' : pick == 1 ? '[' : pick == 2 ? 'O' : static_cast<char>(random() % 256);
+    }
+    KeyDecoder decoder;
+    std::size_t at = 0;
+    std::vector<std::string> keys;
+    while (at < bytes.size()) {
+      const std::size_t chunk = 1 + random() % 5;
+      decoder.Feed(std::string_view(bytes).substr(at, chunk));
+      at += chunk;
+      for (const std::string& key : Drain(decoder)) keys.push_back(key);
+    }
+    decoder.Flush();
+    for (const std::string& key : Drain(decoder)) keys.push_back(key);
+    EXPECT_FALSE(decoder.Pending());
+    for (const std::string& key : keys) {
+      if (key.size() == 2) {
+        EXPECT_EQ(key[0], '\0');
+        EXPECT_NE(key[1], '\0');
+      } else {
+        ASSERT_EQ(key.size(), 1u);
+        EXPECT_NE(key[0], '\0');
+      }
+    }
+  }
 }
 
 TEST(AltScanCode, LettersAndDigitsByKeyboardRow) {
