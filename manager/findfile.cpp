@@ -178,7 +178,8 @@ std::string DosDisk::Directory(char letter) {
   const std::string root = names_.DriveRoot(letter);
   std::string rest = root == "/" ? cwd : cwd.substr(std::min(root.size(), cwd.size()));
   while (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
-  std::string dos = "\\" + UpperText(rest);
+  std::string dos(1, '\\');
+  dos += UpperText(rest);
   std::replace(dos.begin(), dos.end(), '/', '\\');
   return dos;
 }

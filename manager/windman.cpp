@@ -55,7 +55,10 @@ FrameStrings BuildFrame(int style, int width) {
   const size_t inner = static_cast<size_t>(std::max(width, 0));
   const char line = style % 2 == 1 ? '\xC4' : '\xCD';
   auto framed = [&](char left, char fill, char right) {
-    return std::string(1, left) + std::string(inner, fill) + std::string(1, right);
+    std::string text(inner + 2, fill);
+    text.front() = left;
+    text.back() = right;
+    return text;
   };
   switch (style) {
     case 1:
