@@ -135,6 +135,17 @@ TEST_F(FlagOperations, PurgeKeepsAllButTheXAnswersAndKeepsTheOldFileInTheBackup)
   EXPECT_EQ(Read(Bak()).find("John Smith"), std::string::npos);
 }
 
+TEST_F(FlagOperations, LowerCaseFilesOnDiskAreTheFlagFileAndItsBackup) {
+  Write(root_ / "dalwick.dat", ThreeFlags());
+  Write(root_ / "dalwick.bak", "an older backup");
+  ASSERT_TRUE(Run({"x", "", ""}, PurgeFlags));
+  EXPECT_EQ(Read(root_ / "dalwick.dat"), Flag("Al Jackson") + Flag("Mary Smithers", "C:\\B.ZIP", ""));
+  EXPECT_FALSE(fs::exists(root_ / "dalwick.bak"));
+  EXPECT_EQ(Read(Bak()), ThreeFlags());
+  ASSERT_TRUE(Run({"", "q"}, ReviewFlags));
+  EXPECT_TRUE(Shows(0, 4, 1, " Al Jackson "));
+}
+
 TEST_F(FlagOperations, MissingOrEmptyFlagFileGivesANoticeAndTheMenu) {
   struct Case { bool exists; std::string notice; } cases[] = {
       {false, std::string(kFlagFileMissingText)}, {true, std::string(kFlagFileEmptyText)}};

@@ -9,6 +9,8 @@
 #include <regex>
 #include <sstream>
 
+#include <sys/wait.h>
+
 #include "tests/support/tmux_session.h"
 #include "tests/visit_fixture.h"
 
@@ -114,6 +116,20 @@ TEST_F(ManagerOnTerminal, AddReviewSearchPurgeAndTheDoorFindsTheFlag) {
   EXPECT_NE(door.line.received.find("C:\\REG\\TAMSEL.ARJ"), std::string::npos);
   EXPECT_NE(door.line.received.find(kQuestion), std::string::npos);
   EXPECT_EQ(door.line.received.find("Sorry, There Are No Spcial Files"), std::string::npos);
+}
+
+TEST(ManagerWithoutTerminal, SaysItNeedsOneAndEnds) {
+  char pattern[] = "/tmp/dalwick-dalwadd-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path dir = pattern;
+  const std::string command = "cd " + dir.string() + " && TERM=dumb " + BinDir() +
+                              "/dalwadd </dev/null >out.txt 2>err.txt";
+  const int status = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(ReadAll(dir / "err.txt").find("dalwadd needs a terminal"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir / "DALWICK.DAT"));
+  fs::remove_all(dir);
 }
 
 }  // namespace
