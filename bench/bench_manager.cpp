@@ -16,9 +16,9 @@
 #include "manager/purge.h"
 #include "manager/review_search.h"
 #include "manager/video.h"
+#include "platform/clock.h"
 #include "platform/file_names.h"
 #include "platform/screen.h"
-#include "platform/clock.h"
 #include "platform/waiter.h"
 
 namespace {
@@ -68,7 +68,8 @@ void WriteFlags(const std::filesystem::path& path, long count, long targetAt) {
   const std::string rule(79, '-');
   for (long i = 0; i < count; ++i) {
     const std::string name = i == targetAt ? "Target Caller" : "Caller Number " + std::to_string(i);
-    out << rule << "\r\n" << name << "\r\nFlag Was Created On: 12-21-1993 At: 12:00:00.\r\n"
+    out << rule << "\r\n"
+        << name << "\r\nFlag Was Created On: 12-21-1993 At: 12:00:00.\r\n"
         << "C:\\REG\\KEY" << i % 1000 << ".ZIP\r\nA Comment For This Caller\r\n";
   }
 }
@@ -106,8 +107,8 @@ void Measure(const char* what, long flags, long targetAt, std::vector<std::strin
         keyboard.firstPrompt
             ? std::chrono::duration<double, std::milli>(*keyboard.firstPrompt - start).count()
             : -1;
-    std::printf("%-34s %9ld flags %8.1f MB  first shown %9.2f ms  whole run %9.2f ms",
-                what, flags, static_cast<double>(bytes) / 1e6, first,
+    std::printf("%-34s %9ld flags %8.1f MB  first shown %9.2f ms  whole run %9.2f ms", what, flags,
+                static_cast<double>(bytes) / 1e6, first,
                 std::chrono::duration<double, std::milli>(end - start).count());
     std::fflush(stdout);
     _exit(0);

@@ -7,7 +7,10 @@ namespace dalwick::common {
 namespace {
 
 TEST(ReverseInstrTest, LastOccurrence) {
-  struct Case { std::string text, find; int position; } cases[] = {
+  struct Case {
+    std::string text, find;
+    int position;
+  } cases[] = {
       {"JOHN SMITH", " ", 5},
       {"JOHN SMITH", "X", 0},
       {"C:\\BBS\\DOOR\\DALWICK.DAT", "\\", 12},
@@ -28,8 +31,11 @@ TEST(ReverseInstrTest, LastOccurrence) {
 }
 
 TEST(ReverseStringTest, InPlace) {
-  for (auto [in, out] : {std::pair<std::string, std::string>{"", ""}, {"a", "a"}, {"ab", "ba"},
-                         {"abc", "cba"}, {"DALWICK", "KCIWLAD"}}) {
+  for (auto [in, out] : {std::pair<std::string, std::string>{"", ""},
+                         {"a", "a"},
+                         {"ab", "ba"},
+                         {"abc", "cba"},
+                         {"DALWICK", "KCIWLAD"}}) {
     SCOPED_TRACE(in);
     ReverseString(in);
     EXPECT_EQ(in, out);

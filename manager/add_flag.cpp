@@ -15,7 +15,8 @@ namespace dalwick::manager {
 namespace {
 
 std::string CreatedLine(const platform::LocalTime& now) {
-  return "Flag Was Created On: " + platform::DateText(now) + " At: " + platform::TimeText(now) + ".";
+  return "Flag Was Created On: " + platform::DateText(now) + " At: " + platform::TimeText(now) +
+         ".";
 }
 
 // The name of the file a path names, for a search that found nothing.

@@ -9,7 +9,6 @@ namespace dalwick::manager {
 
 /// Blanks the rectangle in `attr` one cell at a time in shuffled order, each
 /// cell followed by RetraceDelay(1).
-void ClearArea(Video& video, int top, int left, int bottom, int right, std::uint8_t attr,
-               int fast);
+void ClearArea(Video& video, int top, int left, int bottom, int right, std::uint8_t attr, int fast);
 
 }  // namespace dalwick::manager

@@ -45,7 +45,8 @@ void ExtendFileSpec(DosDisk& disk, std::string_view specIn, std::string_view def
   if (spec.empty()) code = kSpecInvalid;
   for (char& c : spec) {
     const auto u = static_cast<unsigned char>(c);
-    if (u < 32 || u == 127 || c == '"' || std::strchr("+,;<=>[]|", c) != nullptr) code = kSpecInvalid;
+    if (u < 32 || u == 127 || c == '"' || std::strchr("+,;<=>[]|", c) != nullptr)
+      code = kSpecInvalid;
     if (c == '/') c = '\\';
   }
   if (code < 0) return;

@@ -56,7 +56,10 @@ class DriveFixture : public ::testing::Test {
 
 TEST_F(DriveFixture, ExtendFileSpec) {
   fs::create_directories(Door() / "SUB");
-  struct Case { std::string spec, ext, full; int code; } cases[] = {
+  struct Case {
+    std::string spec, ext, full;
+    int code;
+  } cases[] = {
       {"dalwick.dat", "", "C:\\BBS\\DOOR\\DALWICK.DAT", 0},
       {".\\dalwick.dat", "", "C:\\BBS\\DOOR\\DALWICK.DAT", 0},
       {"c:/bbs/door/dalwick.dat", "", "C:\\BBS\\DOOR\\DALWICK.DAT", 0},
@@ -110,7 +113,11 @@ TEST_F(DriveFixture, ExtendFileSpecInTheRoot) {
 }
 
 TEST(ParseFileSpecTest, SplitsIntoTheBuffers) {
-  struct Case { std::string full; size_t dirBuffer, nameBuffer; std::string drive, dir, name; } cases[] = {
+  struct Case {
+    std::string full;
+    size_t dirBuffer, nameBuffer;
+    std::string drive, dir, name;
+  } cases[] = {
       {"C:\\BBS\\DOOR\\DALWICK.DAT", 64, 12, "C", "\\BBS\\DOOR", "DALWICK.DAT"},
       {"C:\\X.TXT", 64, 12, "C", "\\", "X.TXT"},
       {"X.TXT", 64, 12, "", "", "X.TXT"},
@@ -133,7 +140,9 @@ TEST(ParseFileSpecTest, SplitsIntoTheBuffers) {
 }
 
 TEST(ForceMatchTest, PatternFilledFromTheName) {
-  struct Case { std::string pattern, name, target; } cases[] = {
+  struct Case {
+    std::string pattern, name, target;
+  } cases[] = {
       {"*.BAK", "DALWICK.DAT", "DALWICK.BAK"},
       {"*.", "DALWICK.DAT", "DALWICK."},
       {"A?C.*", "XYZ.TXT", "AYC.TXT"},
@@ -150,11 +159,12 @@ TEST(ForceMatchTest, PatternFilledFromTheName) {
 }
 
 TEST(StripCharsTest, RemovesAndPadsBack) {
-  struct Case { std::string text, chars, result; int length; } cases[] = {
-      {"A B C", " ", "ABC  ", 3},
-      {"AABBA", "AB", "     ", 0},
-      {"hello", "", "hello", 5},
-      {"a-b_c", "-_", "abc  ", 3},
+  struct Case {
+    std::string text, chars, result;
+    int length;
+  } cases[] = {
+      {"A B C", " ", "ABC  ", 3}, {"AABBA", "AB", "     ", 0},
+      {"hello", "", "hello", 5},  {"a-b_c", "-_", "abc  ", 3},
       {"", " ", "", 0},
   };
   for (auto c : cases) {
@@ -168,14 +178,24 @@ TEST(StripCharsTest, RemovesAndPadsBack) {
 
 TEST_F(DriveFixture, FileExistsOpensForReading) {
   Write(Door() / "DALWICK.DAT", "x");
-  Write(root_ / "REG" , "");
+  Write(root_ / "REG", "");
   fs::remove(root_ / "REG");
   fs::create_directories(root_ / "REG");
   Write(root_ / "REG" / "tamsel.arj", "key");
-  struct Case { std::string name; int result; } cases[] = {
-      {"DALWICK.DAT", -1}, {"dalwick.dat", -1}, {"C:\\REG\\TAMSEL.ARJ", -1},
-      {"c:\\reg\\tamsel.arj", -1}, {(root_ / "REG" / "tamsel.arj").string(), -1},
-      {"NOSUCH.DAT", 0}, {"", 0}, {"*.DAT", 0}, {"DALWICK.?AT", 0}, {"C:\\REG", 0},
+  struct Case {
+    std::string name;
+    int result;
+  } cases[] = {
+      {"DALWICK.DAT", -1},
+      {"dalwick.dat", -1},
+      {"C:\\REG\\TAMSEL.ARJ", -1},
+      {"c:\\reg\\tamsel.arj", -1},
+      {(root_ / "REG" / "tamsel.arj").string(), -1},
+      {"NOSUCH.DAT", 0},
+      {"", 0},
+      {"*.DAT", 0},
+      {"DALWICK.?AT", 0},
+      {"C:\\REG", 0},
       {"Q:\\NOSUCH\\X", 0},
   };
   for (const auto& c : cases) {
@@ -223,7 +243,11 @@ TEST_F(DriveFixture, FindFirstAndNextWithTheSearchRecord) {
   EXPECT_EQ(SearchName(record), "DIR.DAT");
   EXPECT_EQ(SearchAttribute(record) & 0x10, 0x10);
 
-  struct Case { std::string spec; int error; std::string first; } cases[] = {
+  struct Case {
+    std::string spec;
+    int error;
+    std::string first;
+  } cases[] = {
       {"C:\\BBS\\DOOR\\B.DAT", 0, "B.DAT"},
       {"c:\\bbs\\door\\verylongname.dat", 0, "verylongname.dat"},
       {"A.DAT", 0, "a.dat"},
@@ -258,9 +282,12 @@ TEST_F(DriveFixture, DeleteFileAndIsDirectory) {
   EXPECT_TRUE(fs::exists(root_ / "BBS"));
 
   Write(Door() / "F.TXT", "x");
-  struct Case { std::string path; int result; } cases[] = {
+  struct Case {
+    std::string path;
+    int result;
+  } cases[] = {
       {"C:\\BBS", -1}, {"c:\\bbs\\door", -1}, {"C:\\", -1}, {"..", -1}, {"D:\\", -1},
-      {"F.TXT", 0}, {"C:\\NOSUCH", 0}, {"Q:\\", 0}, {"", 0},
+      {"F.TXT", 0},    {"C:\\NOSUCH", 0},     {"Q:\\", 0},  {"", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -306,7 +333,10 @@ TEST_F(DriveFixture, CopyFilesCodes) {
   ASSERT_EQ(stat("DALWICK.BAK", &st), 0);
   EXPECT_EQ(st.st_mtime, 700000000);
 
-  struct Case { std::string from, to; int error, count; } cases[] = {
+  struct Case {
+    std::string from, to;
+    int error, count;
+  } cases[] = {
       {"*.DAT", "ONE.BAK", -1, 0},
       {"DALWICK.DAT", "DALWICK.DAT", -2, 0},
       {"dalwick.dat", "C:\\BBS\\DOOR\\DALWICK.DAT", -2, 0},

@@ -1,8 +1,8 @@
 // Copying files byte for byte, one or every file a spec matches.
 #include "manager/filecopy.h"
 
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 
 #include <sys/stat.h>
@@ -18,7 +18,8 @@ namespace {
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+    if (std::toupper(static_cast<unsigned char>(a[i])) !=
+        std::toupper(static_cast<unsigned char>(b[i])))
       return false;
   }
   return true;
@@ -45,12 +46,13 @@ bool SplitSpec(DosDisk& disk, std::string_view spec, SpecParts& parts, int& erro
   return true;
 }
 
-bool HasWildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+bool HasWildcards(std::string_view name) {
+  return name.find_first_of("*?") != std::string_view::npos;
+}
 
 }  // namespace
 
-void CopyOneFile(DosDisk& disk, std::string_view source, std::string_view destination,
-                 int& error) {
+void CopyOneFile(DosDisk& disk, std::string_view source, std::string_view destination, int& error) {
   if (source.empty() || destination.empty()) {
     error = 2;
     return;

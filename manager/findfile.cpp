@@ -17,7 +17,9 @@
 namespace dalwick::manager {
 namespace {
 
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+char Upper(char c) {
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
 
 std::string UpperText(std::string_view text) {
   std::string out(text);
@@ -25,7 +27,9 @@ std::string UpperText(std::string_view text) {
   return out;
 }
 
-bool HasWildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+bool HasWildcards(std::string_view name) {
+  return name.find_first_of("*?") != std::string_view::npos;
+}
 
 // A name DOS could hold: base 1..8, at most one ".", extension up to 3.
 bool IsEightThree(std::string_view name) {
@@ -53,7 +57,9 @@ bool Matches(std::string_view pattern, std::string_view name) {
 }
 
 // A DOS name as DOS took it: up to the first zero byte.
-std::string_view Cut(std::string_view name) { return name.substr(0, name.find('\0')); }
+std::string_view Cut(std::string_view name) {
+  return name.substr(0, name.find('\0'));
+}
 
 bool IsDirectoryHost(const std::string& hostPath) {
   struct stat st {};
@@ -76,7 +82,8 @@ void FillFromStat(SearchRecord& record, const std::string& name, const struct st
     tm.tm_mday = 1;
   }
   year = std::min(year, 2107);
-  record.dosTime = static_cast<std::uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+  record.dosTime =
+      static_cast<std::uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
   record.dosDate =
       static_cast<std::uint16_t>(((year - 1980) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
 }
@@ -128,7 +135,9 @@ int DosErrorCode(int e) {
   }
 }
 
-std::string DosDisk::HostPath(std::string_view name) const { return names_.HostPath(name); }
+std::string DosDisk::HostPath(std::string_view name) const {
+  return names_.HostPath(name);
+}
 
 std::string DosDisk::WorkingDirectory() const {
   char buffer[PATH_MAX];
@@ -227,7 +236,8 @@ void FindFirst(DosDisk& disk, SearchRecord& record, std::string_view spec, int a
     pattern = spec.substr(2);
   }
   record.hostDirectory = directory.empty() ? "." : disk.HostPath(directory);
-  if (!record.hostDirectory.empty() && record.hostDirectory.back() != '/') record.hostDirectory += '/';
+  if (!record.hostDirectory.empty() && record.hostDirectory.back() != '/')
+    record.hostDirectory += '/';
   if (pattern.empty()) {
     error = 18;
     return;
@@ -276,9 +286,13 @@ void FindNext(DosDisk&, SearchRecord& record, int& error) {
   error = 18;
 }
 
-std::string SearchName(const SearchRecord& record) { return record.name; }
+std::string SearchName(const SearchRecord& record) {
+  return record.name;
+}
 
-std::int64_t SearchSize(const SearchRecord& record) { return record.size; }
+std::int64_t SearchSize(const SearchRecord& record) {
+  return record.size;
+}
 
 std::string SearchTime(const SearchRecord& record) {
   const int t = record.dosTime;
@@ -290,7 +304,9 @@ std::string SearchDate(const SearchRecord& record) {
   return TwoDigits((d >> 5) & 15) + "-" + TwoDigits(d & 31) + "-" + std::to_string((d >> 9) + 1980);
 }
 
-int SearchAttribute(const SearchRecord& record) { return record.attribute; }
+int SearchAttribute(const SearchRecord& record) {
+  return record.attribute;
+}
 
 void DeleteFile(DosDisk& disk, std::string_view name, int& error) {
   name = Cut(name);
@@ -313,7 +329,9 @@ int IsDirectory(DosDisk& disk, std::string_view path) {
   return IsDirectoryHost(disk.HostPath(path)) ? -1 : 0;
 }
 
-std::string CurrentDrive(DosDisk& disk) { return std::string(1, disk.Drive()); }
+std::string CurrentDrive(DosDisk& disk) {
+  return std::string(1, disk.Drive());
+}
 
 std::string CurrentDirectory(DosDisk& disk, std::string_view drive) {
   return disk.Directory(drive.empty() ? disk.Drive() : drive.front());

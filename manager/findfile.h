@@ -32,7 +32,8 @@ class DosDisk {
 
   /// The letter of the current drive.
   char Drive();
-  /// The current directory of `letter` ("\" for the root, "\REG"); empty when there is no such drive.
+  /// The current directory of `letter` ("\" for the root, "\REG"); empty when there is no such
+  /// drive.
   std::string Directory(char letter);
   /// Makes `letter` current; false (nothing changed) when it cannot be.
   bool Select(char letter);

@@ -32,8 +32,7 @@ void SyncFolder(const std::string& folder) {
 bool ReadFlagRecord(std::istream& in, FlagRecord& record) {
   record = FlagRecord{};
   std::string* fields[] = {&record.flag.separatorLine, &record.flag.callerName,
-                           &record.flag.createdLine, &record.flag.filePath,
-                           &record.flag.comments};
+                           &record.flag.createdLine, &record.flag.filePath, &record.flag.comments};
   for (std::string* field : fields) {
     if (!common::ReadTextLine(in, *field)) break;
     ++record.lines;
@@ -41,7 +40,9 @@ bool ReadFlagRecord(std::istream& in, FlagRecord& record) {
   return record.lines > 0;
 }
 
-bool AtEnd(std::istream& in) { return in.peek() == std::char_traits<char>::eof(); }
+bool AtEnd(std::istream& in) {
+  return in.peek() == std::char_traits<char>::eof();
+}
 
 std::string FormatRecordLines(const FlagRecord& record) {
   const std::string* fields[] = {&record.flag.separatorLine, &record.flag.callerName,

@@ -20,7 +20,8 @@ std::string FixedPart(std::string part, size_t width) {
 std::string NormalizeEightThree(std::string_view name) {
   const size_t dot = name.find('.');
   const std::string base(name.substr(0, dot));
-  const std::string ext = dot == std::string_view::npos ? std::string() : std::string(name.substr(dot + 1));
+  const std::string ext =
+      dot == std::string_view::npos ? std::string() : std::string(name.substr(dot + 1));
   return FixedPart(base, 8) + "." + FixedPart(ext, 3);
 }
 

@@ -113,9 +113,13 @@ std::string ManagerConsole::ReadLine() {
   return text;
 }
 
-std::string ManagerConsole::ReadItem() { return TrimBlanks(ReadLine()); }
+std::string ManagerConsole::ReadItem() {
+  return TrimBlanks(ReadLine());
+}
 
-std::string ManagerConsole::ReadWholeLine() { return ReadLine(); }
+std::string ManagerConsole::ReadWholeLine() {
+  return ReadLine();
+}
 
 void ManagerConsole::WaitSeconds(int seconds) {
   screen_.Present();

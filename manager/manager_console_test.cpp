@@ -89,9 +89,15 @@ TEST(TextHelpersTest, TrimUpperAndSingleNumbers) {
   EXPECT_EQ(TrimBlanks("  a b  "), "a b");
   EXPECT_EQ(TrimBlanks("   "), "");
   EXPECT_EQ(UpperCase("c:\\reg\\tamsel.arj \x81"), "C:\\REG\\TAMSEL.ARJ \x81");
-  struct Case { std::int64_t size; std::string text; } cases[] = {
-      {0, "0"}, {123, "123"}, {9999999, "9999999"}, {10000000, "1E+07"},
-      {123456789, "1.234568E+08"}, {4294967296LL, "4.294967E+09"}};
+  struct Case {
+    std::int64_t size;
+    std::string text;
+  } cases[] = {{0, "0"},
+               {123, "123"},
+               {9999999, "9999999"},
+               {10000000, "1E+07"},
+               {123456789, "1.234568E+08"},
+               {4294967296LL, "4.294967E+09"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.size);
     EXPECT_EQ(SingleText(c.size), c.text);

@@ -143,8 +143,9 @@ class ManagerFixture : public ::testing::Test {
   /// The five CR LF lines of a flag as the manager writes them.
   static std::string Flag(const std::string& name, const std::string& path = "C:\\REG\\KEY.ZIP",
                           const std::string& comment = "A Comment") {
-    return std::string(79, '-') + "\r\n" + name + "\r\nFlag Was Created On: 01-02-1994 At: 10:11:12.\r\n" +
-           path + "\r\n" + comment + "\r\n";
+    return std::string(79, '-') + "\r\n" + name +
+           "\r\nFlag Was Created On: 01-02-1994 At: 10:11:12.\r\n" + path + "\r\n" + comment +
+           "\r\n";
   }
   std::string PromptRow(size_t prompt, int row) const {
     return keyboard_.promptScreens.at(prompt).RowText(row);

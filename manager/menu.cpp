@@ -29,11 +29,10 @@ void ManagerMenu(ManagerParts& parts) {
     DrawWindow(parts.video, 6, 15, 16, 65, 2, 12, 1, 1, 12, 15,
                " Dalwick Caller Flag Data Manager, Main Menu ", 0, 1);
     console.Color(15, 1);
-    const char* items[] = {"< A >  Add A Caller Flag To Send File To.",
-                           "< P >  Purge Old Caller Flags.",
-                           "< R >  Review Caller Flags Already Set.",
-                           "< S >  Search For A Particular Caller Flag.",
-                           "< Q >  Press The Enter Key To Quit."};
+    const char* items[] = {
+        "< A >  Add A Caller Flag To Send File To.", "< P >  Purge Old Caller Flags.",
+        "< R >  Review Caller Flags Already Set.", "< S >  Search For A Particular Caller Flag.",
+        "< Q >  Press The Enter Key To Quit."};
     int row = 7;
     for (const char* item : items) {
       console.Locate(row, 17);

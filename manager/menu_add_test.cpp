@@ -37,10 +37,10 @@ TEST_F(MenuAndAdd, TitleThenMenuWithItsTextsAndColours) {
   // The menu, at its entry.
   const auto& menu = keyboard_.promptScreens[1];
   EXPECT_TRUE(Shows(1, 5, 14, "\xC9[ Dalwick Caller Flag Data Manager, Main Menu ]\xCD"));
-  const char* items[] = {"< A >  Add A Caller Flag To Send File To.", "< P >  Purge Old Caller Flags.",
-                         "< R >  Review Caller Flags Already Set.",
-                         "< S >  Search For A Particular Caller Flag.",
-                         "< Q >  Press The Enter Key To Quit."};
+  const char* items[] = {
+      "< A >  Add A Caller Flag To Send File To.", "< P >  Purge Old Caller Flags.",
+      "< R >  Review Caller Flags Already Set.", "< S >  Search For A Particular Caller Flag.",
+      "< Q >  Press The Enter Key To Quit."};
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(items[i]);
     EXPECT_EQ(PromptRow(1, 7 + 2 * i).substr(16, std::string(items[i]).size()), items[i]);
@@ -61,9 +61,12 @@ TEST_F(MenuAndAdd, ChoicesThatEndTheProgramAndChoicesThatRunAnOperation) {
     EXPECT_TRUE(Run({choice}, ManagerMenu));
     EXPECT_EQ(keyboard_.promptScreens.size(), 1u);
   }
-  struct Case { std::string choice, shows; } runs[] = {
-      {"a", "Enter Caller's Name"}, {" A ", "Enter Caller's Name"},
-      {"s", "Enter Name To Search For"}, {"S", "Enter Name To Search For"}};
+  struct Case {
+    std::string choice, shows;
+  } runs[] = {{"a", "Enter Caller's Name"},
+              {" A ", "Enter Caller's Name"},
+              {"s", "Enter Name To Search For"},
+              {"S", "Enter Name To Search For"}};
   for (const auto& c : runs) {
     SCOPED_TRACE(c.choice);
     keyboard_.promptScreens.clear();
@@ -73,7 +76,7 @@ TEST_F(MenuAndAdd, ChoicesThatEndTheProgramAndChoicesThatRunAnOperation) {
   for (std::string choice : {"r", "P"}) {
     SCOPED_TRACE(choice);
     watcher_.Clear();
-    fs::remove(Dat());  // the adds above created it
+    fs::remove(Dat());                             // the adds above created it
     EXPECT_TRUE(Run({choice, "q"}, ManagerMenu));  // no flag file: a notice, the menu again
     EXPECT_TRUE(watcher_.Seen("DALWICK.DAT Was Not Found Or Cannot Be Read!"));
     EXPECT_TRUE(PromptShows(1, "Main Menu"));
@@ -81,28 +84,32 @@ TEST_F(MenuAndAdd, ChoicesThatEndTheProgramAndChoicesThatRunAnOperation) {
 }
 
 TEST_F(MenuAndAdd, AddedFlagIsFiveCrLfLinesWithThePathInUpperCase) {
-  ASSERT_TRUE(Run({"  jOHN   smith  ", "c:\\reg\\tamsel.arj", "  here's your KEY  ", "y"}, AddFlag));
+  ASSERT_TRUE(
+      Run({"  jOHN   smith  ", "c:\\reg\\tamsel.arj", "  here's your KEY  ", "y"}, AddFlag));
   const std::string data = Read(Dat());
-  const std::regex expected(std::string(79, '-') +
-                            "\r\nJohn   Smith\r\nFlag Was Created On: 12-21-1993 At: "
-                            "21:0\\d:\\d\\d\\.\r\nC:\\\\REG\\\\TAMSEL\\.ARJ\r\nHere'S Your Key\r\n");
+  const std::regex expected(
+      std::string(79, '-') +
+      "\r\nJohn   Smith\r\nFlag Was Created On: 12-21-1993 At: "
+      "21:0\\d:\\d\\d\\.\r\nC:\\\\REG\\\\TAMSEL\\.ARJ\r\nHere'S Your Key\r\n");
   EXPECT_TRUE(std::regex_match(data, expected)) << data;
 
   // The name window, the path window, the found line, the comment window.
   EXPECT_TRUE(Shows(0, 1, 3, "\xC9[ Enter Caller's Name ]\xCD"));
-  EXPECT_EQ(PromptRow(1, 4), "Enter The Complete Path And Filename You Wish To Send To This Caller." +
-                                 std::string(11, ' '));
+  EXPECT_EQ(PromptRow(1, 4),
+            "Enter The Complete Path And Filename You Wish To Send To This Caller." +
+                std::string(11, ' '));
   EXPECT_EQ(PromptRow(1, 5).substr(0, 21), "IE: C:\\REG\\TAMSEL.ARJ");
   EXPECT_TRUE(PromptShows(1, "[ Enter The Path/Filename You Wish To Send ]"));
   EXPECT_TRUE(Shows(2, 13, 1, "  File Found............ "));
-  EXPECT_TRUE(std::regex_match(PromptRow(2, 14), std::regex("  TAMSEL\\.ARJ    3    \\d\\d:\\d\\d:\\d[02468] *")))
+  EXPECT_TRUE(std::regex_match(PromptRow(2, 14),
+                               std::regex("  TAMSEL\\.ARJ    3    \\d\\d:\\d\\d:\\d[02468] *")))
       << PromptRow(2, 14);
   EXPECT_TRUE(PromptShows(2, "[ Enter Comment You Wish To Add To This Flag]"));
   // The confirmation screen.
   EXPECT_EQ(PromptRow(3, 2).substr(0, 28), "Caller Flag Information.....");
   EXPECT_EQ(PromptRow(3, 4).substr(0, 33), "Caller Flagged Name: John   Smith");
-  EXPECT_TRUE(std::regex_match(PromptRow(3, 5),
-                               std::regex("Flag Was Created On: 12-21-1993 At: 21:0\\d:\\d\\d\\. *")));
+  EXPECT_TRUE(std::regex_match(
+      PromptRow(3, 5), std::regex("Flag Was Created On: 12-21-1993 At: 21:0\\d:\\d\\d\\. *")));
   EXPECT_EQ(PromptRow(3, 6).substr(0, 38), "Name Of File & Path: C:\\REG\\TAMSEL.ARJ");
   EXPECT_EQ(PromptRow(3, 7).substr(0, 40), "Your Comments Added:   Here'S Your Key  ");
   EXPECT_EQ(PromptRow(3, 9).substr(0, 29), "Is The Above Correct? <Y/n>: ");

@@ -57,8 +57,8 @@ void PurgeFlags(ManagerParts& parts) {
   FlagRecord record;
   while (ReadFlagRecord(in, record)) {
     ShowRecord(parts, record.flag, 2);
-    const std::string answer = AskAtPrompt(
-        parts, "Press Enter To Save This Record, <X> To Eliminate! <E/X/>: ", 10, 60);
+    const std::string answer =
+        AskAtPrompt(parts, "Press Enter To Save This Record, <X> To Eliminate! <E/X/>: ", 10, 60);
     if (UpperCase(answer) != "X") error = out.Write(FormatRecordLines(record));
     if (error != 0 || AtEnd(in)) break;
     ClearRecordArea(parts);

@@ -98,7 +98,8 @@ TEST_F(FlagOperations, SearchMatchesPartOfTheNameWithoutRegardToCase) {
 
 TEST_F(FlagOperations, PurgeKeepsAllButTheXAnswersAndKeepsTheOldFileInTheBackup) {
   // Bare LF lines are written back with CR LF.
-  const std::string old = ThreeFlags() + std::string(79, '-') + "\nLf Caller\nmade\nC:\\X\ncomment\n";
+  const std::string old =
+      ThreeFlags() + std::string(79, '-') + "\nLf Caller\nmade\nC:\\X\ncomment\n";
   struct Case {
     std::vector<std::string> answers;
     std::string kept;
@@ -106,7 +107,8 @@ TEST_F(FlagOperations, PurgeKeepsAllButTheXAnswersAndKeepsTheOldFileInTheBackup)
       {{"", "", "", ""},
        ThreeFlags() + std::string(79, '-') + "\r\nLf Caller\r\nmade\r\nC:\\X\r\ncomment\r\n"},
       {{"x", "X", "x", "x"}, ""},
-      {{"E", "x", " e ", "X"}, Flag("John Smith", "C:\\REG\\A.ZIP", "First") + Flag("Mary Smithers", "C:\\B.ZIP", "")},
+      {{"E", "x", " e ", "X"},
+       Flag("John Smith", "C:\\REG\\A.ZIP", "First") + Flag("Mary Smithers", "C:\\B.ZIP", "")},
       {{"xx", "no", "x", "x"}, Flag("John Smith", "C:\\REG\\A.ZIP", "First") + Flag("Al Jackson")},
   };
   for (const auto& c : cases) {
@@ -139,7 +141,8 @@ TEST_F(FlagOperations, LowerCaseFilesOnDiskAreTheFlagFileAndItsBackup) {
   Write(root_ / "dalwick.dat", ThreeFlags());
   Write(root_ / "dalwick.bak", "an older backup");
   ASSERT_TRUE(Run({"x", "", ""}, PurgeFlags));
-  EXPECT_EQ(Read(root_ / "dalwick.dat"), Flag("Al Jackson") + Flag("Mary Smithers", "C:\\B.ZIP", ""));
+  EXPECT_EQ(Read(root_ / "dalwick.dat"),
+            Flag("Al Jackson") + Flag("Mary Smithers", "C:\\B.ZIP", ""));
   EXPECT_FALSE(fs::exists(root_ / "dalwick.bak"));
   EXPECT_EQ(Read(Bak()), ThreeFlags());
   ASSERT_TRUE(Run({"", "q"}, ReviewFlags));
@@ -147,8 +150,10 @@ TEST_F(FlagOperations, LowerCaseFilesOnDiskAreTheFlagFileAndItsBackup) {
 }
 
 TEST_F(FlagOperations, MissingOrEmptyFlagFileGivesANoticeAndTheMenu) {
-  struct Case { bool exists; std::string notice; } cases[] = {
-      {false, std::string(kFlagFileMissingText)}, {true, std::string(kFlagFileEmptyText)}};
+  struct Case {
+    bool exists;
+    std::string notice;
+  } cases[] = {{false, std::string(kFlagFileMissingText)}, {true, std::string(kFlagFileEmptyText)}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.notice);
     fs::remove(Dat());
@@ -168,7 +173,8 @@ TEST_F(FlagOperations, MissingOrEmptyFlagFileGivesANoticeAndTheMenu) {
 }
 
 TEST_F(FlagOperations, LineCountNotAMultipleOfFiveLosesNoLine) {
-  const std::string odd = Flag("John Smith") + std::string(79, '-') + "\r\nHalf Record\r\nits created line";
+  const std::string odd =
+      Flag("John Smith") + std::string(79, '-') + "\r\nHalf Record\r\nits created line";
   Write(Dat(), odd);
   ASSERT_TRUE(Run({"", ""}, ReviewFlags));
   EXPECT_TRUE(Shows(1, 4, 1, " Half Record "));

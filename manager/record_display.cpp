@@ -30,7 +30,9 @@ std::string AskAtPrompt(ManagerParts& parts, std::string_view prompt, int row, i
   return parts.console.ReadItem();
 }
 
-void ClearRecordArea(ManagerParts& parts) { ClearArea(parts.video, 1, 1, 11, 78, 0, 0); }
+void ClearRecordArea(ManagerParts& parts) {
+  ClearArea(parts.video, 1, 1, 11, 78, 0, 0);
+}
 
 void EndOfFileNotice(ManagerParts& parts) {
   FadeScreen(parts.video, 0);

@@ -58,8 +58,11 @@ struct VideoFixture : ::testing::Test {
 };
 
 TEST(PackAttributeTest, ForegroundBackgroundAndBlink) {
-  struct Case { int fg, bg; int attr; } cases[] = {
-      {12, 0, 12}, {15, 1, 0x1F}, {9, 0, 9}, {28, 1, 0x80 + 0x1C}, {31, 7, 0xFF}, {7, 9, 0x97}, {16, 0, 0x80}};
+  struct Case {
+    int fg, bg;
+    int attr;
+  } cases[] = {{12, 0, 12},   {15, 1, 0x1F}, {9, 0, 9},    {28, 1, 0x80 + 0x1C},
+               {31, 7, 0xFF}, {7, 9, 0x97},  {16, 0, 0x80}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.fg << " on " << c.bg);
     EXPECT_EQ(PackAttribute(c.fg, c.bg), c.attr);
@@ -133,7 +136,10 @@ TEST_F(VideoFixture, TitleIsCutToTheInteriorAndLeftOutOfNarrowWindows) {
 }
 
 TEST_F(VideoFixture, EveryBoxStyle) {
-  struct Case { int style; std::string top, side, bottom; } cases[] = {
+  struct Case {
+    int style;
+    std::string top, side, bottom;
+  } cases[] = {
       {1, "\xDA\xC4\xC4\xBF", "\xB3  \xB3", "\xC0\xC4\xC4\xD9"},
       {2, "\xC9\xCD\xCD\xBB", "\xBA  \xBA", "\xC8\xCD\xCD\xBC"},
       {3, "\xD6\xC4\xC4\xB7", "\xBA  \xBA", "\xD3\xC4\xC4\xBD"},
@@ -274,9 +280,9 @@ TEST_F(VideoFixture, ClearOfTheRecordAreaTakesItsDesignedTime) {
 
 TEST_F(VideoFixture, FadeScreenMeltsEverythingToBlanksInTheAttribute) {
   FillScreen(' ', 0x1F);
-  screen.Put(1, 1, Cell{'A', 0x4E});     // 65: 33 steps down
-  screen.Put(2, 2, Cell{0x05, 0x4E});    // 27 steps up
-  screen.Put(3, 3, Cell{0xDB, 0x0C});    // 187 steps down
+  screen.Put(1, 1, Cell{'A', 0x4E});   // 65: 33 steps down
+  screen.Put(2, 2, Cell{0x05, 0x4E});  // 27 steps up
+  screen.Put(3, 3, Cell{0xDB, 0x0C});  // 187 steps down
   const int passes = FadeScreen(video, 0);
   EXPECT_EQ(passes, 188);  // 187 moving passes, one finding all blank
   for (int r = 1; r <= 25; ++r)
@@ -316,13 +322,18 @@ TEST_F(VideoFixture, BigTextSetsOnlyTheDotsOfTheFont) {
 }
 
 TEST(ProperCaseTest, FirstLetterOfEveryRunOfLetters) {
-  struct Case { std::string in, out; } cases[] = {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
       {"o'NEIL-SMITH 3rd", "O'Neil-Smith 3Rd"},
       {"JOHN o'brien", "John O'Brien"},
       {"jOHN   smith", "John   Smith"},
       {"MCDONALD-JONES", "Mcdonald-Jones"},
       {"", ""},
-      {"\x81" "ber caf\x82", "\x81" "Ber Caf\x82"},
+      {"\x81"
+       "ber caf\x82",
+       "\x81"
+       "Ber Caf\x82"},
   };
   for (auto c : cases) {
     SCOPED_TRACE(c.in);

@@ -23,7 +23,9 @@ void Video::Pause(std::chrono::microseconds duration) {
   clock.Sleep(whole);
 }
 
-VideoMode GetVideoMode(const Video&) { return VideoMode{}; }
+VideoMode GetVideoMode(const Video&) {
+  return VideoMode{};
+}
 
 std::uint8_t PackAttribute(int foreground, int background) {
   int attr = (foreground & 15) + 16 * (background & 15);

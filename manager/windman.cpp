@@ -25,8 +25,8 @@ void DrawShadow(Video& video, const Rect& r, int shadow, int page, int fast) {
     for (int row = r.r1; row <= r.r2 + 1; ++row) {
       PutText(video, "\xB0\xB0", row, r.c1 - 3, attr, page, fast);
     }
-    PutText(video, std::string(static_cast<size_t>(std::max(r.c2 - r.c1 + 3, 0)), '\xB0'),
-            r.r2 + 2, r.c1 - 3, attr, page, fast);
+    PutText(video, std::string(static_cast<size_t>(std::max(r.c2 - r.c1 + 3, 0)), '\xB0'), r.r2 + 2,
+            r.c1 - 3, attr, page, fast);
   }
 }
 

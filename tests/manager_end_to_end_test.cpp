@@ -79,9 +79,10 @@ TEST_F(ManagerOnTerminal, AddReviewSearchPurgeAndTheDoorFindsTheFlag) {
 
   const std::string flag = ReadAll(dir_ / "DALWICK.DAT");
   EXPECT_TRUE(std::regex_match(
-      flag, std::regex(std::string(79, '-') +
-                       "\r\nJohn Smith\r\nFlag Was Created On: \\d\\d-\\d\\d-\\d{4} At: "
-                       "\\d\\d:\\d\\d:\\d\\d\\.\r\nC:\\\\REG\\\\TAMSEL\\.ARJ\r\nHere Is Your Key\r\n")))
+      flag,
+      std::regex(std::string(79, '-') +
+                 "\r\nJohn Smith\r\nFlag Was Created On: \\d\\d-\\d\\d-\\d{4} At: "
+                 "\\d\\d:\\d\\d:\\d\\d\\.\r\nC:\\\\REG\\\\TAMSEL\\.ARJ\r\nHere Is Your Key\r\n")))
       << flag;
 
   Answer("Main Menu", "r");
@@ -122,8 +123,8 @@ TEST(ManagerWithoutTerminal, SaysItNeedsOneAndEnds) {
   char pattern[] = "/tmp/dalwick-dalwadd-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const fs::path dir = pattern;
-  const std::string command = "cd " + dir.string() + " && TERM=dumb " + BinDir() +
-                              "/dalwadd </dev/null >out.txt 2>err.txt";
+  const std::string command =
+      "cd " + dir.string() + " && TERM=dumb " + BinDir() + "/dalwadd </dev/null >out.txt 2>err.txt";
   const int status = std::system(command.c_str());
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
