@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/record_file.h"
 
 namespace dalwick::session {
 
@@ -46,19 +47,7 @@ class BinaryRecord {
   std::string& bytes_;
 };
 
-/// Record `number` (counted from 1) of a file of `size`-byte records, as far
-/// as the file has it (empty past its end). Record numbers below 1 fail with
-/// error 63. With `lock`, read under a shared lock on the record's bytes.
-/// Throws platform::FileFailure.
-std::string ReadRecord(const std::string& hostPath, long number, std::size_t size, bool lock,
-                       platform::Clock& clock);
-
-/// Writes `bytes` over record `number` of a file of `size`-byte records, in
-/// place (the rest of the file is not touched, and the file must exist).
-/// With `lock`, under an exclusive lock on exactly those bytes, retried
-/// platform::ShareRetries() times with a short sleep while another holds it.
-/// Throws platform::FileFailure.
-void WriteRecordInPlace(const std::string& hostPath, long number, std::size_t size,
-                        std::string_view bytes, bool lock, platform::Clock& clock);
+using platform::ReadRecord;
+using platform::WriteRecordInPlace;
 
 }  // namespace dalwick::session

@@ -1,0 +1,28 @@
+// Records of shared binary files (the PCBoard users file), read and rewritten
+// in place at their offset under a byte-range lock.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+
+namespace dalwick::platform {
+
+/// Record `number` (counted from 1) of a file of `size`-byte records, as far
+/// as the file has it (empty past its end). Record numbers below 1 fail with
+/// error 63. With `lock`, read under a shared lock on the record's bytes.
+/// Throws FileFailure.
+std::string ReadRecord(const std::string& hostPath, long number, std::size_t size, bool lock,
+                       Clock& clock);
+
+/// Writes `bytes` over record `number` of a file of `size`-byte records, in
+/// place (the rest of the file is not touched, and the file must exist).
+/// With `lock`, under an exclusive lock on exactly those bytes, retried
+/// ShareRetries() times with a short sleep while another holds it.
+/// Throws FileFailure.
+void WriteRecordInPlace(const std::string& hostPath, long number, std::size_t size,
+                        std::string_view bytes, bool lock, Clock& clock);
+
+}  // namespace dalwick::platform
