@@ -44,9 +44,9 @@ std::int64_t MsOfDay(const console::Console& console) {
 
 // What the receiver sent (an aborted Zmodem's header, CANs and backspaces) is
 // not for the menu. Its last bytes may still be on their way when the driver
-// ends, so the line is emptied until it has been quiet for a moment.
+// ends, so the line is emptied until it has been quiet for a second.
 void DiscardTransferLeftovers(console::Console& console) {
-  constexpr std::int64_t kQuietMs = 300, kMostMs = 3000, kDayMs = 24 * 3600 * 1000LL;
+  constexpr std::int64_t kQuietMs = 1000, kMostMs = 5000, kDayMs = 24 * 3600 * 1000LL;
   console.line.FlushInput();
   const std::int64_t begin = MsOfDay(console);
   std::int64_t quietSince = begin;

@@ -1,7 +1,17 @@
 // dszlrz: the protocol driver the door runs as DSZ. It takes the DSZ command
 // line "port N sx|sb|sz PATH" and runs lrzsz's sx (Xmodem), sb (Ymodem) or sz
-// (Zmodem) on its own standard input and output, which the door has made the
-// caller's line; lrzsz's exit status is its own.
+// (Zmodem) for the caller's line, which the door has made its standard input
+// and output; lrzsz's exit status is its own.
+//
+// lrzsz talks to the line through a socket pair relayed here, not on the line
+// itself: as it ends, sz flushes the terminal it runs on, and on the caller's
+// line that throws away the "OO" that closes a Zmodem session, so the
+// caller's rz repeats its ZFIN header, which then reaches the door's menu as
+// keys. On a socket the flush does nothing and every byte goes out.
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -31,6 +41,45 @@ int Usage() {
   return 2;
 }
 
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Copies between the line (0 in, 1 out) and the sender's socket until the
+// sender has closed its end; a caller who hangs up ends the sender's input.
+void Relay(int sender) {
+  static char buffer[1 << 16];
+  bool lineOpen = true;
+  for (;;) {
+    pollfd fds[2] = {{sender, POLLIN, 0}, {0, static_cast<short>(lineOpen ? POLLIN : 0), 0}};
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (fds[0].revents != 0) {
+      const ssize_t n = read(sender, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;  // the sender is done: everything it sent is out
+      if (!WriteAll(1, buffer, static_cast<std::size_t>(n))) lineOpen = false;
+    }
+    if (lineOpen && fds[1].revents != 0) {
+      const ssize_t n = read(0, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0 || !WriteAll(sender, buffer, static_cast<std::size_t>(n))) {
+        lineOpen = false;
+        shutdown(sender, SHUT_WR);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,12 +91,36 @@ int main(int argc, char** argv) {
   if (command == "sb") program = "sb";
   if (command == "sz") program = "sz";
   if (program == nullptr || argv[4][0] == '\0') return Usage();
+  signal(SIGPIPE, SIG_IGN);
 
-  // "--" first: a file whose name starts with "-" is still a file.
-  char quiet[] = "-q";
-  char endOfOptions[] = "--";
-  char* args[] = {const_cast<char*>(program), quiet, endOfOptions, argv[4], nullptr};
-  execvp(program, args);
-  std::fprintf(stderr, "dszlrz: cannot run %s: %s\n", program, std::strerror(errno));
-  return 127;
+  int pair[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+    std::fprintf(stderr, "dszlrz: no socket pair: %s\n", std::strerror(errno));
+    return 127;
+  }
+  const pid_t child = fork();
+  if (child < 0) {
+    std::fprintf(stderr, "dszlrz: cannot start %s: %s\n", program, std::strerror(errno));
+    return 127;
+  }
+  if (child == 0) {
+    dup2(pair[1], 0);
+    dup2(pair[1], 1);
+    signal(SIGPIPE, SIG_DFL);
+    // "--" first: a file whose name starts with "-" is still a file.
+    char quiet[] = "-q";
+    char endOfOptions[] = "--";
+    char* args[] = {const_cast<char*>(program), quiet, endOfOptions, argv[4], nullptr};
+    execvp(program, args);
+    std::fprintf(stderr, "dszlrz: cannot run %s: %s\n", program, std::strerror(errno));
+    _exit(127);
+  }
+  close(pair[1]);
+  Relay(pair[0]);
+  close(pair[0]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
