@@ -37,8 +37,8 @@ constexpr int kEsc = 27;
   EndWithMode(console, "Y");
 }
 
-// Only the printable ASCII range is typed into a field.
-bool Printable(int code) { return code >= 32 && code < 128; }
+// Only the printable ASCII range is typed into a field (DEL erases instead).
+bool Printable(int code) { return code >= 32 && code < 127; }
 
 // How long the loop may sleep: to the next whole second of the clock, where
 // every limit it watches (status refresh, field and keyboard time-outs, the
@@ -171,7 +171,9 @@ const std::string& InputField(Console& console, int maxLen, std::int32_t timeOut
     const int localChar = local.size() == 1 ? static_cast<unsigned char>(local[0]) : -1;
 
     bool done = false;
-    if (remote == 8 || localChar == 8) {
+    // Most terminal programs send DEL (127) for their Backspace key: it erases
+    // too, instead of going into the answer.
+    if (remote == 8 || remote == 127 || localChar == 8 || localChar == 127) {
       if (!answer.empty()) {
         EraseLastCharacter(console, echoOn);
         answer.pop_back();

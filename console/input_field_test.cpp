@@ -85,6 +85,7 @@ TEST_F(FieldFixture, AnswersFromEitherSide) {
       {"control characters and codes above 127 are ignored", 5, 0, "a\x01\x9b" "b\r", "", "ab"},
       {"backspace drops the last character", 5, 0, "abx\bc\r", "", "abc"},
       {"backspace on an empty answer does nothing", 5, 0, "\b\ba\r", "", "a"},
+      {"DEL from a terminal's Backspace key erases too", 5, 0, "abx\x7f" "c\r", "", "abc"},
       {"the sysop types too", 1, 1, "", "n", "n"},
   };
   for (const Case& c : cases) {
