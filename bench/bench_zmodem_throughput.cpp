@@ -1,0 +1,420 @@
+// Zmodem throughput through the built door against lrzsz alone, in one run.
+// The bench acts as the BBS (DOOR.SYS, DALWICK.CFG and a DALWICK.DAT that
+// flags a file of random bytes for John Smith) and as the caller: bin/dalwick
+// runs on a pty (DALWICK_LINE=/dev/pts/N), the caller takes the flag and
+// picks Zmodem, the door runs the dszlrz adapter, which runs sz on the line,
+// and rz receives on the caller's end. The baseline is sz on the slave of a
+// fresh pty piped straight into rz on its master. Each received file is
+// checked byte for byte; the rounds alternate, and the medians are compared.
+//
+//   bench_zmodem_throughput [megabytes=20] [rounds=7]
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+[[noreturn]] void Fail(const std::string& what) {
+  std::fprintf(stderr, "bench_zmodem_throughput: %s\n", what.c_str());
+  std::exit(1);
+}
+
+// Where the built programs are: DALWICK_BIN_DIR, else beside this bench.
+fs::path BinDir() {
+  if (const char* dir = std::getenv("DALWICK_BIN_DIR")) return dir;
+  return fs::read_symlink("/proc/self/exe").parent_path();
+}
+
+void WriteFile(const fs::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) Fail("cannot write " + path.string());
+}
+
+// A node folder of its own, removed at the end.
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    char pattern[] = "/tmp/dalwick-bench-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) Fail("mkdtemp");
+    path = pattern;
+  }
+  ~TempDir() {
+    std::error_code error;
+    fs::remove_all(path, error);
+  }
+};
+
+// A pty: the master is the caller's end; the slave is held open the way a
+// BBS holds its port, and the door opens it by path.
+struct Pty {
+  int master = -1;
+  int slave = -1;
+  std::string slavePath;
+  Pty() {
+    master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) Fail("pty");
+    slavePath = ptsname(master);
+    slave = open(slavePath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slave < 0) Fail("open " + slavePath);
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    ioctl(master, TIOCSWINSZ, &size);
+  }
+  ~Pty() {
+    close(slave);
+    close(master);
+  }
+  Pty(const Pty&) = delete;
+  Pty& operator=(const Pty&) = delete;
+};
+
+// Starts `argv` in `cwd` with `env`, in a session of its own, with /dev/null
+// on 0, 1 and 2 except for the descriptors put on the given numbers.
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+            const fs::path& cwd, const std::vector<std::pair<int, int>>& fds) {
+  std::vector<char*> args, envp;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  args.push_back(nullptr);
+  envp.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) Fail("fork");
+  if (pid != 0) return pid;
+  setsid();
+  if (chdir(cwd.c_str()) != 0) _exit(126);
+  std::vector<int> copies;
+  for (const auto& fd : fds) copies.push_back(fcntl(fd.first, F_DUPFD_CLOEXEC, 20));
+  const int devNull = open("/dev/null", O_RDWR);
+  for (int fd : {0, 1, 2}) dup2(devNull, fd);
+  for (std::size_t i = 0; i < fds.size(); ++i) dup2(copies[i], fds[i].second);
+  execvpe(args[0], args.data(), envp.data());
+  _exit(127);
+}
+
+// The exit status, or nullopt (after killing it) when it has not ended in `limit`.
+std::optional<int> WaitExit(pid_t pid, milliseconds limit) {
+  const auto end = Clock::now() + limit;
+  for (;;) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    if (Clock::now() > end) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(milliseconds(2));
+  }
+}
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) Fail("write to the line");
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+}
+
+// Reads what arrives on `fd` for `length`; returns the byte count.
+std::size_t Drain(int fd, milliseconds length) {
+  std::size_t total = 0;
+  const auto end = Clock::now() + length;
+  char buffer[4096];
+  for (auto now = Clock::now(); now < end; now = Clock::now()) {
+    pollfd p{fd, POLLIN, 0};
+    const auto left = std::chrono::duration_cast<milliseconds>(end - now).count() + 1;
+    if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got <= 0) break;
+    total += static_cast<std::size_t>(got);
+  }
+  return total;
+}
+
+// Reads from `fd` until `text` has come (true) or `limit` passes (false),
+// also draining `other` (the sysop's terminal) when it is open and counting
+// its bytes in `otherBytes`.
+bool ReadUntil(int fd, std::string_view text, milliseconds limit, int other = -1,
+               std::size_t* otherBytes = nullptr) {
+  std::string seen;
+  const auto end = Clock::now() + limit;
+  char buffer[4096];
+  while (seen.find(text) == std::string::npos) {
+    const auto left = std::chrono::duration_cast<milliseconds>(end - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd p[2] = {{fd, POLLIN, 0}, {other, POLLIN, 0}};
+    if (poll(p, other >= 0 ? 2 : 1, static_cast<int>(left)) <= 0) continue;
+    if (p[0].revents & POLLIN) {
+      const ssize_t got = read(fd, buffer, sizeof buffer);
+      if (got <= 0) return false;
+      seen.append(buffer, static_cast<std::size_t>(got));
+    }
+    if (other >= 0 && (p[1].revents & POLLIN)) {
+      const ssize_t got = read(other, buffer, sizeof buffer);
+      if (got > 0 && otherBytes != nullptr) *otherBytes += static_cast<std::size_t>(got);
+    }
+  }
+  return true;
+}
+
+constexpr milliseconds kPromptLimit(15000);
+constexpr milliseconds kTransferLimit(300000);
+
+// One transfer's times, in seconds from its start.
+struct Timing {
+  double received = 0;  // rz closed the complete file
+  double ended = 0;     // rz ended
+};
+
+// Watches `folder` for rz closing the file it wrote.
+class CloseWatch {
+ public:
+  explicit CloseWatch(const fs::path& folder) : fd_(inotify_init1(IN_CLOEXEC)) {
+    if (fd_ < 0 || inotify_add_watch(fd_, folder.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0) {
+      Fail("inotify");
+    }
+  }
+  ~CloseWatch() { close(fd_); }
+  CloseWatch(const CloseWatch&) = delete;
+  CloseWatch& operator=(const CloseWatch&) = delete;
+  int fd() const { return fd_; }
+  // True when the events waiting name `name`.
+  bool Names(std::string_view name) {
+    alignas(inotify_event) char buffer[4096];
+    const ssize_t got = read(fd_, buffer, sizeof buffer);
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (event->len > 0 && name == event->name) return true;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+    return false;
+  }
+
+ private:
+  int fd_;
+};
+
+// rz on the caller's end of the line, receiving `name` into `folder`; the
+// times from `start`. rz's own exit status must be 0.
+Timing Receive(int callerEnd, const fs::path& folder, std::string_view name,
+               Clock::time_point start) {
+  CloseWatch watch(folder);
+  const pid_t rz = Spawn({"rz", "-q"}, {"PATH=/usr/bin:/bin"}, folder,
+                         {{callerEnd, 0}, {callerEnd, 1}});
+  Timing timing;
+  const auto limit = start + kTransferLimit;
+  bool closed = false;
+  while (!closed && Clock::now() < limit) {
+    pollfd p{watch.fd(), POLLIN, 0};
+    if (poll(&p, 1, 100) > 0 && watch.Names(name)) closed = true;
+    if (!closed && waitpid(rz, nullptr, WNOHANG) == rz) Fail("rz ended before the file came");
+  }
+  if (!closed) Fail("the file never arrived");
+  timing.received = std::chrono::duration<double>(Clock::now() - start).count();
+  const std::optional<int> status = WaitExit(rz, kTransferLimit);
+  timing.ended = std::chrono::duration<double>(Clock::now() - start).count();
+  if (status != 0) Fail("rz ended with " + std::to_string(status.value_or(-1)));
+  return timing;
+}
+
+// Reads what comes on `fd` until it has been quiet for `quiet`.
+std::string ReadQuiet(int fd, milliseconds quiet) {
+  std::string seen;
+  char buffer[4096];
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(quiet.count())) <= 0) return seen;
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got <= 0) return seen;
+    seen.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+// One Zmodem delivery through the door, timed from the caller's Enter at
+// "Preparing To Send". `menuTookReceiverBytes` is set when the door read
+// the receiver's late protocol bytes as menu keys (the door is then killed).
+Timing ThroughTheDoor(const fs::path& node, const fs::path& received, bool& menuTookReceiverBytes) {
+  Pty caller;
+  const pid_t door = Spawn({(BinDir() / "dalwick").string(), "DALWICK.CFG"},
+                           {"PATH=/usr/bin:/bin", "DALWICK_LINE=" + caller.slavePath}, node, {});
+  auto expect = [&](std::string_view text) {
+    if (!ReadUntil(caller.master, text, kPromptLimit)) {
+      Fail("the door never showed \"" + std::string(text) + "\"");
+    }
+  };
+  expect("Press (ENTER) to Continue");
+  WriteAll(caller.master, "\r");
+  expect("<Y/n>: ");
+  WriteAll(caller.master, "Y");
+  expect("To Proceed With Download: ");
+  WriteAll(caller.master, "3");
+  expect("Press (ENTER) to Continue");
+  const auto start = Clock::now();
+  WriteAll(caller.master, "\r");
+  const Timing timing = Receive(caller.master, received, "BIG.BIN", start);
+
+  // Back at the menu. rz may have read the redrawn menu itself (it reads
+  // past sz's last bytes); Enter alone makes the door ask again. A late
+  // header of rz's read as keys shows "Invalid Input!", each 3 s apart.
+  const std::string after = ReadQuiet(caller.master, milliseconds(3500));
+  menuTookReceiverBytes = after.find("Invalid Input!") != std::string::npos;
+  if (menuTookReceiverBytes) {
+    kill(door, SIGKILL);
+    waitpid(door, nullptr, 0);
+    return timing;
+  }
+  if (after.find("To Proceed With Download: ") == std::string::npos) {
+    WriteAll(caller.master, "\r");
+    expect("To Proceed With Download: ");
+  }
+  WriteAll(caller.master, "Q");
+  expect("We Hope That You Enjoy");
+  std::thread drainer([&] { Drain(caller.master, milliseconds(3000)); });
+  const std::optional<int> exit = WaitExit(door, kPromptLimit);
+  drainer.join();
+  if (exit != 0) Fail("the door did not end with exit code 0");
+  return timing;
+}
+
+// sz straight into rz over a pty, timed from the start of sz.
+Timing StraightThrough(const fs::path& flagged, const fs::path& received) {
+  Pty line;
+  // Raw, as the door leaves its line: a cooked slave would echo the
+  // receiver's first headers back before sz has set its own modes.
+  termios modes{};
+  tcgetattr(line.slave, &modes);
+  cfmakeraw(&modes);
+  tcsetattr(line.slave, TCSANOW, &modes);
+  const auto start = Clock::now();
+  const pid_t sz = Spawn({"sz", "-q", "--", flagged.string()}, {"PATH=/usr/bin:/bin"},
+                         flagged.parent_path(), {{line.slave, 0}, {line.slave, 1}});
+  const Timing timing = Receive(line.master, received, flagged.filename().string(), start);
+  if (WaitExit(sz, kPromptLimit) != 0) Fail("sz failed");
+  return timing;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void CheckReceived(const fs::path& received, const std::string& original) {
+  if (ReadFile(received) != original) Fail("the received file differs from the flagged one");
+  fs::remove(received);
+}
+
+// The BBS's side of a visit: DOOR.SYS (bare LF ends, 31 lines, as Linux BBS
+// software writes it) for John Smith with an hour left, the configuration
+// file, and a flag file whose only flag offers `flagged` to him.
+void WriteNode(const fs::path& dir, const fs::path& flagged) {
+  std::string doorSys;
+  for (const char* line :
+       {"COM1:", "38400", "8", "1", "38400", "Y", "N", "N", "N", "John Smith", "Springfield",
+        "555-1234", "555-5678", "SECRET", "100", "5", "12/20/93", "3600", "060", "NG", "24", "N",
+        "1", "1", "12/31/99", "7", "Z", "0", "0", "0", "1000"}) {
+    doorSys += std::string(line) + "\n";
+  }
+  WriteFile(dir / "DOOR.SYS", doorSys);
+  WriteFile(dir / "DALWICK.CFG",
+            (dir / "DOOR.SYS").string() + "\r\nBench BBS\r\nSam\r\nSysop\r\n");
+  WriteFile(dir / "DALWICK.DAT", std::string(79, '-') + "\r\nJohn Smith\r\n" +
+                                     "Flag Was Created On: 12-01-1993 At: 10:00:00.\r\n" +
+                                     flagged.string() + "\r\nYour File\r\n");
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const long megabytes = argc > 1 ? std::atol(argv[1]) : 20;
+  const int rounds = argc > 2 ? std::atoi(argv[2]) : 7;
+  if (megabytes <= 0 || rounds <= 0) {
+    Fail("usage: bench_zmodem_throughput [megabytes=20] [rounds=7]");
+  }
+
+  TempDir node;
+  const fs::path flagged = node.path / "BIG.BIN";
+  const fs::path caller = node.path / "caller";
+  fs::create_directory(caller);
+  std::string original(static_cast<std::size_t>(megabytes) << 20, '\0');
+  std::mt19937_64 random(20);
+  for (std::size_t i = 0; i + 8 <= original.size(); i += 8) {
+    const std::uint64_t word = random();
+    std::memcpy(&original[i], &word, 8);
+  }
+  WriteFile(flagged, original);
+  WriteNode(node.path, flagged);
+
+  const double mib = static_cast<double>(original.size()) / (1 << 20);
+  std::printf("Zmodem, %ld MiB of random bytes on a pty; %d rounds, the two ways alternating\n",
+              megabytes, rounds);
+  std::printf("times: until rz has closed the complete file / until rz has ended\n");
+  std::vector<double> door, straight;
+  int menuTookBytes = 0, slowEnds = 0;
+  for (int round = 1; round <= rounds; ++round) {
+    bool tookBytes = false;
+    const Timing d = ThroughTheDoor(node.path, caller, tookBytes);
+    CheckReceived(caller / "BIG.BIN", original);
+    const Timing s = StraightThrough(flagged, caller);
+    CheckReceived(caller / "BIG.BIN", original);
+    door.push_back(d.received);
+    straight.push_back(s.received);
+    menuTookBytes += tookBytes ? 1 : 0;
+    slowEnds += (d.ended - d.received > 1.0 ? 1 : 0) + (s.ended - s.received > 1.0 ? 1 : 0);
+    std::printf(
+        "round %d: through the door %6.3f s / %6.3f s (%6.2f MiB/s)%s   "
+        "sz into rz %6.3f s / %6.3f s (%6.2f MiB/s)\n",
+        round, d.received, d.ended, mib / d.received,
+        tookBytes ? " [menu read rz's late bytes]" : "", s.received, s.ended, mib / s.received);
+    std::fflush(stdout);
+  }
+  const double doorRate = mib / Median(door);
+  const double straightRate = mib / Median(straight);
+  const double ratio = doorRate / straightRate;
+  std::printf("median: through the door %.2f MiB/s, sz into rz %.2f MiB/s, ratio %.3f\n",
+              doorRate, straightRate, ratio);
+  std::printf("received files byte-identical: all %d x 2\n", rounds);
+  std::printf("rz ended more than 1 s after the file (lost \"OO\", ZFIN retried): %d of %d\n",
+              slowEnds, 2 * rounds);
+  std::printf("the door's menu read rz's late ZFIN bytes as keys: %d of %d visits\n",
+              menuTookBytes, rounds);
+  std::printf("goal ratio >= 0.95: %s\n", ratio >= 0.95 ? "met" : "MISSED");
+  return 0;
+}
