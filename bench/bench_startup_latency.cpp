@@ -43,8 +43,10 @@ double FirstByte(std::vector<std::string> argv, std::vector<std::string> env, co
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-  if (onStdout) posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-  else posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (onStdout)
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  else
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
@@ -66,8 +68,11 @@ double FirstByte(std::vector<std::string> argv, std::vector<std::string> env, co
     if (poll(&p, 1, 10000) == 1 && read(fds[0], &byte, 1) == 1) {
       seconds = std::chrono::duration<double>(Clock::now() - start).count();
     }
-    if (hangUpAfter) close(fds[0]);
-    else while (read(fds[0], &byte, 1) > 0) {}
+    if (hangUpAfter)
+      close(fds[0]);
+    else
+      while (read(fds[0], &byte, 1) > 0) {
+      }
     int status = 0;
     waitpid(pid, &status, 0);
   }
@@ -89,8 +94,9 @@ int main(int argc, char** argv) {
   char pattern[] = "/tmp/dalwick-bench-start-XXXXXX";
   const fs::path dir = mkdtemp(pattern);
   std::string doorSys;
-  for (const char* line : {"COM1:", "38400", "8", "1", "38400", "Y", "N", "N", "N", "John Smith",
-                           "Town", "1", "2", "pw", "100", "5", "12/20/93", "3600", "60", "NG"}) {
+  for (const char* line :
+       {"COM1:", "38400", "8", "1",  "38400", "Y", "N",        "N",    "N",  "John Smith",
+        "Town",  "1",     "2", "pw", "100",   "5", "12/20/93", "3600", "60", "NG"}) {
     doorSys += std::string(line) + "\r\n";
   }
   WriteFile(dir / "DOOR.SYS", doorSys);
@@ -100,7 +106,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> doorEnv = {"DALWICK_LINE=fd:3", "PATH=/usr/bin:/bin"};
   std::vector<double> door, printf;
   for (int i = 0; i < rounds + 1; ++i) {
-    const double d = FirstByte({(bin / "dalwick").string(), "DALWICK.CFG"}, doorEnv, dir, false, true);
+    const double d =
+        FirstByte({(bin / "dalwick").string(), "DALWICK.CFG"}, doorEnv, dir, false, true);
     const double p = FirstByte({"/usr/bin/printf", "x"}, {"PATH=/usr/bin:/bin"}, dir, true, false);
     if (d < 0 || p < 0) {
       std::fprintf(stderr, "no first byte (door %.3f, printf %.3f)\n", d, p);

@@ -247,12 +247,14 @@ int main(int argc, char** argv) {
   }
   WriteFile(flagged, data);
   std::string doorSys;
-  for (const char* line : {"COM1:", "38400", "8", "1", "38400", "Y", "N", "N", "N", "John Smith",
-                           "Town", "1", "2", "pw", "100", "5", "12/20/93", "3600", "60", "NG"}) {
+  for (const char* line :
+       {"COM1:", "38400", "8", "1",  "38400", "Y", "N",        "N",    "N",  "John Smith",
+        "Town",  "1",     "2", "pw", "100",   "5", "12/20/93", "3600", "60", "NG"}) {
     doorSys += std::string(line) + "\n";
   }
   WriteFile(node / "DOOR.SYS", doorSys);
-  WriteFile(node / "DALWICK.CFG", (node / "DOOR.SYS").string() + "\r\nBench BBS\r\nSam\r\nSysop\r\n");
+  WriteFile(node / "DALWICK.CFG",
+            (node / "DOOR.SYS").string() + "\r\nBench BBS\r\nSam\r\nSysop\r\n");
   std::string flags(79, '-');
   flags.append("\r\nJohn Smith\r\nc\r\n").append(flagged.string()).append("\r\nYour File\r\n");
   WriteFile(node / "DALWICK.DAT", flags);

@@ -73,14 +73,17 @@ TEST_F(HandlerFixture, ShowsTheBannerAndTheTextOnTheLocalScreenOnly) {
   struct Case {
     int number;
     std::string text;
-  } cases[] = {{53, "File not found"}, {62, "Input Past End"}, {61, "Disk Full"},
-               {12, "Undefined error"}, {76, "Path not found"}};
+  } cases[] = {{53, "File not found"},
+               {62, "Input Past End"},
+               {61, "Disk Full"},
+               {12, "Undefined error"},
+               {76, "Path not found"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
     line.received.clear();
     Fail(c.number, 0);
-    EXPECT_EQ(screen.RowText(20).substr(19), c.text + "  Aborting......." +
-                                                 std::string(80 - 19 - c.text.size() - 17, ' '));
+    EXPECT_EQ(screen.RowText(20).substr(19),
+              c.text + "  Aborting......." + std::string(80 - 19 - c.text.size() - 17, ' '));
     EXPECT_EQ(screen.At(20, 20).attr, 0x8C);  // blinking light red
     EXPECT_EQ(screen.At(8, 20 + 8 * 0 + 1).ch, '#');
     EXPECT_EQ(screen.At(8, 21).attr, 207);

@@ -38,7 +38,9 @@ constexpr int kEsc = 27;
 }
 
 // Only the printable ASCII range is typed into a field (DEL erases instead).
-bool Printable(int code) { return code >= 32 && code < 127; }
+bool Printable(int code) {
+  return code >= 32 && code < 127;
+}
 
 // How long the loop may sleep: to the next whole second of the clock, where
 // every limit it watches (status refresh, field and keyboard time-outs, the
@@ -67,7 +69,9 @@ void EraseLastCharacter(Console& console, bool echo) {
 
 }  // namespace
 
-std::int32_t SecondsOfDay(const Console& console) { return platform::SecondsOfDay(console.clock); }
+std::int32_t SecondsOfDay(const Console& console) {
+  return platform::SecondsOfDay(console.clock);
+}
 
 std::int32_t SecondsBetween(std::int32_t from, std::int32_t to) {
   return ((to - from) % kSecondsPerDay + kSecondsPerDay) % kSecondsPerDay;
@@ -179,8 +183,8 @@ const std::string& InputField(Console& console, int maxLen, std::int32_t timeOut
         answer.pop_back();
         if (answer.empty() && !wrapped.empty()) {
           answer = wrapped.back();
-          st.cursorCol = static_cast<std::int16_t>(
-              answer.size() + (wrapped.size() == 1 ? startCol : 1));
+          st.cursorCol =
+              static_cast<std::int16_t>(answer.size() + (wrapped.size() == 1 ? startCol : 1));
           st.cursorRow = static_cast<std::int16_t>(st.cursorRow - 1);
           DisplayAt(console, "", 15, 0, 0, 0, st.cursorRow, st.cursorCol, 0, 0, 0, 0);
           wrapped.pop_back();
@@ -192,7 +196,8 @@ const std::string& InputField(Console& console, int maxLen, std::int32_t timeOut
       done = true;
     } else if (Printable(remote) || Printable(localChar)) {
       st.lastKeyTime = SecondsOfDay(console);
-      const bool full = maxLen > 0 && answer.size() + wrappedTotal == static_cast<std::size_t>(maxLen);
+      const bool full =
+          maxLen > 0 && answer.size() + wrappedTotal == static_cast<std::size_t>(maxLen);
       if (full && autoEnter == 0) {
         DisplayAt(console, "", 15, 0, 0, 1, 0, 0, 0, 0, 0, 0);
       } else {
@@ -285,8 +290,8 @@ void PressEnterOrExit(Console& console) {
   }
   const std::int16_t row = st.cursorRow, col = st.cursorCol;
   if (ansi) {
-    DisplayAt(console, " Press (%}ENTER}) to Continue or (%}E}) to Exit ", 12, 0, 0, 0, 23, 1, 0,
-              1, 0, 1);
+    DisplayAt(console, " Press (%}ENTER}) to Continue or (%}E}) to Exit ", 12, 0, 0, 0, 23, 1, 0, 1,
+              0, 1);
   } else {
     if (st.cursorRow < 23) NewLines(console, 1);
     DisplayAt(console, std::string(20, ' ') + "Press (ENTER) to Continue or (E) to Exit", 15, 0, 0,

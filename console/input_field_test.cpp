@@ -82,10 +82,16 @@ TEST_F(FieldFixture, AnswersFromEitherSide) {
       {"one key ends a one-key field", 1, 1, "y", "", "y"},
       {"Enter ends a longer field", 5, 0, "abc\r", "", "abc"},
       {"Enter alone gives an empty answer", 1, 1, "\r", "", ""},
-      {"control characters and codes above 127 are ignored", 5, 0, "a\x01\x9b" "b\r", "", "ab"},
+      {"control characters and codes above 127 are ignored", 5, 0,
+       "a\x01\x9b"
+       "b\r",
+       "", "ab"},
       {"backspace drops the last character", 5, 0, "abx\bc\r", "", "abc"},
       {"backspace on an empty answer does nothing", 5, 0, "\b\ba\r", "", "a"},
-      {"DEL from a terminal's Backspace key erases too", 5, 0, "abx\x7f" "c\r", "", "abc"},
+      {"DEL from a terminal's Backspace key erases too", 5, 0,
+       "abx\x7f"
+       "c\r",
+       "", "abc"},
       {"the sysop types too", 1, 1, "", "n", "n"},
   };
   for (const Case& c : cases) {
@@ -258,8 +264,11 @@ TEST(KeyCode, IsTheFirstTwoBytesLittleEndian) {
   struct Case {
     std::string key;
     int code;
-  } cases[] = {{"A", 65}, {std::string("\0H", 2), 18432}, {std::string("\0B", 2), 16896},
-               {"\x1b", 27}, {"", 0}};
+  } cases[] = {{"A", 65},
+               {std::string("\0H", 2), 18432},
+               {std::string("\0B", 2), 16896},
+               {"\x1b", 27},
+               {"", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     EXPECT_EQ(KeyCode(console, c.key), c.code);

@@ -19,7 +19,7 @@ constexpr const char* kLetters[7][5] = {
     {"##..##", "##.##.", "####..", "##.##.", "##..##"},  // K
 };
 
-constexpr char kFace = '\xB1';        // medium shade
+constexpr char kFace = '\xB1';  // medium shade
 constexpr char kLowerHalf = '\xDC';
 constexpr char kFullBlock = '\xDB';
 constexpr char kUpperHalf = '\xDF';
@@ -47,9 +47,12 @@ std::vector<std::string> Lettering() {
       }
       const bool top = r > 0 && c > 0 && face[r - 1][c - 1];
       const bool bottom = c > 0 && face[r][c - 1];
-      if (top && bottom) grid[r][c] = kFullBlock;
-      else if (top) grid[r][c] = kUpperHalf;
-      else if (bottom) grid[r][c] = kLowerHalf;
+      if (top && bottom)
+        grid[r][c] = kFullBlock;
+      else if (top)
+        grid[r][c] = kUpperHalf;
+      else if (bottom)
+        grid[r][c] = kLowerHalf;
     }
   }
   return grid;

@@ -56,8 +56,8 @@ void ShowFlag(console::Console& console, const common::CallerFlag& flag) {
   console::DisplayAt(console, "Caller Flag Found!", 15, 0, 0, 0, 2, 2, 1, 0, 0, 0);
   console::DisplayAt(console, std::string(78, '-'), 15, 0, 0, 0, 3, 2, 1, 0, 0, 0);
   int row = 4;
-  for (const std::string* line : {&flag.callerName, &flag.createdLine, &flag.filePath,
-                                  &flag.comments}) {
+  for (const std::string* line :
+       {&flag.callerName, &flag.createdLine, &flag.filePath, &flag.comments}) {
     console::DisplayAt(console, *line, 15, 0, 0, 0, row++, 2, 1, 0, 0, 0);
   }
   console::DisplayAt(console, std::string(78, '-'), 15, 0, 0, 0, 8, 2, 1, 0, 0, 0);
@@ -70,8 +70,8 @@ void ShowFlag(console::Console& console, const common::CallerFlag& flag) {
   const std::string prompt =
       ctx.record().firstName + ", Do You Want To Download This File? <Y/n>: ";
   for (;;) {
-    const std::string answer = session::UpperCase(
-        console::InputField(console, 1, 180, 15, 0, 1, prompt, 13, 0, 10, 2, 1));
+    const std::string answer =
+        session::UpperCase(console::InputField(console, 1, 180, 15, 0, 1, prompt, 13, 0, 10, 2, 1));
     if (answer == "Y") {
       file.close();
       DownloadMenu(ctx, parts, flag.filePath);
@@ -97,8 +97,8 @@ void ShowFlag(console::Console& console, const common::CallerFlag& flag) {
   const session::CallerSession& s = ctx.record();
   console::DisplayAt(console, "Sorry, There Are No Spcial Files Tagged For " + s.userName + ".", 14,
                      0, 0, 0, 12, 0, 1, 1, 0, 0);
-  console::DisplayAt(console, "Closing The Dalwick Door And Returning To " + s.bbsName + "!", 10,
-                     0, 0, 0, 13, 0, 1, 1, 0, 0);
+  console::DisplayAt(console, "Closing The Dalwick Door And Returning To " + s.bbsName + "!", 10, 0,
+                     0, 0, 13, 0, 1, 1, 0, 0);
   console::PressEnter(console);
   file.close();
   session::EndSession(ctx, "");

@@ -85,9 +85,9 @@ void Transfer(session::SessionContext& ctx, DoorParts& parts, const std::string&
   int status = -1;
   if (!s.localMode) {
     console.screen.Present();
-    status = parts.runner.Run(
-        DszCommand(parts.dszProgram, s.comPort, protocol.commandWord, hostPath),
-        console.line.TransferHandles());
+    status =
+        parts.runner.Run(DszCommand(parts.dszProgram, s.comPort, protocol.commandWord, hostPath),
+                         console.line.TransferHandles());
   }
   DiscardTransferLeftovers(console);
   if (status == 0) {
@@ -113,10 +113,10 @@ std::string DeliveryLogLine(std::string_view userName, std::string_view filePath
 
 void Farewell(session::SessionContext& ctx) {
   console::Console& console = ctx.console;
-  console::DisplayAt(console,
-                     ctx.record().firstName +
-                         ", We Hope That You Enjoy Your Registered File Or Special Program!",
-                     13, 0, 0, 0, 11, 0, 1, 1, 0, 0);
+  console::DisplayAt(
+      console,
+      ctx.record().firstName + ", We Hope That You Enjoy Your Registered File Or Special Program!",
+      13, 0, 0, 0, 11, 0, 1, 1, 0, 0);
   console::Delay(console.clock, 1);
   session::EndSession(ctx, "");
 }
@@ -148,8 +148,8 @@ void DownloadMenu(session::SessionContext& ctx, DoorParts& parts, const std::str
         console::ClearScreen(console, 0);
         session::EndSession(ctx, "");
       }
-      console::DisplayAt(console, "Invalid Input!" + std::string(65, ' '), 12, 0, 0, 1, 16, 2, 1,
-                         0, 0, 0);
+      console::DisplayAt(console, "Invalid Input!" + std::string(65, ' '), 12, 0, 0, 1, 16, 2, 1, 0,
+                         0, 0);
       console::Delay(console.clock, 3);
     }
   }

@@ -40,8 +40,8 @@ bool FlagFileReader::Refill() {
   }
   // A line longer than the buffer: the buffer grows to hold it.
   if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
-  const std::streamsize got =
-      in_.rdbuf()->sgetn(buffer_.data() + end_, static_cast<std::streamsize>(buffer_.size() - end_));
+  const std::streamsize got = in_.rdbuf()->sgetn(
+      buffer_.data() + end_, static_cast<std::streamsize>(buffer_.size() - end_));
   if (got <= 0) {
     eof_ = true;
     return false;
@@ -75,8 +75,7 @@ bool FlagFileReader::NextLine(std::string_view& line) {
   return true;
 }
 
-std::optional<common::CallerFlag> FindCallerFlag(FlagFileReader& reader,
-                                                 std::string_view firstName,
+std::optional<common::CallerFlag> FindCallerFlag(FlagFileReader& reader, std::string_view firstName,
                                                  std::string_view userName) {
   const std::string lastWord = LastWord(userName);
   if (lastWord.empty()) return std::nullopt;

@@ -40,8 +40,7 @@ class FlagFileReader {
 
 /// Scans from the reader's position for the first complete flag that names
 /// the caller; an incomplete last record never matches.
-std::optional<common::CallerFlag> FindCallerFlag(FlagFileReader& reader,
-                                                 std::string_view firstName,
+std::optional<common::CallerFlag> FindCallerFlag(FlagFileReader& reader, std::string_view firstName,
                                                  std::string_view userName);
 
 }  // namespace dalwick::door

@@ -74,8 +74,8 @@ TEST(FindCallerFlag, EndsWithoutAFlag) {
   } cases[] = {
       {"empty file", ""},
       {"last record not the caller's", Record("John Smith").substr(0, 0) + Record("Mary Jones")},
-      {"the caller's record lacks its last line", Record("Mary Jones") +
-                                                      Record("John Smith").substr(0, 150)},
+      {"the caller's record lacks its last line",
+       Record("Mary Jones") + Record("John Smith").substr(0, 150)},
       {"the caller's record is only two lines", std::string(79, '-') + "\r\nJohn Smith\r\n"},
       {"a lone line", "John Smith"},
   };
@@ -88,8 +88,8 @@ TEST(FindCallerFlag, EndsWithoutAFlag) {
 TEST(FindCallerFlag, ReadsEveryLineEnd) {
   for (const char* end : {"\r\n", "\n"}) {
     SCOPED_TRACE(end[0] == '\r' ? "CR LF" : "LF");
-    const std::string file = Record("Mary Jones", "C:\\A.ZIP", end) +
-                             Record("John Smith", "C:\\B.ZIP", end);
+    const std::string file =
+        Record("Mary Jones", "C:\\A.ZIP", end) + Record("John Smith", "C:\\B.ZIP", end);
     const auto flag = Search(file, "John", "John Smith");
     ASSERT_TRUE(flag);
     EXPECT_EQ(flag->filePath, "C:\\B.ZIP");

@@ -33,8 +33,8 @@ void ClosingScreen(console::Console& console) {
   if (ansi) {
     console::DisplayAt(console, text, 14, 0, 0, 0, 0, 0, 1, 1, 0, 1);
   } else {
-    console::DisplayAt(console, std::string(CentringPad(measured.size()), ' ') + text, 14, 0, 0,
-                       0, 0, 0, 1, 0, 0, 1);
+    console::DisplayAt(console, std::string(CentringPad(measured.size()), ' ') + text, 14, 0, 0, 0,
+                       0, 0, 1, 0, 0, 1);
   }
 
   console::NewLines(console, 1);
@@ -43,17 +43,17 @@ void ClosingScreen(console::Console& console) {
   if (ansi) {
     console::DisplayAt(console, text, 11, 0, 0, 0, 0, 0, 0, 1, 0, 1);
   } else {
-    console::DisplayAt(console, std::string(CentringPad(measured.size()), ' ') + text, 11, 0, 0,
-                       0, 0, 0, 0, 0, 0, 1);
+    console::DisplayAt(console, std::string(CentringPad(measured.size()), ' ') + text, 11, 0, 0, 0,
+                       0, 0, 0, 0, 0, 1);
   }
   console::DisplayAt(console, " ", 15, 0, 0, 0, 0, 0, 1, 0, 0, 0);
 }
 
 void LogPendingError(SessionContext& ctx) {
   const platform::LocalTime now = ctx.console.clock.Now();
-  const std::string line = "Tolvane: ERROR # " + console::PrintNumber(ctx.errNumber) +
-                           " AT LINE " + console::PrintNumber(ctx.errLine) + " ON " +
-                           platform::DateText(now) + " AT " + platform::TimeText(now) + "\r\n";
+  const std::string line = "Tolvane: ERROR # " + console::PrintNumber(ctx.errNumber) + " AT LINE " +
+                           console::PrintNumber(ctx.errLine) + " ON " + platform::DateText(now) +
+                           " AT " + platform::TimeText(now) + "\r\n";
   console::Trap(ctx.console, 0,
                 [&] { platform::AppendLine(ctx.files.HostPath("TOLVANE.ERR"), line); });
 }
@@ -96,8 +96,8 @@ void OnCarrierLost(SessionContext& ctx) {
     LocalOnly(console, [&] {
       console::ClearScreen(console, 0);
       console::DisplayAt(console, "Carrier lost ...", 12, 0, 0, 0, 10, 20, 0, 0, 0, 0);
-      console::DisplayAt(console, " Loading " + console.session.bbsName, 11, 0, 0, 0, 0, 0, 1, 0,
-                         0, 0);
+      console::DisplayAt(console, " Loading " + console.session.bbsName, 11, 0, 0, 0, 0, 0, 1, 0, 0,
+                         0);
     });
   }
   EndSession(ctx, "N");

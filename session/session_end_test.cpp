@@ -67,7 +67,8 @@ TEST_F(EndSessionTest, PendingErrorGoesToTheErrorLog) {
   ctx.errNumber = 53;
   ctx.errLine = 0;
   EXPECT_EQ(Ends([&] { EndSession(ctx, ""); }), 0);
-  EXPECT_EQ(ReadFile("TOLVANE.ERR"), "Tolvane: ERROR #  53  AT LINE  0  ON 12-21-1993 AT 12:00:00\r\n");
+  EXPECT_EQ(ReadFile("TOLVANE.ERR"),
+            "Tolvane: ERROR #  53  AT LINE  0  ON 12-21-1993 AT 12:00:00\r\n");
 }
 
 TEST_F(EndSessionTest, CarrierLostShowsOnTheLocalScreenOnly) {
@@ -84,7 +85,7 @@ TEST(CentringPad, HalvesGoToTheEvenNeighbour) {
   EXPECT_EQ(CentringPad(25), 28);  // 27.5
   EXPECT_EQ(CentringPad(20), 30);
   EXPECT_EQ(CentringPad(78), 1);
-  EXPECT_EQ(CentringPad(79), 0);   // 0.5
+  EXPECT_EQ(CentringPad(79), 0);  // 0.5
 }
 
 }  // namespace

@@ -85,7 +85,8 @@ void ReadConfiguration(SessionContext& ctx, const std::string& configPath) {
 
 }  // namespace
 
-CommandLineOptions ParseCommandLine(std::string_view commandLine, const platform::Environment& env) {
+CommandLineOptions ParseCommandLine(std::string_view commandLine,
+                                    const platform::Environment& env) {
   std::string line(commandLine);
   line.erase(0, std::min(line.find_first_not_of(' '), line.size()));
   line = UpperCase(line);

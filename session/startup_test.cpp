@@ -46,8 +46,7 @@ TEST(ReplaceEnvironmentMarkers, FirstOccurrenceOfEachInOrder) {
   env.Set("PCBDIR", "pcb");
   EXPECT_EQ(ReplaceEnvironmentMarkers("%PCBDRIVE%\\PCB\\NODE%PCBNODE%\\PCBOARD.SYS", env),
             "C:\\PCB\\NODE2\\PCBOARD.SYS");
-  EXPECT_EQ(ReplaceEnvironmentMarkers("%PCBDIR%\\%PCBDIR%\\%WCNODEID%X", env),
-            "pcb\\%PCBDIR%\\X");
+  EXPECT_EQ(ReplaceEnvironmentMarkers("%PCBDIR%\\%PCBDIR%\\%WCNODEID%X", env), "pcb\\%PCBDIR%\\X");
 }
 
 using StartSessionTest = SessionFixture;

@@ -69,8 +69,8 @@ TEST_F(DszAdapter, SendsAFileNamedLikeAnOption) {
     execlp("rz", "rz", "-q", static_cast<char*>(nullptr));
     _exit(127);
   }
-  EXPECT_EQ(RunWith({Adapter(), "port", "1", "sz", (dir_ / name).string()}, line.second.get(), dir_),
-            0);
+  EXPECT_EQ(
+      RunWith({Adapter(), "port", "1", "sz", (dir_ / name).string()}, line.second.get(), dir_), 0);
   int status = 0;
   waitpid(receiver, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -84,7 +84,7 @@ TEST_F(DszAdapter, RefusesAnythingButTheDszCommandLine) {
   struct Case {
     std::vector<std::string> args;
   } cases[] = {
-      {{"port", "1", "rm", "x"}}, {{"port", "1", "sz"}},        {{"port", "x", "sz", "a"}},
+      {{"port", "1", "rm", "x"}}, {{"port", "1", "sz"}},           {{"port", "x", "sz", "a"}},
       {{"1", "port", "sz", "a"}}, {{"port", "1", "sz", "a", "b"}}, {{"port", "1", "sz", ""}},
   };
   for (const Case& c : cases) {
@@ -100,8 +100,9 @@ TEST_F(DszAdapter, PassesAFailedTransferOn) {
   FdPair line = OpenSocketPair();
   line.first.Reset();
   std::ofstream(dir_ / "KEY.ZIP") << "key";
-  EXPECT_NE(RunWith({Adapter(), "PORT", "1", "SZ", (dir_ / "KEY.ZIP").string()}, line.second.get(), dir_),
-            0);
+  EXPECT_NE(
+      RunWith({Adapter(), "PORT", "1", "SZ", (dir_ / "KEY.ZIP").string()}, line.second.get(), dir_),
+      0);
   EXPECT_NE(RunWith({Adapter(), "port", "1", "sx", (dir_ / "MISSING.ZIP").string()}, -1, dir_), 0);
 }
 

@@ -2,11 +2,11 @@
 // DALWICK.DAT, starts bin/dalwick on a pty and on a socketpair, plays the
 // caller, and receives the flagged file with lrzsz's rx, rb and rz.
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -114,18 +114,21 @@ class DoorEndToEnd : public ::testing::Test {
     // Bare LF line ends, as BBS software on Linux writes them; minutes left "060".
     std::string doorSys;
     for (const char* line :
-         {"COM1:", "38400", "8", "1", "38400", "Y", "N", "N", "N", "John Smith", "Springfield",
-          "555-1234", "555-5678", "SECRET", "100", "5", "12/20/93", "3600", "060", "NG", "24", "N",
-          "1", "1", "12/31/99", "7", "Z", "0", "0", "0", "1000"}) {
+         {"COM1:",    "38400",      "8",           "1",        "38400",    "Y",      "N",   "N",
+          "N",        "John Smith", "Springfield", "555-1234", "555-5678", "SECRET", "100", "5",
+          "12/20/93", "3600",       "060",         "NG",       "24",       "N",      "1",   "1",
+          "12/31/99", "7",          "Z",           "0",        "0",        "0",      "1000"}) {
       doorSys += std::string(line) + "\n";
     }
     WriteFile(dir_ / "DOOR.SYS", doorSys);
-    WriteFile(dir_ / "DALWICK.CFG", (dir_ / "DOOR.SYS").string() + "\r\nEnd To End BBS\r\nSam\r\nSysop\r\n");
-    WriteFile(dir_ / "DALWICK.DAT",
-              common::FormatCallerFlag({std::string(79, '-'), "Mary Jones", "c", "C:\\OTHER.ZIP", ""}) +
-                  common::FormatCallerFlag({std::string(79, '-'), "John Smith",
-                                            "Flag Was Created On: 12-01-1993 At: 10:00:00.",
-                                            (dir_ / "KEY.BIN").string(), "Your Key"}));
+    WriteFile(dir_ / "DALWICK.CFG",
+              (dir_ / "DOOR.SYS").string() + "\r\nEnd To End BBS\r\nSam\r\nSysop\r\n");
+    WriteFile(
+        dir_ / "DALWICK.DAT",
+        common::FormatCallerFlag({std::string(79, '-'), "Mary Jones", "c", "C:\\OTHER.ZIP", ""}) +
+            common::FormatCallerFlag({std::string(79, '-'), "John Smith",
+                                      "Flag Was Created On: 12-01-1993 At: 10:00:00.",
+                                      (dir_ / "KEY.BIN").string(), "Your Key"}));
   }
   ~DoorEndToEnd() override { fs::remove_all(dir_); }
 
@@ -144,8 +147,10 @@ class DoorEndToEnd : public ::testing::Test {
   }
 
   void Start(std::vector<std::string> env, std::vector<std::pair<int, int>> fds) {
-    env.push_back("PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"));
-    if (const char* asan = std::getenv("ASAN_OPTIONS")) env.push_back(std::string("ASAN_OPTIONS=") + asan);
+    env.push_back("PATH=" +
+                  std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"));
+    if (const char* asan = std::getenv("ASAN_OPTIONS"))
+      env.push_back(std::string("ASAN_OPTIONS=") + asan);
     door_.emplace(std::vector<std::string>{BinDir() + "/dalwick", "DALWICK.CFG"}, env, dir_, fds);
   }
 
@@ -283,12 +288,16 @@ TEST_F(DoorEndToEnd, DeliversOnASocketWithEachProtocol) {
 TEST_F(DoorEndToEnd, HangUpAtTheMenuEndsTheDoorAtOnce) {
   for (bool pty : {true, false}) {
     SCOPED_TRACE(pty ? "pty" : "socket");
-    if (pty) StartOnPty();
-    else StartOnSocket();
+    if (pty)
+      StartOnPty();
+    else
+      StartOnSocket();
     ToTheMenu();
     const auto hungUp = std::chrono::steady_clock::now();
-    if (pty) pty_.master.Reset();
-    else sockets_.first.Reset();
+    if (pty)
+      pty_.master.Reset();
+    else
+      sockets_.first.Reset();
     EXPECT_EQ(door_->Wait(seconds(5)), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - hungUp, seconds(1));
     ExpectDoorSysWrittenBack();
@@ -306,7 +315,9 @@ TEST_F(DoorEndToEnd, AbortedZmodemLogsNothingAndTheMenuCarriesOn) {
   // The caller's Zmodem receiver answers and then gives up, leaving its
   // header and the cancel run on the line: "**", CAN, "B0100000023be50", ...
   Expect("\x11");
-  Type("**\x18" "B0100000023be50\r\x8a\x11");
+  Type(
+      "**\x18"
+      "B0100000023be50\r\x8a\x11");
   Type(std::string(10, '\x18') + std::string(10, '\b'));
   Expect("To Proceed With Download: ");
   std::this_thread::sleep_for(milliseconds(300));

@@ -19,13 +19,16 @@ TEST_F(WholeVisit, AnswersToTheQuestion) {
       {"N says farewell", {{kPressEnter, "\r"}, {kQuestion, "N"}}, false, true, 0},
       {"Enter alone is invalid",
        {{kPressEnter, "\r"}, {kQuestion, "\r"}, {kQuestion, "x"}, {kQuestion, "n"}},
-       false, true, 2},
+       false,
+       true,
+       2},
       {"no answer in 180 seconds says farewell", {{kPressEnter, "\r"}}, false, true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     VisitHarness v;
-    v.WriteFile("DALWICK.DAT", Flag("Mary Jones", "C:\\OTHER.ZIP") + Flag("John Smith", v.KeyPath()));
+    v.WriteFile("DALWICK.DAT",
+                Flag("Mary Jones", "C:\\OTHER.ZIP") + Flag("John Smith", v.KeyPath()));
     EXPECT_EQ(v.Visit(c.script), 0);
     EXPECT_EQ(v.StepsRun(), c.script.size());
     EXPECT_EQ(v.line.received.find("Dalwick Download Tagged Information Menu") != std::string::npos,
@@ -79,8 +82,8 @@ TEST_F(WholeVisit, NoFlagForTheCaller) {
 }
 
 TEST_F(WholeVisit, BareLineFeedFlagFileFindsTheCaller) {
-  WriteFile("DALWICK.DAT", "-\nMary Jones\nc\nC:\\OTHER.ZIP\n\n-\nJohn Smith\nc\n" + KeyPath() +
-                               "\nLF only\n");
+  WriteFile("DALWICK.DAT",
+            "-\nMary Jones\nc\nC:\\OTHER.ZIP\n\n-\nJohn Smith\nc\n" + KeyPath() + "\nLF only\n");
   EXPECT_EQ(Visit({{kPressEnter, "\r"}, {kQuestion, "n"}}), 0);
   EXPECT_NE(line.received.find("LF only"), std::string::npos);
 }
@@ -149,8 +152,8 @@ TEST_F(WholeVisit, TimeExpiredEndsTheVisit) {
 TEST_F(WholeVisit, DropFileComesBackWithTheTimeLeft) {
   WriteFile("DALWICK.DAT", Flag("John Smith", KeyPath()));
   // Ten minutes at the question, then "n".
-  EXPECT_EQ(Visit({{kPressEnter, "\r"}, {kQuestion, "\r"}, {"Invalid Input!", ""},
-                   {kQuestion, "n"}}), 0);
+  EXPECT_EQ(
+      Visit({{kPressEnter, "\r"}, {kQuestion, "\r"}, {"Invalid Input!", ""}, {kQuestion, "n"}}), 0);
   const std::vector<std::string> lines = DoorSysLines();
   ASSERT_GE(lines.size(), 19u);
   EXPECT_EQ(lines[9], "John Smith");
@@ -174,7 +177,8 @@ TEST_F(WholeVisit, LocalSessionNeedsNoDropFile) {
   EXPECT_EQ(line.opens, 0);
   EXPECT_FALSE(Exists("DOOR.SYS"));
   bool returning = false;
-  for (int row = 1; row <= 23; ++row) returning |= screen.RowText(row).find("Returning you to DOS") != std::string::npos;
+  for (int row = 1; row <= 23; ++row)
+    returning |= screen.RowText(row).find("Returning you to DOS") != std::string::npos;
   EXPECT_TRUE(returning);
 }
 

@@ -26,10 +26,9 @@ std::string ReadFile(const fs::path& path) {
 TEST(LocalVisitOnATerminal, GreetsFindsTheSysopsFlagAndLeavesTheTerminalAsItWas) {
   char pattern[] = "/tmp/dalwick-local-XXXXXX";
   const fs::path dir = mkdtemp(pattern);
-  std::ofstream(dir / "DALWICK.DAT", std::ios::binary)
-      << common::FormatCallerFlag({std::string(79, '-'), "SysOp",
-                                   "Flag Was Created On: 12-01-1993 At: 10:00:00.", "KEY.ZIP",
-                                   "Your Registration Key"});
+  std::ofstream(dir / "DALWICK.DAT", std::ios::binary) << common::FormatCallerFlag(
+      {std::string(79, '-'), "SysOp", "Flag Was Created On: 12-01-1993 At: 10:00:00.", "KEY.ZIP",
+       "Your Registration Key"});
   std::ofstream(dir / "KEY.ZIP") << "key";
   const char* bin = std::getenv("DALWICK_BIN_DIR");
   const std::string door = std::string(bin != nullptr ? bin : "bin") + "/dalwick";
@@ -58,7 +57,7 @@ TEST(LocalVisitOnATerminal, GreetsFindsTheSysopsFlagAndLeavesTheTerminalAsItWas)
   for (int i = 0; i < 65; ++i) top += "\u2500";
   top += "\u2510";
   EXPECT_EQ(tmux.Row(3).substr(0, top.size()), top);
-  EXPECT_NE(tmux.Row(8).find("\u2592"), std::string::npos);  // the block letters
+  EXPECT_NE(tmux.Row(8).find("\u2592"), std::string::npos);                    // the block letters
   EXPECT_EQ(tmux.Row(20).find("Local's Private File Delivery System!"), 20u);  // column 21
   EXPECT_EQ(tmux.Row(24).rfind("1 (LOCAL) SysOp", 0), 0u) << tmux.Row(24);
   EXPECT_NE(tmux.Row(24).find("Dalwick V 1.0"), std::string::npos);

@@ -28,7 +28,8 @@ TEST_F(WholeVisit, EachProtocolKeyRunsDszAndLogsTheDelivery) {
     SCOPED_TRACE(c.key);
     VisitHarness v;
     v.WriteFile("DALWICK.DAT", Flag("John Smith", v.KeyPath()));
-    EXPECT_EQ(v.Visit(AtMenu({{kMenu, c.key}, {"Preparing To Send " + v.KeyPath() + " Now!", ""},
+    EXPECT_EQ(v.Visit(AtMenu({{kMenu, c.key},
+                              {"Preparing To Send " + v.KeyPath() + " Now!", ""},
                               {kPressEnter, "\r"}})),
               0);
     ASSERT_EQ(v.runner.commandsRan.size(), 1u);
@@ -62,10 +63,10 @@ TEST_F(WholeVisit, OtherKeysAtTheMenu) {
     int invalid;
   } cases[] = {
       {"4, X and a blank are invalid, with a beep",
-       {{kMenu, "4"}, {"Invalid Input!", ""}, {kMenu, "X"}, {kMenu, " "}}, 3},
+       {{kMenu, "4"}, {"Invalid Input!", ""}, {kMenu, "X"}, {kMenu, " "}},
+       3},
       {"Enter alone asks again and shows nothing", {{kMenu, "\r"}}, 0},
-      {"an invalid key, then a transfer",
-       {{kMenu, "9"}, {kMenu, "1"}, {kPressEnter, "\r"}}, 1},
+      {"an invalid key, then a transfer", {{kMenu, "9"}, {kMenu, "1"}, {kPressEnter, "\r"}}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -146,7 +147,9 @@ TEST_F(WholeVisit, WhatTheReceiverLeftOnTheLineIsNotReadAsKeys) {
   // An aborted Zmodem receive leaves its cancel and header bytes behind.
   WriteFile("DALWICK.DAT", Flag("John Smith", KeyPath()));
   runner.onRun = [this](const std::vector<std::string>&) {
-    line.Type("**\x18" "B0100000023be50\r\x18\x18\x18\x18\x18\b\b\b\b\b1\r");
+    line.Type(
+        "**\x18"
+        "B0100000023be50\r\x18\x18\x18\x18\x18\b\b\b\b\b1\r");
     return 1;
   };
   EXPECT_EQ(Visit(AtMenu({{kMenu, "3"}, {kPressEnter, "\r"}})), 0);
@@ -164,7 +167,10 @@ TEST_F(WholeVisit, LeftoversArrivingAfterTheDriverEndedAreDiscardedToo) {
     return 1;
   };
   onEveryWait = [&] {
-    if (lateWaits > 0 && lateWaits-- > 0) line.Type("**\x18" "B0100000023be50\r\x18\x18\b\b1");
+    if (lateWaits > 0 && lateWaits-- > 0)
+      line.Type(
+          "**\x18"
+          "B0100000023be50\r\x18\x18\b\b1");
   };
   EXPECT_EQ(Visit(AtMenu({{kMenu, "3"}, {kPressEnter, "\r"}})), 0);
   EXPECT_EQ(runner.commandsRan.size(), 1u);
