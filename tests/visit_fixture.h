@@ -6,8 +6,8 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,58 +53,12 @@ class VisitHarness {
 
   /// The 52 DOOR.SYS lines of John Smith on COM1 with 60 minutes left.
   static std::vector<std::string> DefaultDoorSys() {
-    return {"COM1:",
-            "38400",
-            "8",
-            "1",
-            "38400",
-            "Y",
-            "N",
-            "N",
-            "N",
-            "John Smith",
-            "Springfield",
-            "555-1234",
-            "555-5678",
-            "SECRET",
-            "100",
-            "5",
-            "12/20/93",
-            "3600",
-            "60",
-            "GR",
-            "24",
-            "N",
-            "1,2",
-            "1",
-            "12/31/99",
-            "7",
-            "Z",
-            "0",
-            "0",
-            "0",
-            "1000",
-            "01/01/70",
-            "C:\\BBS\\MAIN",
-            "C:\\BBS\\GEN",
-            "Sam Sysop",
-            "Johnny",
-            "00:00",
-            "Y",
-            "N",
-            "Y",
-            "7",
-            "0",
-            "12/20/93",
-            "11:55",
-            "11:00",
-            "999",
-            "0",
-            "0",
-            "0",
-            "A comment",
-            "0",
-            "0"};
+    return {"COM1:", "38400", "8", "1", "38400", "Y", "N", "N", "N", "John Smith",
+            "Springfield", "555-1234", "555-5678", "SECRET", "100", "5", "12/20/93", "3600",
+            "60", "GR", "24", "N", "1,2", "1", "12/31/99", "7", "Z", "0", "0", "0", "1000",
+            "01/01/70", "C:\\BBS\\MAIN", "C:\\BBS\\GEN", "Sam Sysop", "Johnny", "00:00", "Y",
+            "N", "Y", "7", "0", "12/20/93", "11:55", "11:00", "999", "0", "0", "0", "A comment",
+            "0", "0"};
   }
 
   void WriteFile(const std::string& name, const std::string& bytes) {
