@@ -177,6 +177,15 @@ TEST_F(WholeVisit, LeftoversArrivingAfterTheDriverEndedAreDiscardedToo) {
   EXPECT_EQ(CountReceived("Invalid Input!"), 0);
 }
 
+TEST_F(WholeVisit, FullDiskAtTheLogIsDiskFull) {
+  WriteFile("DALWICK.DAT", Flag("John Smith", KeyPath()));
+  std::filesystem::create_symlink("/dev/full", "DALWICK.LOG");
+  EXPECT_NE(Visit(AtMenu({{kMenu, "3"}, {kPressEnter, "\r"}})), 0);
+  EXPECT_NE(ReadFile("TOLVANE.ERR").find("Tolvane: ERROR #  61  in Line"), std::string::npos);
+  EXPECT_NE(screen.RowText(20).find("Disk Full"), std::string::npos);
+  EXPECT_FALSE(DoorSysRewritten());
+}
+
 TEST_F(WholeVisit, UnwritableLogIsARunTimeError) {
   WriteFile("DALWICK.DAT", Flag("John Smith", KeyPath()));
   std::filesystem::create_directory("DALWICK.LOG");
