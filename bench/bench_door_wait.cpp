@@ -109,7 +109,7 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
   const int devNull = open("/dev/null", O_RDWR);
   for (int fd : {0, 1, 2}) dup2(devNull, fd);
   for (std::size_t i = 0; i < fds.size(); ++i) dup2(copies[i], fds[i].second);
-  execve(args[0], args.data(), envp.data());
+  execvpe(args[0], args.data(), envp.data());
   _exit(127);
 }
 
