@@ -187,14 +187,14 @@ bool ReadUntil(int fd, std::string_view text, milliseconds limit, int other = -1
 void WriteNode(const fs::path& dir) {
   std::string doorSys;
   for (const char* line :
-       {"COM1:", "38400", "8", "1", "38400", "Y", "N", "N", "N", "John Smith", "Springfield",
-        "555-1234", "555-5678", "SECRET", "100", "5", "12/20/93", "3600", "060", "NG", "24", "N",
-        "1", "1", "12/31/99", "7", "Z", "0", "0", "0", "1000"}) {
+       {"COM1:",    "38400",      "8",           "1",        "38400",    "Y",      "N",   "N",
+        "N",        "John Smith", "Springfield", "555-1234", "555-5678", "SECRET", "100", "5",
+        "12/20/93", "3600",       "060",         "NG",       "24",       "N",      "1",   "1",
+        "12/31/99", "7",          "Z",           "0",        "0",        "0",      "1000"}) {
     doorSys += std::string(line) + "\n";
   }
   WriteFile(dir / "DOOR.SYS", doorSys);
-  WriteFile(dir / "DALWICK.CFG",
-            (dir / "DOOR.SYS").string() + "\r\nBench BBS\r\nSam\r\nSysop\r\n");
+  WriteFile(dir / "DALWICK.CFG", (dir / "DOOR.SYS").string() + "\r\nBench BBS\r\nSam\r\nSysop\r\n");
   WriteFile(dir / "DALWICK.DAT", std::string(79, '-') + "\r\nJohn Smith\r\n" +
                                      "Flag Was Created On: 12-01-1993 At: 10:00:00.\r\n" +
                                      "C:\\REG\\KEY.ZIP\r\nYour Key\r\n");
@@ -316,7 +316,7 @@ int main(int argc, char** argv) {
   const double headless = WaitAtQuestion(seconds, false);
   const double withScreen = WaitAtQuestion(seconds, true);
   const double worst = std::max(headless, withScreen);
-  std::printf("goal under 0.1 %% of one core: %s (worst %.4f %%)\n",
-              worst < 0.1 ? "met" : "MISSED", worst);
+  std::printf("goal under 0.1 %% of one core: %s (worst %.4f %%)\n", worst < 0.1 ? "met" : "MISSED",
+              worst);
   return 0;
 }

@@ -12,8 +12,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/ioctl.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -229,8 +229,8 @@ class CloseWatch {
 Timing Receive(int callerEnd, const fs::path& folder, std::string_view name,
                Clock::time_point start) {
   CloseWatch watch(folder);
-  const pid_t rz = Spawn({"rz", "-q"}, {"PATH=/usr/bin:/bin"}, folder,
-                         {{callerEnd, 0}, {callerEnd, 1}});
+  const pid_t rz =
+      Spawn({"rz", "-q"}, {"PATH=/usr/bin:/bin"}, folder, {{callerEnd, 0}, {callerEnd, 1}});
   Timing timing;
   const auto limit = start + kTransferLimit;
   bool closed = false;
@@ -341,14 +341,14 @@ void CheckReceived(const fs::path& received, const std::string& original) {
 void WriteNode(const fs::path& dir, const fs::path& flagged) {
   std::string doorSys;
   for (const char* line :
-       {"COM1:", "38400", "8", "1", "38400", "Y", "N", "N", "N", "John Smith", "Springfield",
-        "555-1234", "555-5678", "SECRET", "100", "5", "12/20/93", "3600", "060", "NG", "24", "N",
-        "1", "1", "12/31/99", "7", "Z", "0", "0", "0", "1000"}) {
+       {"COM1:",    "38400",      "8",           "1",        "38400",    "Y",      "N",   "N",
+        "N",        "John Smith", "Springfield", "555-1234", "555-5678", "SECRET", "100", "5",
+        "12/20/93", "3600",       "060",         "NG",       "24",       "N",      "1",   "1",
+        "12/31/99", "7",          "Z",           "0",        "0",        "0",      "1000"}) {
     doorSys += std::string(line) + "\n";
   }
   WriteFile(dir / "DOOR.SYS", doorSys);
-  WriteFile(dir / "DALWICK.CFG",
-            (dir / "DOOR.SYS").string() + "\r\nBench BBS\r\nSam\r\nSysop\r\n");
+  WriteFile(dir / "DALWICK.CFG", (dir / "DOOR.SYS").string() + "\r\nBench BBS\r\nSam\r\nSysop\r\n");
   WriteFile(dir / "DALWICK.DAT", std::string(79, '-') + "\r\nJohn Smith\r\n" +
                                      "Flag Was Created On: 12-01-1993 At: 10:00:00.\r\n" +
                                      flagged.string() + "\r\nYour File\r\n");
@@ -408,13 +408,13 @@ int main(int argc, char** argv) {
   const double doorRate = mib / Median(door);
   const double straightRate = mib / Median(straight);
   const double ratio = doorRate / straightRate;
-  std::printf("median: through the door %.2f MiB/s, sz into rz %.2f MiB/s, ratio %.3f\n",
-              doorRate, straightRate, ratio);
+  std::printf("median: through the door %.2f MiB/s, sz into rz %.2f MiB/s, ratio %.3f\n", doorRate,
+              straightRate, ratio);
   std::printf("received files byte-identical: all %d x 2\n", rounds);
   std::printf("rz ended more than 1 s after the file (lost \"OO\", ZFIN retried): %d of %d\n",
               slowEnds, 2 * rounds);
-  std::printf("the door's menu read rz's late ZFIN bytes as keys: %d of %d visits\n",
-              menuTookBytes, rounds);
+  std::printf("the door's menu read rz's late ZFIN bytes as keys: %d of %d visits\n", menuTookBytes,
+              rounds);
   std::printf("goal ratio >= 0.95: %s\n", ratio >= 0.95 ? "met" : "MISSED");
   return 0;
 }
