@@ -209,6 +209,14 @@ TEST_F(DisplayAtTest, ZeroRowAndColumnContinueWhereTheLastTextEnded) {
   EXPECT_EQ(console.state.cursorCol, 12);
 }
 
+TEST_F(DisplayAtTest, AFullWidthPlainLineLeavesTheNextLineWhereItIsAskedFor) {
+  session.ansiGraphics = false;
+  DisplayAt(console, std::string(80, '='), 7, 0, 0, 0, 5, 1, 0, 0, 0, 0);
+  DisplayAt(console, std::string_view("next"), 7, 0, 0, 0, 6, 1, 0, 0, 0, 0);
+  EXPECT_EQ(Row(6, 1, 4), "next");
+  EXPECT_EQ(screen.RowText(7), std::string(80, ' '));
+}
+
 TEST_F(DisplayAtTest, ConvertsCaseAndWritesTheTextBack) {
   struct Case {
     int mode;

@@ -71,6 +71,8 @@ void CellScreen::ClearRow(int row, int fromCol, int toCol, std::uint8_t attr) {
 }
 
 void CellScreen::SetCursor(int row, int col) {
+  // A placed cursor starts afresh: the wrap a full row left pending is off.
+  pendingWrap_ = false;
   cursorRow_ = std::clamp(row, 1, kRows);
   cursorCol_ = std::clamp(col, 1, kCols + 1);
   if (cursorCol_ > kCols) cursorCol_ = kCols;

@@ -51,6 +51,17 @@ TEST(CellScreen, AFullWidthLineDoesNotScroll) {
   EXPECT_EQ(Trimmed(s, 22), std::string(80, '='));
 }
 
+TEST(CellScreen, PlacingTheCursorCancelsTheWrapOfAFullLine) {
+  CellScreen s;
+  s.SetWindow(1, 23);
+  s.Write("\x1b[5;1f" + std::string(80, '-'));
+  s.SetCursor(7, 3);
+  s.Write("x");
+  EXPECT_EQ(s.At(7, 3).ch, 'x');
+  EXPECT_EQ(Trimmed(s, 8), "");
+  EXPECT_EQ(Trimmed(s, 5), std::string(80, '-'));
+}
+
 TEST(CellScreen, ClearsAndErases) {
   CellScreen s;
   s.Write("\x1b[3;1fabcdef\x1b[3;3f\x1b[0;37;44m\x1b[0K");
