@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "console/status_line.h"
@@ -32,6 +33,12 @@ int MarkerColor(char ch) {
 }
 
 bool IsMarker(char ch) { return MarkerColor(ch) >= 0; }
+
+// A position kept in the 16 bits of the console state: one far out of range
+// stays out of range on the same side, so the clamp puts it at that edge.
+std::int16_t Saturated(int value) {
+  return static_cast<std::int16_t>(std::clamp<int>(value, INT16_MIN, INT16_MAX));
+}
 
 // The whole colour sequence of a pair.
 std::string Sequence(const AnsiPair& pair) { return pair.prefix + pair.suffix; }
@@ -131,8 +138,8 @@ void Show(Console& console, std::string& text, int fg, int bg, int blink, int be
   ConsoleState& state = console.state;
   const session::CallerSession& session = console.session;
 
-  if (row != 0) state.cursorRow = static_cast<std::int16_t>(row);
-  if (col != 0) state.cursorCol = static_cast<std::int16_t>(col);
+  if (row != 0) state.cursorRow = Saturated(row);
+  if (col != 0) state.cursorCol = Saturated(col);
 
   ConvertCase(text, caseMode);
 

@@ -184,7 +184,9 @@ TEST_F(DisplayAtTest, ClampsTheCursorIntoTheTextWindow) {
     int row, col;
     int wantRow, wantCol;
   };
-  const Case cases[] = {{-3, -5, 1, 1}, {30, 99, 23, 80}, {24, 1, 23, 1}, {23, 80, 23, 80}};
+  const Case cases[] = {{-3, -5, 1, 1},          {30, 99, 23, 80},       {24, 1, 23, 1},
+                        {23, 80, 23, 80},        {40000, 70000, 23, 80}, {-40000, -70000, 1, 1},
+                        {65536 + 5, 65536 + 9, 23, 80}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.col));
     line.sends.clear();
