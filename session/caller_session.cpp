@@ -51,7 +51,7 @@ void UpdateSessionTime(CallerSession& s, int minuteOfDay) {
   if (used < 0) used += 1440;
   s.minutesUsed = static_cast<std::int16_t>(used);
   const int left = s.minutesLeft - s.sysopTimeAdjust - s.minutesInDoor;
-  s.timeLeft = static_cast<std::int16_t>(left < 1 ? 0 : left);
+  s.timeLeft = static_cast<std::int16_t>(std::clamp(left, 0, 32767));
 }
 
 }  // namespace dalwick::session

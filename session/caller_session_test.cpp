@@ -51,6 +51,11 @@ TEST(UpdateSessionTime, SysopTimeAndTheFloor) {
   s.sysopTimeAdjust = 20;
   UpdateSessionTime(s, 0);
   EXPECT_EQ(s.timeLeft, 0);
+  // Time given on top of the most a drop file can say stays the most, never negative.
+  s.minutesLeft = 32767;
+  s.sysopTimeAdjust = -5;
+  UpdateSessionTime(s, 0);
+  EXPECT_EQ(s.timeLeft, 32767);
 }
 
 TEST(LoginMinuteOf, HoursAndMinutes) {
