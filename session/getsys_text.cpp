@@ -271,8 +271,10 @@ void ReadGtUser(SessionContext& ctx) {
   r.loginTime = line.size() >= 5 ? line.substr(line.size() - 5) : line;
   r.loginMinute = LoginMinuteOf(r.loginTime);
 
-  r.minutesLeft = Clamp16(std::min(allowedA, allowedB) -
-                          (platform::MinuteOfDay(ctx.console.clock) - r.loginMinute));
+  // A caller who logged on before midnight has been on since then, not for minus a day.
+  long long sinceLogon = platform::MinuteOfDay(ctx.console.clock) - r.loginMinute;
+  if (sinceLogon < 0) sinceLogon += 1440;
+  r.minutesLeft = Clamp16(std::min(allowedA, allowedB) - sinceLogon);
   r.screenDisplay = true;
 }
 

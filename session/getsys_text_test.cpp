@@ -462,6 +462,33 @@ TEST(ReadGtUser, TurnsTheFirstCharacterIntoALevel) {
   }
 }
 
+// The minutes left are the smaller allowance less the minutes since the
+// caller logged on, also when the BBS logon was before midnight.
+TEST(ReadGtUser, TakesTheMinutesSinceLogonFromTheSmallerAllowance) {
+  struct Case {
+    const char* name;
+    int hour, minute;  // the clock when the door starts
+    const char* allowed;
+    const char* logon;
+    int minutesLeft;
+  } cases[] = {
+      {"same hour", 14, 30, "60 45", "14:05", 20},
+      {"logon this minute", 14, 5, "45 60", "14:05", 45},
+      {"logon before midnight, door after it", 0, 10, "60 45", "23:50", 25},
+      {"logon at 23:59, door at 00:00", 0, 0, "30 30", "23:59", 29},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DropFileRig rig;
+    rig.clock.Set(platform::LocalTime{1993, 12, 22, c.hour, c.minute, 0, 0});
+    rig.Write("GTUSER.BBS", std::string("5 JOHN SMITH X 2400 ANSI 12-21-93 ") + c.allowed + " " +
+                                c.logon + "\r\n");
+    rig.UseDropFile("GTUSER.BBS");
+    ReadGtUser(rig.ctx);
+    EXPECT_EQ(rig.session.minutesLeft, c.minutesLeft);
+  }
+}
+
 TEST(ReadGtUser, MakesALocalSessionOfALocalSpeedAndEmptyFieldsOfTooFewBlanks) {
   DropFileRig rig;
   rig.Write("GTUSER.BBS", "5 JOHN SMITH X LOCAL ANSI 12-21-93 60 60 14:05\r\n");
