@@ -46,6 +46,11 @@ std::string FindEntry(const std::string& dir, const std::string& name) {
 
 [[noreturn]] void Fail(int err) { throw FileFailure{RunTimeErrorNumber(err)}; }
 
+// A failure to open or create hostPath.
+[[noreturn]] void FailOn(int err, const std::string& hostPath) {
+  throw FileFailure{RunTimeErrorNumber(err, hostPath)};
+}
+
 void WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = write(fd, bytes.data(), bytes.size());
@@ -171,6 +176,17 @@ int RunTimeErrorNumber(int e) {
 
 int RunTimeErrorNumber(const std::error_code& error) { return RunTimeErrorNumber(error.value()); }
 
+int RunTimeErrorNumber(int errnoValue, const std::string& hostPath) {
+  const size_t end = hostPath.find_last_not_of('/');
+  const size_t slash = end == std::string::npos ? end : hostPath.rfind('/', end);
+  // A name without a folder part, or right under "/", has a folder that is there.
+  if (errnoValue == ENOENT && slash != std::string::npos && slash > 0) {
+    struct stat st {};
+    if (stat(hostPath.substr(0, slash).c_str(), &st) != 0) return 76;
+  }
+  return RunTimeErrorNumber(errnoValue);
+}
+
 void SetShareRetries(int count) { g_shareRetries = std::max(count, 0); }
 int ShareRetries() { return g_shareRetries; }
 
@@ -185,7 +201,7 @@ bool FileExists(const std::string& hostPath) {
 
 std::string ReadWholeFile(const std::string& hostPath) {
   const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) Fail(errno);
+  if (fd < 0) FailOn(errno, hostPath);
   std::string data;
   char buffer[65536];
   for (;;) {
@@ -205,7 +221,7 @@ std::string ReadWholeFile(const std::string& hostPath) {
 
 void AppendLine(const std::string& hostPath, std::string_view line) {
   const int fd = open(hostPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0664);
-  if (fd < 0) Fail(errno);
+  if (fd < 0) FailOn(errno, hostPath);
   // One write: lines of other nodes appending at the same time never interleave.
   const ssize_t n = write(fd, line.data(), line.size());
   const int err = errno;
@@ -219,7 +235,7 @@ void ReplaceFile(const std::string& hostPath, std::string_view bytes) {
   const std::string dir = slash == std::string::npos ? "." : hostPath.substr(0, slash + 1);
   std::string temp = (slash == std::string::npos ? std::string() : dir) + ".dalwick-XXXXXX";
   const int fd = mkstemp(temp.data());
-  if (fd < 0) Fail(errno);
+  if (fd < 0) FailOn(errno, hostPath);
   struct stat old {};
   if (stat(hostPath.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
   else fchmod(fd, 0664);

@@ -42,6 +42,9 @@ class FileNames {
 int RunTimeErrorNumber(const std::error_code& error);
 /// The same for an errno value.
 int RunTimeErrorNumber(int errnoValue);
+/// The same for a failure on `hostPath`: a name whose folder is missing is
+/// "Path not found" (76) rather than a missing file.
+int RunTimeErrorNumber(int errnoValue, const std::string& hostPath);
 
 /// A host failure carrying its run-time error number, thrown by the file
 /// helpers below and caught by the trap of the module that called them.

@@ -110,12 +110,20 @@ TEST(FileHelpers, FailuresCarryTheirErrorNumbers) {
   } catch (const FileFailure& f) {
     EXPECT_EQ(f.errNumber, 53);
   }
-  try {
-    AppendLine(dir.path() + "/no/such/folder/x.log", "x");
-    FAIL() << "no failure";
-  } catch (const FileFailure& f) {
-    EXPECT_EQ(f.errNumber, 53);
+  // A name in a folder that is not there: "Path not found", as DOS has it.
+  const std::string inMissingFolder = dir.path() + "/no/such/folder/x.log";
+  for (auto* operation : {+[](const std::string& p) { AppendLine(p, "x"); },
+                          +[](const std::string& p) { ReadWholeFile(p); },
+                          +[](const std::string& p) { ReplaceFile(p, "x"); }}) {
+    try {
+      operation(inMissingFolder);
+      FAIL() << "no failure";
+    } catch (const FileFailure& f) {
+      EXPECT_EQ(f.errNumber, 76);
+    }
   }
+  EXPECT_EQ(RunTimeErrorNumber(ENOENT, dir.path() + "/missing"), 53);
+  EXPECT_EQ(RunTimeErrorNumber(ENOENT, "missing"), 53);
   if (geteuid() != 0) {  // root writes anywhere
     chmod(dir.path().c_str(), 0500);
     try {
