@@ -73,7 +73,7 @@ void ReadDoorSys(SessionContext& ctx) {
   r.timeCredits = f.Number16(42);
   r.lastNewFilesScanDate = f.Line(43);
   r.loginTime = f.Line(44);
-  r.loginMinute = LoginMinuteOf(r.loginTime);
+  r.loginMinute = LoginMinuteFromText(r.loginTime);
   r.lastCallTime = f.Line(45);
   r.maxDailyFiles = f.Number(46);
   r.filesDownloadedToday = f.Number(47);

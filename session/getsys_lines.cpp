@@ -58,15 +58,21 @@ void PortFromText(CallerSession& record, std::string_view text) {
   }
 }
 
+std::int16_t LoginMinuteFromText(std::string_view time) {
+  const std::string_view first5 = time.substr(0, 5);
+  const std::string_view minutes = first5.size() > 2 ? first5.substr(first5.size() - 2) : first5;
+  return static_cast<std::int16_t>(TextToNumber(first5.substr(0, 2)) * 60 + TextToNumber(minutes));
+}
+
 void LoginFromClock(SessionContext& ctx) {
   CallerSession& record = ctx.record();
   record.loginTime = platform::HourMinuteText(ctx.console.clock.Now());
-  record.loginMinute = LoginMinuteOf(record.loginTime);
+  record.loginMinute = LoginMinuteFromText(record.loginTime);
 }
 
 void LoginFromText(CallerSession& record, std::string_view text) {
   record.loginTime = TrimBlanks(text.substr(0, 5));
-  record.loginMinute = LoginMinuteOf(record.loginTime);
+  record.loginMinute = LoginMinuteFromText(record.loginTime);
 }
 
 }  // namespace dalwick::session

@@ -45,6 +45,11 @@ DropFileLines ReadDropFileLines(SessionContext& ctx, int lineCount);
 /// 1 to 15 the port is 0 and the session local (connectSpeed "LOCAL").
 void PortFromText(CallerSession& record, std::string_view text);
 
+/// The login minute of a logon time: the number of its first two characters
+/// times 60 plus that of the last two of its first five ("9:05" is 545, as
+/// "09:05" is).
+std::int16_t LoginMinuteFromText(std::string_view time);
+
 /// loginTime = the clock's HH:MM and loginMinute from it.
 void LoginFromClock(SessionContext& ctx);
 

@@ -269,7 +269,7 @@ void ReadGtUser(SessionContext& ctx) {
   const long long allowedA = TextToNumber(field(7));
   const long long allowedB = TextToNumber(field(8));
   r.loginTime = line.size() >= 5 ? line.substr(line.size() - 5) : line;
-  r.loginMinute = LoginMinuteOf(r.loginTime);
+  r.loginMinute = LoginMinuteFromText(r.loginTime);
 
   // A caller who logged on before midnight has been on since then, not for minus a day.
   long long sinceLogon = platform::MinuteOfDay(ctx.console.clock) - r.loginMinute;

@@ -2,6 +2,7 @@
 // session, the missing-file path, and input no BBS should write.
 #include <gtest/gtest.h>
 
+#include "session/dropfile_text.h"
 #include "session/getsys.h"
 #include "session/getsys_test_fields.h"
 #include "session/getsys_test_rig.h"
@@ -459,6 +460,43 @@ TEST(ReadGtUser, TurnsTheFirstCharacterIntoALevel) {
     rig.UseDropFile("GTUSER.BBS");
     ReadGtUser(rig.ctx);
     EXPECT_EQ(rig.session.securityLevel, c.level);
+  }
+}
+
+// A fixture with one line (1-based) replaced.
+std::string WithLine(const std::string& fixture, int n, const std::string& value) {
+  TextLines text = SplitLines(Fixture(fixture));
+  text.lines[static_cast<size_t>(n - 1)] = value;
+  return JoinLines(text.lines, text.ends);
+}
+
+// The logon time as each format gives it: hours from its first two
+// characters, minutes from its last two, also when the hour has one digit.
+TEST(ReadDropFile, TakesTheLoginMinuteFromTheLogonTime) {
+  struct Case {
+    const char* fixture;
+    const char* dropFile;
+    int line;
+    const char* text;
+    const char* loginTime;
+    int loginMinute;
+  } cases[] = {
+      {"door52_crlf.sys", "DOOR.SYS", 44, "14:05", "14:05", 845},
+      {"door52_crlf.sys", "DOOR.SYS", 44, "9:05", "9:05", 545},
+      {"door52_crlf.sys", "DOOR.SYS", 44, "09:05", "09:05", 545},
+      {"callinfo_crlf.bbs", "CALLINFO.BBS", 11, "9:05 AM", "9:05", 545},
+      {"callinfo_crlf.bbs", "CALLINFO.BBS", 11, "14:05:33", "14:05", 845},
+      {"userinfo_lf.dat", "USERINFO.DAT", 6, "9:05", "9:05", 545},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.dropFile) + " " + c.text);
+    DropFileRig rig;
+    rig.Write("DOOR.SYS", Fixture("door52_crlf.sys"));
+    rig.Write(c.dropFile, WithLine(c.fixture, c.line, c.text));
+    rig.UseDropFile(c.dropFile);
+    ASSERT_EQ(rig.ExitCodeOf([&] { ReadDropFile(rig.ctx); }), -1);
+    ExpectFields(rig.session,
+                 {{"loginTime", c.loginTime}, {"loginMinute", std::to_string(c.loginMinute)}});
   }
 }
 
