@@ -2,6 +2,7 @@
 #include "manager/flag_file.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -16,7 +17,7 @@ constexpr size_t kBlock = 1 << 16;
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+  return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
 // The folder's entry for a renamed file reaches the disk too.
@@ -92,6 +93,11 @@ ReplacingFile::~ReplacingFile() {
 }
 
 int ReplacingFile::Open() {
+  // A link (nodes sharing one flag file) stays a link: the file it names is replaced.
+  if (char* real = realpath(target_.c_str(), nullptr)) {
+    target_ = real;
+    std::free(real);
+  }
   temp_ = FolderOf(target_) + ".dalwick-new-XXXXXX";
   const int fd = mkstemp(temp_.data());
   if (fd < 0) {

@@ -57,7 +57,7 @@ class ReplacingFile {
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-  /// Creates the new file beside the target; 0 or the host's errno.
+  /// Creates the new file beside the target (beside the file a link names); 0 or the host's errno.
   int Open();
   /// Adds bytes; 0 or the host's errno (a failure sticks until Commit).
   int Write(std::string_view bytes);

@@ -149,6 +149,19 @@ TEST_F(FlagOperations, LowerCaseFilesOnDiskAreTheFlagFileAndItsBackup) {
   EXPECT_TRUE(Shows(0, 4, 1, " Al Jackson "));
 }
 
+TEST_F(FlagOperations, PurgeThroughALinkRewritesTheFileItPointsTo) {
+  // Several nodes' folders may link to one shared flag file.
+  fs::create_directories(root_ / "shared");
+  Write(root_ / "shared" / "DALWICK.DAT", ThreeFlags());
+  fs::create_symlink("shared/DALWICK.DAT", Dat());
+  ASSERT_TRUE(Run({"x", "", ""}, PurgeFlags));
+  EXPECT_TRUE(fs::is_symlink(Dat()));
+  EXPECT_EQ(Read(root_ / "shared" / "DALWICK.DAT"),
+            Flag("Al Jackson") + Flag("Mary Smithers", "C:\\B.ZIP", ""));
+  EXPECT_EQ(Read(Bak()), ThreeFlags());
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "shared"), fs::directory_iterator()), 1);
+}
+
 TEST_F(FlagOperations, MissingOrEmptyFlagFileGivesANoticeAndTheMenu) {
   struct Case {
     bool exists;
