@@ -191,7 +191,9 @@ void SetShareRetries(int count) { g_shareRetries = std::max(count, 0); }
 int ShareRetries() { return g_shareRetries; }
 
 bool FileExists(const std::string& hostPath) {
-  const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting: a pipe with no writer or a serial device with no carrier
+  // would hold a plain open for ever.
+  const int fd = open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
   const bool regular = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);

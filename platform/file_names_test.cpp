@@ -102,6 +102,23 @@ TEST(FileHelpers, AppendReplaceAndReadBack) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
+TEST(FileHelpers, FileExistsDoesNotWaitOnAPipeWithNoWriter) {
+  TempDir dir;
+  const std::string fifo = dir.path() + "/KEY.ZIP";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // In a child, so that a check that hangs ends by its alarm instead of the test run.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    alarm(5);
+    FileExists(fifo);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status)) << "FileExists hung on a pipe";
+}
+
 TEST(FileHelpers, FailuresCarryTheirErrorNumbers) {
   TempDir dir;
   try {
