@@ -204,8 +204,10 @@ void ReadUsersSys(SessionContext& ctx) {
   r.userName = UsersSysText(u.Text(40, 26));
   r.city = UsersSysText(u.Text(66, 25));
   r.password = UsersSysText(u.Text(91, 13));
-  r.dataPhone = TrimBlanks(u.Text(104, 14));
-  r.homePhone = TrimBlanks(u.Text(118, 14));
+  // The phones are NUL-padded like the other texts; a NUL kept here would go
+  // into the blank-padded users file at the write-back.
+  r.dataPhone = UsersSysText(u.Text(104, 14));
+  r.homePhone = UsersSysText(u.Text(118, 14));
   r.lastTimeOn = u.Text(134, 6);
   r.expertMode = u.Byte(140) == 1 ? "Y" : "N";
   r.defaultProtocol = u.Text(141, 1);

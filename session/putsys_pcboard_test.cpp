@@ -169,6 +169,22 @@ TEST(WriteUsersSys, ChangesTheUpdateByteAndTheTimeAndFillsTheUsersFileFromUsersS
   }
 }
 
+// USERS.SYS pads its texts with NULs, phones included; the users file pads
+// with blanks, and no NUL of USERS.SYS may end up in it.
+TEST(WriteUsersSys, PutsNoNulOfAUsersSysPhoneIntoTheUsersFile) {
+  DropFileRig rig;
+  WritePcboardNode(rig);
+  std::string users = Fixture("users1500.sys");
+  users.replace(104, 14, std::string("217-555-9876\0\0", 14));
+  users.replace(118, 14, std::string("217-555-1234\0\0", 14));
+  rig.Write("USERS.SYS", users);
+  ReadAndWriteBack(rig, "USERS.SYS");
+  EXPECT_EQ(rig.session.dataPhone, "217-555-9876");
+  EXPECT_EQ(rig.session.homePhone, "217-555-1234");
+  EXPECT_EQ(Differences(rig.Read("USERS.PCB"), Fixture("users.pcb")),
+            std::set<std::size_t>{400 + 98});
+}
+
 TEST(WriteUsersSys, ChangesOnlyTheBytesOfTheChangedValues) {
   DropFileRig rig;
   WritePcboardNode(rig);
