@@ -470,6 +470,83 @@ std::string WithLine(const std::string& fixture, int n, const std::string& value
   return JoinLines(text.lines, text.ends);
 }
 
+// "LOCAL" in each format's own way, over a fixture of a remote caller.
+TEST(ReadDropFile, MakesALocalSessionInEachFormatsOwnWay) {
+  struct Case {
+    const char* name;
+    const char* fixture;
+    const char* dropFile;
+    int line;
+    const char* text;
+    std::map<std::string, std::string> expected;
+  } cases[] = {
+      {"DOOR.SYS line 1 COM0:",
+       "door52_crlf.sys",
+       "DOOR.SYS",
+       1,
+       "COM0:",
+       {{"comPort", "0"}, {"connectSpeed", "LOCAL"}, {"baudText", "19200"}}},
+      {"DOOR.SYS line 1 COM16",
+       "door52_crlf.sys",
+       "DOOR.SYS",
+       1,
+       "COM16",
+       {{"comPort", "0"}, {"connectSpeed", "LOCAL"}}},
+      {"DOOR.SYS line 1 COM15",
+       "door52_crlf.sys",
+       "DOOR.SYS",
+       1,
+       "COM15",
+       {{"comPort", "15"}, {"connectSpeed", "19200"}, {"localMode", "0"}}},
+      {"CALLINFO.BBS speed code 5",
+       "callinfo_crlf.bbs",
+       "CALLINFO.BBS",
+       2,
+       "5",
+       {{"connectSpeed", "LOCAL"}, {"comPort", "2"}}},
+      {"CALLINFO.BBS connection type local",
+       "callinfo_crlf.bbs",
+       "CALLINFO.BBS",
+       28,
+       "local",
+       {{"connectSpeed", "LOCAL"}, {"connectionType", "local"}}},
+      {"CALLINFO.BBS port COM0",
+       "callinfo_crlf.bbs",
+       "CALLINFO.BBS",
+       29,
+       "COM0",
+       {{"connectSpeed", "LOCAL"}, {"comPort", "0"}}},
+      {"SFDOORS.DAT speed 0",
+       "sfdoors_crlf.dat",
+       "SFDOORS.DAT",
+       5,
+       "0",
+       {{"connectSpeed", "LOCAL"}}},
+      {"DORINFO1.DEF port COM0",
+       "dorinfo1_crlf.def",
+       "DORINFO1.DEF",
+       4,
+       "COM0",
+       {{"connectSpeed", "LOCAL"}, {"dteSpeed", "LOCAL"}, {"comPort", "0"}}},
+      {"TRIBBS.SYS speed 0",
+       "tribbs_lf.sys",
+       "TRIBBS.SYS",
+       13,
+       "0",
+       {{"connectSpeed", "LOCAL"}, {"dteSpeed", "38400"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DropFileRig rig;
+    rig.Write(c.dropFile, WithLine(c.fixture, c.line, c.text));
+    rig.UseDropFile(c.dropFile);
+    ASSERT_EQ(rig.ExitCodeOf([&] { ReadDropFile(rig.ctx); }), -1);
+    rig.FinishStartUp();
+    ExpectFields(rig.session, c.expected);
+    EXPECT_EQ(rig.session.localMode, c.expected.at("connectSpeed") == "LOCAL");
+  }
+}
+
 // The logon time as each format gives it: hours from its first two
 // characters, minutes from its last two, also when the hour has one digit.
 TEST(ReadDropFile, TakesTheLoginMinuteFromTheLogonTime) {
