@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -158,6 +159,13 @@ int ReplacingFile::Commit() {
   if (rename(temp_.c_str(), target_.c_str()) != 0) return errno;
   committed_ = true;
   SyncFolder(FolderOf(target_));
+  return 0;
+}
+
+int CheckWritable(const std::string& hostPath) {
+  const int fd = open(hostPath.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno;
+  close(fd);
   return 0;
 }
 

@@ -74,6 +74,9 @@ class ReplacingFile {
   bool committed_ = false;
 };
 
+/// 0 when the host file can be opened for writing as it stands (nothing is
+/// changed), else the host's errno: a read-only or locked file is not rewritten.
+int CheckWritable(const std::string& hostPath);
 /// The size of a host file, or -1 when it cannot be read.
 std::int64_t FileSize(const std::string& hostPath);
 /// True when both host files hold the same bytes; the second is synced to disk.

@@ -37,6 +37,10 @@ void PurgeFlags(ManagerParts& parts) {
     std::ifstream probe;
     if (!OpenFlagFileForReading(parts, probe)) return;
   }
+  if (CheckWritable(parts.disk.HostPath(kFlagFile)) != 0) {
+    ShowNotice(parts, kRewriteFailedText);
+    return;
+  }
   std::int64_t backupSize = 0;
   if (!MakeBackup(parts, backupSize)) {
     ShowNotice(parts, kBackupFailedText);

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <iostream>
 #include <thread>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "manager/manager_fixture.h"
 #include "manager/menu.h"
@@ -209,6 +213,48 @@ TEST_F(FlagOperations, PurgeWhoseBackupFailsLeavesTheFlagFileAlone) {
   EXPECT_FALSE(watcher_.Seen("Caller Flag Found!"));
   EXPECT_EQ(Read(Dat()), ThreeFlags());
   EXPECT_TRUE(PromptShows(1, "Main Menu"));
+}
+
+// Sets or clears the immutable flag of a file; false where the file system or the rights refuse it.
+bool SetImmutable(const fs::path& path, bool on) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+  done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  close(fd);
+  return done;
+}
+
+TEST_F(FlagOperations, PurgeOfAFlagFileThatCannotBeWrittenSaysSoBeforeAnyFlag) {
+  struct Case {
+    std::string kind;
+    std::function<bool()> lock;
+    std::function<void()> unlock;
+  } cases[] = {
+      {"read-only",
+       [&] {
+         fs::permissions(Dat(), fs::perms::owner_read | fs::perms::group_read);
+         return geteuid() != 0;  // root writes a read-only file
+       },
+       [&] { fs::permissions(Dat(), fs::perms::owner_read | fs::perms::owner_write); }},
+      {"immutable", [&] { return SetImmutable(Dat(), true); }, [&] { SetImmutable(Dat(), false); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    Write(Dat(), ThreeFlags());
+    const bool locked = c.lock();
+    if (locked) {
+      watcher_.Clear();
+      EXPECT_TRUE(Run({"x", "x", "x"}, PurgeFlags));
+      EXPECT_TRUE(watcher_.Seen(kRewriteFailedText));
+      EXPECT_FALSE(watcher_.Seen("Caller Flag Found!"));
+      EXPECT_EQ(Read(Dat()), ThreeFlags());
+    }
+    c.unlock();
+    if (!locked) std::cout << "[  SKIPPED ] " << c.kind << ": cannot be made unwritable here\n";
+  }
 }
 
 TEST_F(FlagOperations, PurgeBrokenOffLeavesTheFlagFileWhole) {
