@@ -267,6 +267,40 @@ TEST_F(DriveFixture, FindFirstAndNextWithTheSearchRecord) {
   }
 }
 
+TEST_F(DriveFixture, SearchTimeAndDateAsDosStoresThem) {
+  struct Case {
+    int year, month, day, hour, minute, second;
+    std::string time, date;
+  } cases[] = {
+      {1994, 3, 7, 9, 5, 7, "09:05:06", "03-07-1994"},
+      {2026, 12, 31, 23, 59, 59, "23:59:58", "12-31-2026"},
+      {2000, 1, 1, 0, 0, 1, "00:00:00", "01-01-2000"},
+      {2024, 2, 29, 12, 30, 0, "12:30:00", "02-29-2024"},
+      {1980, 1, 1, 0, 0, 0, "00:00:00", "01-01-1980"},
+      {1975, 6, 15, 10, 0, 0, "00:00:00", "01-01-1980"},  // before DOS's first day
+  };
+  Write(Door() / "STAMP.TXT", "x");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.date + " " + c.time);
+    std::tm tm{};
+    tm.tm_year = c.year - 1900;
+    tm.tm_mon = c.month - 1;
+    tm.tm_mday = c.day;
+    tm.tm_hour = c.hour;
+    tm.tm_min = c.minute;
+    tm.tm_sec = c.second;
+    tm.tm_isdst = -1;
+    const timespec times[2] = {{mktime(&tm), 0}, {mktime(&tm), 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, "STAMP.TXT", times, 0), 0);
+    SearchRecord record;
+    int error = -1;
+    FindFirst(disk_, record, "STAMP.TXT", 0, error);
+    ASSERT_EQ(error, 0);
+    EXPECT_EQ(SearchTime(record), c.time);
+    EXPECT_EQ(SearchDate(record), c.date);
+  }
+}
+
 TEST_F(DriveFixture, DeleteFileAndIsDirectory) {
   Write(Door() / "OLD.BAK", "x");
   int error = -1;
