@@ -75,7 +75,8 @@ void AddFlag(ManagerParts& parts) {
   console.Color(15, 0);
   console.ClearScreen();
   FlagAppender file;
-  if (file.Open(parts.disk.HostPath(kFlagFile)) != 0) {
+  const std::string flagFile = parts.disk.HostPath(kFlagFile);
+  if (file.Open(flagFile) != 0) {
     ShowNotice(parts, kCannotOpenText);
     return;
   }
@@ -130,7 +131,8 @@ void AddFlag(ManagerParts& parts) {
 
   if (UpperCase(answer) == "Y") {
     const common::CallerFlag flag = MakeCallerFlag(name, path, comment, console.Clock().Now());
-    if (file.Append(common::FormatCallerFlag(flag)) != 0) {
+    // Opened afresh: a purge may have put a new DALWICK.DAT in place while the sysop typed.
+    if (file.Open(flagFile) != 0 || file.Append(common::FormatCallerFlag(flag)) != 0) {
       file.Close();
       ShowNotice(parts, kNotSavedText);
       return;

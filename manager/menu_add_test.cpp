@@ -138,6 +138,21 @@ TEST_F(MenuAndAdd, AnswersOtherThanYWriteNothing) {
   EXPECT_NE(data.find("\r\nAl Jackson\r\n"), std::string::npos);
 }
 
+TEST_F(MenuAndAdd, AFlagFilePurgedWhileTheAddAsksStillGetsTheFlag) {
+  Write(Dat(), Flag("Old One") + Flag("Purged One"));
+  keyboard_.onLine = [&](int line) {
+    if (line != 3) return;
+    // Another dalwadd's purge puts its new file in place while this one waits for "Y".
+    Write(root_ / "NEW.TMP", Flag("Old One"));
+    fs::rename(root_ / "NEW.TMP", Dat());
+  };
+  ASSERT_TRUE(Run({"John Smith", "C:\\REG\\TAMSEL.ARJ", "", "y"}, AddFlag));
+  const std::string data = Read(Dat());
+  EXPECT_EQ(data.substr(0, Flag("Old One").size()), Flag("Old One"));
+  EXPECT_NE(data.find("\r\nJohn Smith\r\n"), std::string::npos) << data;
+  EXPECT_EQ(data.find("Purged One"), std::string::npos);
+}
+
 TEST_F(MenuAndAdd, PathsThatAreNotAReadableFileAreAskedAgain) {
   for (std::string bad : {"", "c:\\reg\\*.arj", "c:\\reg", "nosuch.zip", "q:\\reg\\tamsel.arj"}) {
     SCOPED_TRACE("[" + bad + "]");
