@@ -68,7 +68,8 @@ void WriteAll(int fd, std::string_view bytes) {
 
 FileNames::FileNames(const Environment& env) {
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    if (auto dir = env.Get(std::string("DALWICK_DRIVE_") + letter)) MapDrive(letter, *dir);
+    auto dir = env.Get(std::string("DALWICK_DRIVE_") + letter);
+    if (dir && !dir->empty()) MapDrive(letter, *dir);
   }
 }
 
@@ -106,7 +107,7 @@ std::string FileNames::HostPath(std::string_view name) const {
     path.erase(0, 2);
     // "C:KEY.ZIP" has no folder of its own: it stands in the drive's root here.
     if (!path.empty() && path.front() == '/') path.erase(0, 1);
-    if (root.back() != '/') root += '/';
+    if (root.empty() || root.back() != '/') root += '/';
   } else if (!path.empty() && path.front() == '/') {
     root = "/";
     path.erase(0, 1);

@@ -67,6 +67,11 @@ TEST(FileNames, DrivesDefaultToTheRootAndComeFromTheEnvironment) {
   FileNames mapped(env);
   EXPECT_EQ(mapped.DriveRoot('d'), "/srv/dos");
   EXPECT_EQ(mapped.HostPath("D:\\X.DAT"), "/srv/dos/X.DAT");
+  // A setting left empty maps nothing: the drive stays the root.
+  env.Set("DALWICK_DRIVE_E", "");
+  FileNames empty(env);
+  EXPECT_EQ(empty.DriveRoot('E'), "/");
+  EXPECT_EQ(empty.HostPath("E:\\TMP"), "/tmp");
 }
 
 TEST(FileNames, RelativeNamesStayRelative) {
