@@ -161,6 +161,12 @@ TEST(WholeVisitDropFiles, EveryFormatIsReadAndComesBackWithOnlyTheSessionsChange
                                    "\r\nThe Dalwick BBS\r\nSam\r\nSysop\r\n" + f.extraConfig);
     v.WriteFile("DALWICK.DAT", VisitHarness::Flag(f.callerName, v.KeyPath()));
     if (std::string(f.files[0].name) == "DOOR.SYS") v.doorSys_ = session::SplitLines(door52).lines;
+    // GTUSER.BBS counts the caller's minutes from the logon it names (14:05):
+    // the door starts 25 minutes after it, not hours before it (that would be
+    // a logon of the day before, with no time left).
+    if (std::string(f.files[0].name) == "GTUSER.BBS") {
+      v.clock.Set(platform::LocalTime{1993, 12, 21, 14, 30, 0, 0});
+    }
     // ANSI callers get the prompts in colour pieces; these parts come whole.
     EXPECT_EQ(v.Visit({{"to Continue", "\r"}, {"Download This File?", "N"}}), 0);
     EXPECT_EQ(v.StepsRun(), 2u) << "the caller never got the question: " << v.line.received;
