@@ -120,6 +120,8 @@ TEST(WritePcboardSys, WritesTheFieldsInPcboardsForms) {
     CallerSession& s = r.session;
     s.securityLevel = 300;  // one byte wide: the low byte, 44
     s.pageLength = 256 + 25;
+    s.uploads = 70000;     // an int16 field: the low 16 bits, 4464
+    s.downloads = -70000;  // 0xFFFEEE90: the low 16 bits, -4464
     s.timeLeft = static_cast<std::int16_t>(-1);
     s.downloadBytesAllowed = 30 * 1024 + 1000;
     s.city = "A CITY WHOSE NAME IS FAR TOO LONG FOR THE FIELD";
@@ -141,6 +143,8 @@ TEST(WritePcboardSys, WritesTheFieldsInPcboardsForms) {
   BinaryRecord user(caller);
   EXPECT_EQ(user.Byte(107), 44);
   EXPECT_EQ(user.Byte(110), 25);
+  EXPECT_EQ(user.Int16(111), 4464);
+  EXPECT_EQ(user.Int16(113), -4464);
   EXPECT_EQ(user.Text(25, 24), "A CITY WHOSE NAME IS FAR");
   EXPECT_EQ(user.Text(87, 6), "950102");
   EXPECT_EQ(users.substr(0, 400), Fixture("users.pcb").substr(0, 400));
