@@ -107,7 +107,16 @@ int ReplacingFile::Open() {
     return err;
   }
   struct stat old {};
-  fchmod(fd, stat(target_.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0664);
+  if (stat(target_.c_str(), &old) == 0) {
+    // The door may run as another user: the new file keeps the old one's owner
+    // and group as far as this user may give them, then its mode.
+    if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+      [[maybe_unused]] const int groupOnly = fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    }
+    fchmod(fd, old.st_mode & 07777);
+  } else {
+    fchmod(fd, 0664);
+  }
   file_ = fdopen(fd, "wb");
   if (file_ == nullptr) {
     const int err = errno;

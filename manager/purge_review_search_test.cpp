@@ -166,6 +166,22 @@ TEST_F(FlagOperations, PurgeThroughALinkRewritesTheFileItPointsTo) {
   EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "shared"), fs::directory_iterator()), 1);
 }
 
+TEST_F(FlagOperations, PurgedFlagFileKeepsItsOwnerGroupAndMode) {
+  // The door may run as another user than the sysop: it must still be able to read the file.
+  Write(Dat(), ThreeFlags());
+  if (chown(Dat().c_str(), 4321, 4322) != 0) {
+    GTEST_SKIP() << "only root can give a file away";
+  }
+  ASSERT_EQ(chmod(Dat().c_str(), 0640), 0);
+  ASSERT_TRUE(Run({"x", "", ""}, PurgeFlags));
+  struct stat st {};
+  ASSERT_EQ(stat(Dat().c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4321u);
+  EXPECT_EQ(st.st_gid, 4322u);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(Read(Dat()), Flag("Al Jackson") + Flag("Mary Smithers", "C:\\B.ZIP", ""));
+}
+
 TEST_F(FlagOperations, MissingOrEmptyFlagFileGivesANoticeAndTheMenu) {
   struct Case {
     bool exists;
