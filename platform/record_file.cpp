@@ -63,7 +63,7 @@ std::string ReadRecord(const std::string& hostPath, long number, std::size_t siz
                        Clock& clock) {
   const off_t offset = RecordOffset(number, size);
   Fd fd(open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) Fail(errno);
+  if (fd.get() < 0) throw FileFailure{RunTimeErrorNumber(errno, hostPath)};
   if (lock) LockBytes(fd.get(), F_RDLCK, offset, size, clock);
   std::string bytes(size, '\0');
   std::size_t done = 0;
@@ -86,7 +86,7 @@ void WriteRecordInPlace(const std::string& hostPath, long number, std::size_t si
   const off_t offset = RecordOffset(number, size);
   if (bytes.empty()) return;
   Fd fd(open(hostPath.c_str(), O_WRONLY | O_CLOEXEC));
-  if (fd.get() < 0) Fail(errno);
+  if (fd.get() < 0) throw FileFailure{RunTimeErrorNumber(errno, hostPath)};
   if (lock) LockBytes(fd.get(), F_WRLCK, offset, size, clock);
   std::size_t done = 0;
   while (done < bytes.size()) {
