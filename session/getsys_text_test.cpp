@@ -564,6 +564,9 @@ TEST(ReadDropFile, TakesTheLoginMinuteFromTheLogonTime) {
       {"callinfo_crlf.bbs", "CALLINFO.BBS", 11, "9:05 AM", "9:05", 545},
       {"callinfo_crlf.bbs", "CALLINFO.BBS", 11, "14:05:33", "14:05", 845},
       {"userinfo_lf.dat", "USERINFO.DAT", 6, "9:05", "9:05", 545},
+      // SFDOORS.DAT gives seconds; its login minute is the clock's (14:30).
+      {"sfdoors_crlf.dat", "SFDOORS.DAT", 15, "32700", "9:5", 870},
+      {"sfdoors_crlf.dat", "SFDOORS.DAT", 15, "0", "0:0", 870},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.dropFile) + " " + c.text);
