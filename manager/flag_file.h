@@ -77,6 +77,12 @@ class ReplacingFile {
 /// 0 when the host file can be opened for writing as it stands (nothing is
 /// changed), else the host's errno: a read-only or locked file is not rewritten.
 int CheckWritable(const std::string& hostPath);
+/// Which file a host path names now (through links); all zero when there is none.
+struct FileIdentity {
+  std::uint64_t device = 0, inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+FileIdentity IdentityOf(const std::string& hostPath);
 /// The size of a host file, or -1 when it cannot be read.
 std::int64_t FileSize(const std::string& hostPath);
 /// True when both host files hold the same bytes; the second is synced to disk.

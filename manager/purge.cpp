@@ -37,17 +37,18 @@ void PurgeFlags(ManagerParts& parts) {
     std::ifstream probe;
     if (!OpenFlagFileForReading(parts, probe)) return;
   }
-  if (CheckWritable(parts.disk.HostPath(kFlagFile)) != 0) {
+  const std::string target = parts.disk.HostPath(kFlagFile);
+  if (CheckWritable(target) != 0) {
     ShowNotice(parts, kRewriteFailedText);
     return;
   }
+  const FileIdentity before = IdentityOf(target);
   std::int64_t backupSize = 0;
   if (!MakeBackup(parts, backupSize)) {
     ShowNotice(parts, kBackupFailedText);
     return;
   }
   std::ifstream in(parts.disk.HostPath(kBackupFile), std::ios::binary);
-  const std::string target = parts.disk.HostPath(kFlagFile);
   ReplacingFile out(target);
   if (!in.is_open()) {
     ShowNotice(parts, kBackupFailedText);
@@ -66,6 +67,11 @@ void PurgeFlags(ManagerParts& parts) {
     if (UpperCase(answer) != "X") error = out.Write(FormatRecordLines(record));
     if (error != 0 || AtEnd(in)) break;
     ClearRecordArea(parts);
+  }
+  // Another manager's purge put a new file in place meanwhile: its result stands.
+  if (error == 0 && !(IdentityOf(target) == before)) {
+    ShowNotice(parts, kReplacedText);
+    return;
   }
   // Flags another manager appended while this one purged stay in the file.
   if (error == 0) error = out.WriteTailOf(target, backupSize);

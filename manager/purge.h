@@ -12,6 +12,8 @@ inline constexpr std::string_view kBackupFailedText =
     "DALWICK.BAK Could Not Be Made! DALWICK.DAT Is Unchanged.";
 inline constexpr std::string_view kRewriteFailedText =
     "The New DALWICK.DAT Could Not Be Written! DALWICK.DAT Is Unchanged.";
+inline constexpr std::string_view kReplacedText =
+    "DALWICK.DAT Was Replaced During The Purge! It Is Left As It Is.";
 
 /// Copies DALWICK.DAT to DALWICK.BAK and checks the copy, then shows every
 /// flag: "X" eliminates it, any other answer keeps it. The kept flags go to a

@@ -300,6 +300,21 @@ TEST_F(FlagOperations, FlagsAddedDuringAPurgeStay) {
   EXPECT_EQ(Read(Dat()), Flag("Al Jackson") + Flag("Late Comer"));
 }
 
+TEST_F(FlagOperations, APurgeWhoseFlagFileAnotherPurgeReplacedLeavesThatOneAlone) {
+  Write(Dat(), ThreeFlags());
+  const std::string other =
+      Flag("Other One") + Flag("Other Two") + Flag("Other Three") + Flag("Other Four");
+  keyboard_.onLine = [&](int line) {
+    if (line != 1) return;
+    // A second dalwadd finishes its own purge (and adds) while this one is at the second flag.
+    Write(root_ / "NEW.TMP", other);
+    fs::rename(root_ / "NEW.TMP", Dat());
+  };
+  ASSERT_TRUE(Run({"x", "", ""}, PurgeFlags));
+  EXPECT_EQ(Read(Dat()), other);
+  EXPECT_TRUE(watcher_.Seen(kReplacedText));
+}
+
 TEST_F(FlagOperations, AReaderDuringPurgesSeesTheOldFileOrTheNewOneNeverHalf) {
   std::string content;
   for (int i = 0; i < 150; ++i) content += Flag("Caller Number " + std::to_string(i));
