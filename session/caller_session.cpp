@@ -38,8 +38,11 @@ std::int16_t TextToNumber16(std::string_view text) {
 }
 
 std::int16_t LoginMinuteOf(std::string_view hhmm) {
-  const std::string_view hours = hhmm.substr(0, 2);
-  const std::string_view minutes = hhmm.size() >= 5 ? hhmm.substr(3, 2) : std::string_view{};
+  // Hours are the first two characters, minutes the last two of the first
+  // five, so a one-digit hour ("9:05") still gives its minutes.
+  const std::string_view time = hhmm.substr(0, 5);
+  const std::string_view hours = time.substr(0, 2);
+  const std::string_view minutes = time.size() >= 4 ? time.substr(time.size() - 2) : std::string_view{};
   return static_cast<std::int16_t>(TextToNumber(hours) * 60 + TextToNumber(minutes));
 }
 

@@ -60,6 +60,8 @@ TEST(UpdateSessionTime, SysopTimeAndTheFloor) {
 
 TEST(LoginMinuteOf, HoursAndMinutes) {
   EXPECT_EQ(LoginMinuteOf("13:45"), 13 * 60 + 45);
+  EXPECT_EQ(LoginMinuteOf("9:05"), 9 * 60 + 5);
+  EXPECT_EQ(LoginMinuteOf("13:45:59"), 13 * 60 + 45);
   EXPECT_EQ(LoginMinuteOf(""), 0);
 }
 
