@@ -1,6 +1,7 @@
 // dalwick, the door: wires the real line, screen, keyboard, clock and process
 // runner together and runs one visit.
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -18,6 +19,7 @@
 #include "platform/terminal.h"
 #include "session/caller_session.h"
 #include "session/session_context.h"
+#include "session/startup.h"
 
 namespace {
 
@@ -57,9 +59,22 @@ int main(int argc, char** argv) {
   platform::PosixProcessRunner runner;
   door::DoorParts parts{runner, DszProgram(env, argv[0])};
 
+  // A local session with nowhere to show it would sit unseen until the
+  // keyboard time-out.
+  if (terminal.Renderer() == nullptr && session::ParseCommandLine(commandLine, env).local) {
+    std::fputs("dalwick: LOCAL needs a terminal (TERM unset, unknown or dumb, or no tty)\n", stderr);
+    return 1;
+  }
+
+  int exitCode = 0;
   try {
     door::RunDoor(ctx, parts);
   } catch (const common::ProgramExit& exit) {
-    return exit.exitCode;
+    exitCode = exit.exitCode;
   }
+  // The BBS's own log usually catches the door's error output.
+  if (const std::string why = line->OpenFailure(); !why.empty()) {
+    std::fprintf(stderr, "dalwick: %s\n", why.c_str());
+  }
+  return exitCode;
 }

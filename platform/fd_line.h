@@ -37,6 +37,7 @@ class FdLine : public Line {
 
   /// Why the last open failed; empty after a good open.
   const std::string& failure() const { return failure_; }
+  std::string OpenFailure() const override { return failure_; }
   /// Changes how long a stalled send waits before the line counts as dead.
   void SetSendStallLimit(std::chrono::milliseconds limit) { stream_.SetSendStallLimit(limit); }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace dalwick::platform {
@@ -48,6 +49,9 @@ class Line {
   virtual int WaitHandle() const = 0;
   /// The descriptors a protocol driver runs on; -1 when there is no line.
   virtual ChildHandles TransferHandles() const = 0;
+  /// Why the last OpenPort could not open the line, in words for the sysop;
+  /// empty after a good open or when the line cannot tell.
+  virtual std::string OpenFailure() const { return {}; }
 };
 
 }  // namespace dalwick::platform

@@ -101,10 +101,7 @@ int PortLine::OpenPort(const PortSettings& settings) {
   }
   const int answer = inner_->OpenPort(settings);
   failure_ = choice_.error;
-  if (failure_.empty()) {
-    if (auto* serial = dynamic_cast<SerialLine*>(inner_.get())) failure_ = serial->failure();
-    if (auto* handle = dynamic_cast<FdLine*>(inner_.get())) failure_ = handle->failure();
-  }
+  if (failure_.empty()) failure_ = inner_->OpenFailure();
   return answer;
 }
 

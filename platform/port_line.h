@@ -60,6 +60,7 @@ class PortLine : public Line {
 
   /// Why the last open failed, for the sysop; empty after a good open.
   const std::string& failure() const { return failure_; }
+  std::string OpenFailure() const override { return failure_; }
   /// What the last OpenPort chose.
   const LineChoice& choice() const { return choice_; }
 

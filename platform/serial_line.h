@@ -39,6 +39,7 @@ class SerialLine : public Line {
   void Release();
   /// Why the last open failed; empty after a good open.
   const std::string& failure() const { return failure_; }
+  std::string OpenFailure() const override { return failure_; }
   /// The device this line opens.
   const std::string& devicePath() const { return devicePath_; }
   /// Changes how long a stalled send waits before the line counts as dead.

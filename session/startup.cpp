@@ -161,6 +161,12 @@ void StartSession(SessionContext& ctx) {
     console::Delay(console.clock, 5);
     EndSession(ctx, "Y");
   }
+  // Without FOSSIL a line that would not open counts as a lost carrier; the
+  // sysop at least sees why before the session ends.
+  if (const std::string why = console.line.OpenFailure(); !why.empty()) {
+    console::DisplayAt(console, why.substr(0, 80), 12, 0, 0, 0, 10, 0, 1, 1, 0, 0);
+    console::Delay(console.clock, 2);
+  }
   console.hooks.carrierEventArmed = true;
 }
 

@@ -112,6 +112,16 @@ TEST_F(StartSessionTest, DeadFossilDriverEndsWithTheClosingScreen) {
   EXPECT_GE(clock.slept, std::chrono::seconds(4));
 }
 
+TEST_F(StartSessionTest, ALineThatWouldNotOpenIsShownToTheSysop) {
+  WriteFile("DALWICK.CFG", dir + "/DOOR.SYS\r\nBBS\r\nSam\r\nSysop\r\n");
+  WriteDoorSys();
+  line.openFailure = "/dev/ttyS0: No such file or directory";
+  line.carrierLost = true;
+  EXPECT_EQ(Ends([&] { StartSession(ctx); }), std::nullopt);
+  EXPECT_EQ(screen.RowText(10).find("/dev/ttyS0: No such file or directory"), 20u);  // centred: column 21
+  EXPECT_GE(clock.slept, std::chrono::seconds(1));
+}
+
 TEST_F(StartSessionTest, ConfigurationFailures) {
   struct Case {
     const char* name;

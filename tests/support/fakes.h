@@ -47,6 +47,7 @@ class FakeLine : public platform::Line {
   int CarrierLost() override { return carrierLost ? 1 : 0; }
   int WaitHandle() const override { return -1; }
   platform::ChildHandles TransferHandles() const override { return {}; }
+  std::string OpenFailure() const override { return openFailure; }
 
   /// Queues bytes the caller types.
   void Type(std::string_view keys) { pending.insert(pending.end(), keys.begin(), keys.end()); }
@@ -58,6 +59,7 @@ class FakeLine : public platform::Line {
   bool open = false;
   int opens = 0, closes = 0, flushes = 0;
   int openAnswer = platform::kFossilSignature;
+  std::string openFailure;  // what OpenFailure tells after an open
   platform::PortSettings lastSettings;
 };
 
