@@ -39,7 +39,8 @@ std::string AskPath(ManagerParts& parts) {
     console.Locate(10, 6);
     console.Color(15, 0);
     std::string path = console.ReadItem();
-    if (FileExists(parts.disk, path) != 0) return path;
+    // A pipe or a device opens too, but is no file a caller can be sent.
+    if (FileExists(parts.disk, path) != 0 && IsRegularFile(parts.disk, path) != 0) return path;
     ClearArea(parts.video, 4, 1, 11, 79, 0, 0);
     TypePrint(parts.video, "Invalid Input, Path Or File Not Found!", 8, 2, 30, 12, 15, 0);
     console.WaitSeconds(2);

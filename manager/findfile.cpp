@@ -217,6 +217,13 @@ int FileExists(DosDisk& disk, std::string_view name) {
   return platform::FileExists(disk.HostPath(name)) ? -1 : 0;
 }
 
+int IsRegularFile(DosDisk& disk, std::string_view name) {
+  name = Cut(name);
+  if (name.empty() || HasWildcards(name)) return 0;
+  struct stat st {};
+  return stat(disk.HostPath(name).c_str(), &st) == 0 && S_ISREG(st.st_mode) ? -1 : 0;
+}
+
 void FindFirst(DosDisk& disk, SearchRecord& record, std::string_view spec, int attribute,
                int& error) {
   spec = Cut(spec);

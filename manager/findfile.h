@@ -64,6 +64,9 @@ struct SearchRecord {
 /// -1 when the name can be opened for reading (not a directory, no wildcards), else 0.
 int FileExists(DosDisk& disk, std::string_view name);
 
+/// -1 when the name is a regular file (no pipe, device or directory), else 0.
+int IsRegularFile(DosDisk& disk, std::string_view name);
+
 /// Starts a search for `spec` (wildcards in the name); attribute 0 finds
 /// normal files, 0x10 adds directories. error: 0, 2, 3, 5, 18 and so on.
 void FindFirst(DosDisk& disk, SearchRecord& record, std::string_view spec, int attribute,

@@ -3,6 +3,8 @@
 
 #include <regex>
 
+#include <sys/stat.h>
+
 #include "manager/add_flag.h"
 #include "manager/manager_fixture.h"
 #include "manager/menu.h"
@@ -154,7 +156,10 @@ TEST_F(MenuAndAdd, AFlagFilePurgedWhileTheAddAsksStillGetsTheFlag) {
 }
 
 TEST_F(MenuAndAdd, PathsThatAreNotAReadableFileAreAskedAgain) {
-  for (std::string bad : {"", "c:\\reg\\*.arj", "c:\\reg", "nosuch.zip", "q:\\reg\\tamsel.arj"}) {
+  // A pipe or a device opens, but is no file a caller can be sent.
+  ASSERT_EQ(mkfifo((root_ / "REG" / "PIPE.ZIP").c_str(), 0644), 0);
+  for (std::string bad : {"", "c:\\reg\\*.arj", "c:\\reg", "nosuch.zip", "q:\\reg\\tamsel.arj",
+                          "c:\\reg\\pipe.zip", "/dev/null"}) {
     SCOPED_TRACE("[" + bad + "]");
     watcher_.Clear();
     keyboard_.promptScreens.clear();
