@@ -74,7 +74,10 @@ std::int32_t SecondsOfDay(const Console& console) {
 }
 
 std::int32_t SecondsBetween(std::int32_t from, std::int32_t to) {
-  return ((to - from) % kSecondsPerDay + kSecondsPerDay) % kSecondsPerDay;
+  const std::int32_t ahead = ((to - from) % kSecondsPerDay + kSecondsPerDay) % kSecondsPerDay;
+  // No field or idle spell lasts half a day (the keyboard ends one within
+  // minutes): "more" than that is a clock set back, and no time has gone by.
+  return ahead > kSecondsPerDay / 2 ? 0 : ahead;
 }
 
 int KeyCode(Console& console, std::string_view key) {

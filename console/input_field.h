@@ -14,7 +14,8 @@ namespace dalwick::console {
 /// Seconds since midnight on the console's clock.
 std::int32_t SecondsOfDay(const Console& console);
 
-/// Seconds from `from` to `to` (both seconds since midnight), counting across midnight.
+/// Seconds from `from` to `to` (both seconds since midnight), counting across
+/// midnight; 0 when the clock was set back.
 std::int32_t SecondsBetween(std::int32_t from, std::int32_t to);
 
 /// Sets keyCode from a one- or two-character key: its first two bytes as a

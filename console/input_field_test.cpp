@@ -152,6 +152,28 @@ TEST_F(FieldFixture, TimeOutCountsAcrossMidnight) {
   EXPECT_EQ(platform::TimeText(t), "00:02:51");
 }
 
+TEST_F(FieldFixture, AClockSetBackIsNotTimeGoneBy) {
+  // The system clock is stepped back (a time server's correction, the end of
+  // summer time): neither the field's nor the keyboard's time-out runs out.
+  struct Case {
+    const char* name;
+    int hour, minute, second;
+  } cases[] = {
+      {"a second back", 12, 0, 4},
+      {"an hour back", 11, 0, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartAt(12, 0, 5);
+    const int first = waiter.waits;
+    waiter.onWait = [&](int n) {
+      if (n == first + 2) clock.Set({1993, 12, 21, c.hour, c.minute, c.second, 0});
+      if (n == first + 4) line.Type("y");
+    };
+    EXPECT_EQ(Field(1, 180, 1), "y");
+  }
+}
+
 TEST_F(FieldFixture, WaitsBlockUntilTheNextSecond) {
   StartAt(12, 0, 1, 250);
   TypeAt(3, "\r");
@@ -280,6 +302,9 @@ TEST(SecondsBetween, CountsAcrossMidnight) {
   EXPECT_EQ(SecondsBetween(100, 160), 60);
   EXPECT_EQ(SecondsBetween(23 * 3600 + 59 * 60 + 50, 170), 180);
   EXPECT_EQ(SecondsBetween(5, 5), 0);
+  // A clock stepped back: no time has gone by.
+  EXPECT_EQ(SecondsBetween(160, 100), 0);
+  EXPECT_EQ(SecondsBetween(170, 23 * 3600 + 59 * 60 + 50), 0);
 }
 
 TEST_F(FieldFixture, PressEnterWaitsForEnterOnRow23) {
