@@ -184,16 +184,18 @@ const std::string& InputField(Console& console, int maxLen, std::int32_t timeOut
       if (!answer.empty()) {
         EraseLastCharacter(console, echoOn);
         answer.pop_back();
-        if (answer.empty() && !wrapped.empty()) {
-          answer = wrapped.back();
-          st.cursorCol =
-              static_cast<std::int16_t>(answer.size() + (wrapped.size() == 1 ? startCol : 1));
-          st.cursorRow = static_cast<std::int16_t>(st.cursorRow - 1);
-          DisplayAt(console, "", 15, 0, 0, 0, st.cursorRow, st.cursorCol, 0, 0, 0, 0);
-          wrapped.pop_back();
-          wrappedTotal = 0;
-          for (const std::string& w : wrapped) wrappedTotal += w.size();
-        }
+      }
+      // Also at the start of a continuation line that a blank in the last
+      // column left empty: Backspace goes on at the end of the line above.
+      if (answer.empty() && !wrapped.empty()) {
+        answer = wrapped.back();
+        st.cursorCol =
+            static_cast<std::int16_t>(answer.size() + (wrapped.size() == 1 ? startCol : 1));
+        st.cursorRow = static_cast<std::int16_t>(st.cursorRow - 1);
+        DisplayAt(console, "", 15, 0, 0, 0, st.cursorRow, st.cursorCol, 0, 0, 0, 0);
+        wrapped.pop_back();
+        wrappedTotal = 0;
+        for (const std::string& w : wrapped) wrappedTotal += w.size();
       }
     } else if (remote == 13 || localChar == 13) {
       done = true;

@@ -273,6 +273,15 @@ TEST_F(FieldFixture, LongLinesWrapAtTheLastBlankAndBackspaceReturns) {
   line.Type(head + "bbbbb" + std::string(6, '\b') + "c\r");
   EXPECT_EQ(Field(0, 0, 0), head.substr(0, 74) + "c");
   EXPECT_EQ(screen.RowText(3).substr(0, 75), head.substr(0, 74) + "c");
+
+  console.state.cursorRow = 3;
+  console.state.cursorCol = 1;
+  // A blank in column 79 wraps nothing but itself: the new line starts empty,
+  // and Backspace there goes back to the end of the line above.
+  line.Type(head + "bbb " + "\b\b" + "x\r");
+  EXPECT_EQ(Field(0, 0, 0), head + "bbbx");
+  // The x filled column 79 again, so "bbbx" went on to the next line.
+  EXPECT_EQ(screen.RowText(4).substr(0, 5), "bbbx ");
 }
 
 TEST(KeyCode, IsTheFirstTwoBytesLittleEndian) {
