@@ -150,10 +150,11 @@ const std::string& InputField(Console& console, int maxLen, std::int32_t timeOut
   st.lastKeyTime = fieldStart;
   std::vector<std::string> wrapped;
   std::size_t wrappedTotal = 0;
-  const int startCol = st.cursorCol;
   std::string answer;
 
   DisplayAt(console, prompt, promptFg, promptBg, 0, 0, row, col, 0, 0, 0, 1);
+  // Where the answer's first line begins: after the prompt, wherever that stands.
+  const int startCol = st.cursorCol;
 
   bool statusDrawn = false;
   for (;;) {

@@ -284,6 +284,18 @@ TEST_F(FieldFixture, LongLinesWrapAtTheLastBlankAndBackspaceReturns) {
   EXPECT_EQ(screen.RowText(4).substr(0, 5), "bbbx ");
 }
 
+TEST_F(FieldFixture, BackspaceIntoTheFirstLineOfAFieldWithAPrompt) {
+  console.state.cursorRow = 9;
+  console.state.cursorCol = 40;
+  std::string head;
+  for (int i = 0; i < 14; ++i) head += "aaaa ";  // 70 characters, from column 4
+  // "bbbbbb" passes column 79 and wraps; seven backspaces take it and the
+  // blank before it back, and the "c" goes where that blank stood.
+  line.Type(head + "bbbbbb" + std::string(7, '\b') + "c\r");
+  EXPECT_EQ(InputField(console, 0, 0, 15, 0, 0, ">> ", 11, 0, 3, 1, 1), head.substr(0, 69) + "c");
+  EXPECT_EQ(screen.RowText(3).substr(0, 74), ">> " + head.substr(0, 69) + "c ");
+}
+
 TEST(KeyCode, IsTheFirstTwoBytesLittleEndian) {
   session::CallerSession session;
   FakeLine line;
