@@ -50,16 +50,19 @@ std::chrono::milliseconds WaitLimit(const Console& console) {
   return std::chrono::milliseconds(ms <= 0 || ms >= 1000 ? 1000 : 1000 - ms);
 }
 
-// Erases the last character of the answer on both screens.
+// Erases the last character of the answer on both screens. The cursor moves
+// back for the caller too when the local screen is switched off.
 void EraseLastCharacter(Console& console, bool echo) {
   ConsoleState& st = console.state;
-  if (echo && console.session.screenDisplay) {
+  if (echo) {
     if (st.cursorCol <= 1) {
       st.cursorCol = platform::CellScreen::kCols;
       if (st.cursorRow > 1) --st.cursorRow;
     } else {
       --st.cursorCol;
     }
+  }
+  if (echo && console.session.screenDisplay) {
     console.screen.Put(st.cursorRow, st.cursorCol,
                        platform::Cell{' ', console.screen.TextAttribute()});
   }

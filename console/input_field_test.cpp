@@ -115,6 +115,20 @@ TEST_F(FieldFixture, EchoesOnBothScreensAndMovesToANewLine) {
   EXPECT_EQ(console.state.cursorCol, 1);
 }
 
+TEST_F(FieldFixture, BackspaceMovesTheCallersCursorBackWithTheLocalScreenOff) {
+  session.screenDisplay = false;
+  console.state.cursorRow = 5;
+  console.state.cursorCol = 10;
+  line.Type("ab\bc\r");
+  EXPECT_EQ(Field(5, 0, 0), "ac");
+  // The c is put where the b stood, not one column beyond it.
+  const std::size_t c = line.received.rfind('c');
+  ASSERT_NE(c, std::string::npos);
+  const std::size_t at = line.received.rfind("\x1b[5;", c);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(line.received.substr(at, 7), "\x1b[5;11f");
+}
+
 TEST_F(FieldFixture, InvisibleTypingShowsNothing) {
   console.state.cursorRow = 5;
   console.state.cursorCol = 10;
