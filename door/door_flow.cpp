@@ -117,7 +117,8 @@ void RunDoor(session::SessionContext& ctx, DoorParts& parts) {
   std::ifstream file;
   OpenFlagFile(ctx, file);
   FlagFileReader reader(file);
-  const std::optional<common::CallerFlag> flag = FindCallerFlag(reader, s.firstName, s.userName);
+  const std::optional<common::CallerFlag> flag = console::Trap(
+      ctx.console, 0, [&] { return FindCallerFlag(reader, s.firstName, s.userName); });
   if (flag) FlagFound(ctx, parts, file, *flag);
   NoFlag(ctx, file);
 }

@@ -1,7 +1,11 @@
 // The search of DALWICK.DAT for the first caller flag that names the caller.
 #include "door/flag_search.h"
 
+#include <cerrno>
 #include <cstring>
+#include <ios>
+
+#include "platform/file_names.h"
 
 namespace dalwick::door {
 
@@ -40,8 +44,16 @@ bool FlagFileReader::Refill() {
   }
   // A line longer than the buffer: the buffer grows to hold it.
   if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
-  const std::streamsize got = in_.rdbuf()->sgetn(
-      buffer_.data() + end_, static_cast<std::streamsize>(buffer_.size() - end_));
+  std::streamsize got = 0;
+  try {
+    errno = 0;
+    got = in_.rdbuf()->sgetn(buffer_.data() + end_,
+                             static_cast<std::streamsize>(buffer_.size() - end_));
+  } catch (const std::ios_base::failure&) {
+    // A file that cannot be read (a folder in its place, a bad disk) is a
+    // run-time error like one that cannot be opened, not the end of the flags.
+    throw platform::FileFailure{platform::RunTimeErrorNumber(errno != 0 ? errno : EIO)};
+  }
   if (got <= 0) {
     eof_ = true;
     return false;

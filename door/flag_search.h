@@ -21,7 +21,7 @@ bool FlagNamesCaller(std::string_view callerName, std::string_view firstName,
                      std::string_view userName);
 
 /// Reads a flag file in large blocks, line by line (CR LF or a bare LF),
-/// without loading it whole.
+/// without loading it whole; a read that fails throws platform::FileFailure.
 class FlagFileReader {
  public:
   explicit FlagFileReader(std::istream& in) : in_(in), buffer_(kBlock) {}

@@ -95,11 +95,26 @@ TEST_F(WholeVisit, ACallerWithoutANameGetsNoFlag) {
   EXPECT_EQ(line.received.find(kQuestion), std::string::npos);
 }
 
-TEST_F(WholeVisit, MissingFlagFileIsARunTimeError) {
-  EXPECT_NE(Visit({{kPressEnter, "\r"}}), 0);
-  EXPECT_NE(ReadFile("TOLVANE.ERR").find("Tolvane: ERROR #  53  in Line"), std::string::npos);
-  EXPECT_NE(screen.RowText(20).find("File not found"), std::string::npos);
-  EXPECT_FALSE(DoorSysRewritten());
+TEST_F(WholeVisit, MissingOrUnreadableFlagFileIsARunTimeError) {
+  struct Case {
+    const char* name;
+    bool folder;
+    const char* number;
+    const char* text;
+  } cases[] = {
+      {"missing", false, "Tolvane: ERROR #  53  in Line", "File not found"},
+      {"a folder in its place", true, "Tolvane: ERROR #  75  in Line", "Path/File access error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VisitHarness v;
+    if (c.folder) std::filesystem::create_directory("DALWICK.DAT");
+    EXPECT_NE(v.Visit({{kPressEnter, "\r"}}), 0);
+    EXPECT_NE(v.ReadFile("TOLVANE.ERR").find(c.number), std::string::npos);
+    EXPECT_NE(v.screen.RowText(20).find(c.text), std::string::npos);
+    EXPECT_EQ(v.line.received.find("Tagged For"), std::string::npos);
+    EXPECT_FALSE(v.DoorSysRewritten());
+  }
 }
 
 TEST_F(WholeVisit, CarrierLostAtEachPrompt) {
