@@ -192,8 +192,9 @@ constexpr milliseconds kTransferLimit(300000);
 
 // One transfer's times, in seconds from its start.
 struct Timing {
-  double received = 0;  // rz closed the complete file
-  double ended = 0;     // rz ended
+  double received = 0;   // rz closed the complete file
+  double ended = 0;      // rz ended
+  bool stalled = false;  // rz had not ended in time after the file and was killed
 };
 
 // Watches `folder` for rz closing the file it wrote.
@@ -225,9 +226,10 @@ class CloseWatch {
 };
 
 // rz on the caller's end of the line, receiving `name` into `folder`; the
-// times from `start`. rz's own exit status must be 0.
+// times from `start`. rz is given `endLimit` after the file to end, with
+// exit status 0.
 Timing Receive(int callerEnd, const fs::path& folder, std::string_view name,
-               Clock::time_point start) {
+               Clock::time_point start, milliseconds endLimit) {
   CloseWatch watch(folder);
   const pid_t rz =
       Spawn({"rz", "-q"}, {"PATH=/usr/bin:/bin"}, folder, {{callerEnd, 0}, {callerEnd, 1}});
@@ -241,9 +243,10 @@ Timing Receive(int callerEnd, const fs::path& folder, std::string_view name,
   }
   if (!closed) Fail("the file never arrived");
   timing.received = std::chrono::duration<double>(Clock::now() - start).count();
-  const std::optional<int> status = WaitExit(rz, kTransferLimit);
+  const std::optional<int> status = WaitExit(rz, endLimit);
   timing.ended = std::chrono::duration<double>(Clock::now() - start).count();
-  if (status != 0) Fail("rz ended with " + std::to_string(status.value_or(-1)));
+  timing.stalled = !status;
+  if (status && *status != 0) Fail("rz ended with " + std::to_string(*status));
   return timing;
 }
 
@@ -281,7 +284,7 @@ Timing ThroughTheDoor(const fs::path& node, const fs::path& received, bool& menu
   expect("Press (ENTER) to Continue");
   const auto start = Clock::now();
   WriteAll(caller.master, "\r");
-  const Timing timing = Receive(caller.master, received, "BIG.BIN", start);
+  const Timing timing = Receive(caller.master, received, "BIG.BIN", start, kTransferLimit);
 
   // Back at the menu. rz may have read the redrawn menu itself (it reads
   // past sz's last bytes); Enter alone makes the door ask again. A late
@@ -318,7 +321,8 @@ Timing StraightThrough(const fs::path& flagged, const fs::path& received) {
   const auto start = Clock::now();
   const pid_t sz = Spawn({"sz", "-q", "--", flagged.string()}, {"PATH=/usr/bin:/bin"},
                          flagged.parent_path(), {{line.slave, 0}, {line.slave, 1}});
-  const Timing timing = Receive(line.master, received, flagged.filename().string(), start);
+  const Timing timing =
+      Receive(line.master, received, flagged.filename().string(), start, milliseconds(2000));
   if (WaitExit(sz, kPromptLimit) != 0) Fail("sz failed");
   return timing;
 }
@@ -397,12 +401,20 @@ int main(int argc, char** argv) {
     door.push_back(d.received);
     straight.push_back(s.received);
     menuTookBytes += tookBytes ? 1 : 0;
-    slowEnds += (d.ended - d.received > 1.0 ? 1 : 0) + (s.ended - s.received > 1.0 ? 1 : 0);
+    auto late = [](const Timing& t) { return t.stalled || t.ended - t.received > 1.0; };
+    slowEnds += (late(d) ? 1 : 0) + (late(s) ? 1 : 0);
+    auto end = [](const Timing& t) {
+      char text[32];
+      if (t.stalled) return std::string(" stalled");
+      std::snprintf(text, sizeof text, "%7.3f s", t.ended);
+      return std::string(text);
+    };
     std::printf(
-        "round %d: through the door %6.3f s / %6.3f s (%6.2f MiB/s)%s   "
-        "sz into rz %6.3f s / %6.3f s (%6.2f MiB/s)\n",
-        round, d.received, d.ended, mib / d.received,
-        tookBytes ? " [menu read rz's late bytes]" : "", s.received, s.ended, mib / s.received);
+        "round %d: through the door %6.3f s / %s (%6.2f MiB/s)%s   "
+        "sz into rz %6.3f s / %s (%6.2f MiB/s)\n",
+        round, d.received, end(d).c_str(), mib / d.received,
+        tookBytes ? " [menu read rz's late bytes]" : "", s.received, end(s).c_str(),
+        mib / s.received);
     std::fflush(stdout);
   }
   const double doorRate = mib / Median(door);
@@ -411,8 +423,10 @@ int main(int argc, char** argv) {
   std::printf("median: through the door %.2f MiB/s, sz into rz %.2f MiB/s, ratio %.3f\n", doorRate,
               straightRate, ratio);
   std::printf("received files byte-identical: all %d x 2\n", rounds);
-  std::printf("rz ended more than 1 s after the file (lost \"OO\", ZFIN retried): %d of %d\n",
-              slowEnds, 2 * rounds);
+  std::printf(
+      "rz not ended 1 s after the file (sz's closing \"OO\" lost, rz repeating ZFIN; "
+      "stalled: killed after 2 s): %d of %d\n",
+      slowEnds, 2 * rounds);
   std::printf("the door's menu read rz's late ZFIN bytes as keys: %d of %d visits\n", menuTookBytes,
               rounds);
   std::printf("goal ratio >= 0.95: %s\n", ratio >= 0.95 ? "met" : "MISSED");
