@@ -34,6 +34,20 @@ std::string DszProgram(const platform::Environment& env, const char* argv0) {
   return (self.parent_path() / "dszlrz").string();
 }
 
+void IgnoreHangUp(int) {}
+
+// A caller's hang-up on a line that is the door's controlling terminal is
+// also a SIGHUP: it must not end the door before the line reports the carrier
+// loss and the drop file is written back. A handler that does nothing (not
+// SIG_IGN) keeps the default for the programs the door runs.
+void SurviveHangUpSignal() {
+  struct sigaction action {};
+  action.sa_handler = IgnoreHangUp;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGHUP, &action, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,6 +58,8 @@ int main(int argc, char** argv) {
     if (i > 1) commandLine += ' ';
     commandLine += argv[i];
   }
+  const bool localSession = session::ParseCommandLine(commandLine, env).local;
+  if (!localSession) SurviveHangUpSignal();
 
   const bool callerOnStdio = env.Get("DALWICK_LINE").value_or("") == "stdio";
   platform::TerminalSession terminal(env, callerOnStdio);
@@ -61,8 +77,9 @@ int main(int argc, char** argv) {
 
   // A local session with nowhere to show it would sit unseen until the
   // keyboard time-out.
-  if (terminal.Renderer() == nullptr && session::ParseCommandLine(commandLine, env).local) {
-    std::fputs("dalwick: LOCAL needs a terminal (TERM unset, unknown or dumb, or no tty)\n", stderr);
+  if (terminal.Renderer() == nullptr && localSession) {
+    std::fputs("dalwick: LOCAL needs a terminal (TERM unset, unknown or dumb, or no tty)\n",
+               stderr);
     return 1;
   }
 

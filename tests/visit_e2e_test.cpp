@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,11 +47,13 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 }
 
 // A child process: `argv` run in `cwd` with `fds` put on the given numbers
-// (0, 1, 3, ...), in a session of its own (no controlling terminal).
+// (0, 1, 3, ...), in a session of its own (no controlling terminal, unless
+// `controllingTerminal`: then its standard input, a pty, becomes it).
 class Child {
  public:
   Child(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-        const fs::path& cwd, const std::vector<std::pair<int, int>>& fds) {
+        const fs::path& cwd, const std::vector<std::pair<int, int>>& fds,
+        bool controllingTerminal = false) {
     pid_ = fork();
     if (pid_ != 0) return;
     setsid();
@@ -60,6 +63,7 @@ class Child {
     for (const auto& [from, to] : fds) copies.push_back(fcntl(from, F_DUPFD, 20));
     for (int fd : {0, 1, 2}) dup2(devNull, fd);
     for (std::size_t i = 0; i < fds.size(); ++i) dup2(copies[i], fds[i].second);
+    if (controllingTerminal && ioctl(0, TIOCSCTTY, 0) != 0) _exit(125);
     std::vector<char*> args, envp;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
@@ -138,6 +142,13 @@ class DoorEndToEnd : public ::testing::Test {
     caller_ = pty_.master.get();
     Start({"DALWICK_LINE=" + pty_.slavePath}, {});
   }
+  // Starts the door on a pty as its standard input and output and its
+  // controlling terminal, as a BBS does that runs doors the way it runs a login.
+  void StartOnControllingPty() {
+    pty_ = OpenPty();
+    caller_ = pty_.master.get();
+    Start({"DALWICK_LINE=stdio"}, {{pty_.slave.get(), 0}, {pty_.slave.get(), 1}}, true);
+  }
   // Starts the door on one end of a socketpair handed over as handle 3.
   void StartOnSocket() {
     sockets_ = OpenSocketPair();
@@ -146,12 +157,14 @@ class DoorEndToEnd : public ::testing::Test {
     sockets_.second.Reset();
   }
 
-  void Start(std::vector<std::string> env, std::vector<std::pair<int, int>> fds) {
+  void Start(std::vector<std::string> env, std::vector<std::pair<int, int>> fds,
+             bool controllingTerminal = false) {
     env.push_back("PATH=" +
                   std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"));
     if (const char* asan = std::getenv("ASAN_OPTIONS"))
       env.push_back(std::string("ASAN_OPTIONS=") + asan);
-    door_.emplace(std::vector<std::string>{BinDir() + "/dalwick", "DALWICK.CFG"}, env, dir_, fds);
+    door_.emplace(std::vector<std::string>{BinDir() + "/dalwick", "DALWICK.CFG"}, env, dir_, fds,
+                  controllingTerminal);
   }
 
   // Reads the caller's screen until `text`; fails the test if it never comes.
@@ -286,18 +299,22 @@ TEST_F(DoorEndToEnd, DeliversOnASocketWithEachProtocol) {
 }
 
 TEST_F(DoorEndToEnd, HangUpAtTheMenuEndsTheDoorAtOnce) {
-  for (bool pty : {true, false}) {
-    SCOPED_TRACE(pty ? "pty" : "socket");
-    if (pty)
-      StartOnPty();
-    else
-      StartOnSocket();
+  enum class On { kPty, kSocket, kControllingPty };
+  const std::string doorSys = ReadFile(dir_ / "DOOR.SYS");
+  for (On on : {On::kPty, On::kSocket, On::kControllingPty}) {
+    WriteFile(dir_ / "DOOR.SYS", doorSys);
+    // On its controlling terminal the hang-up is also a SIGHUP, which must
+    // not end the door before the drop file is written back.
+    SCOPED_TRACE(on == On::kPty ? "pty" : on == On::kSocket ? "socket" : "controlling pty");
+    if (on == On::kPty) StartOnPty();
+    if (on == On::kSocket) StartOnSocket();
+    if (on == On::kControllingPty) StartOnControllingPty();
     ToTheMenu();
     const auto hungUp = std::chrono::steady_clock::now();
-    if (pty)
-      pty_.master.Reset();
-    else
+    if (on == On::kSocket)
       sockets_.first.Reset();
+    else
+      pty_.master.Reset();
     EXPECT_EQ(door_->Wait(seconds(5)), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - hungUp, seconds(1));
     ExpectDoorSysWrittenBack();
