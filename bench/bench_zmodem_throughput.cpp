@@ -4,8 +4,12 @@
 // runs on a pty (DALWICK_LINE=/dev/pts/N), the caller takes the flag and
 // picks Zmodem, the door runs the dszlrz adapter, which runs sz on the line,
 // and rz receives on the caller's end. The baseline is sz on the slave of a
-// fresh pty piped straight into rz on its master. Each received file is
-// checked byte for byte; the rounds alternate, and the medians are compared.
+// fresh pty piped straight into rz on its master. Both are run with rz on
+// the pty master itself and again with rz behind a socket relay (the way a
+// caller's receiver sits behind a network link, never touching the pty's
+// modes). Times run to the moment rz closes the complete file; each
+// received file is checked byte for byte; the rounds alternate, and the
+// medians are compared.
 //
 //   bench_zmodem_throughput [megabytes=20] [rounds=7]
 #include <fcntl.h>
@@ -14,12 +18,14 @@
 #include <stdlib.h>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -225,14 +231,63 @@ class CloseWatch {
   int fd_;
 };
 
-// rz on the caller's end of the line, receiving `name` into `folder`; the
-// times from `start`. rz is given `endLimit` after the file to end, with
-// exit status 0.
-Timing Receive(int callerEnd, const fs::path& folder, std::string_view name,
+// Writes what it can; false once the other end is gone.
+bool WriteSome(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t put = write(fd, data, size);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    data += put;
+    size -= static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+// Copies between the caller's end of the line and rz's socket until rz has
+// closed its end, as for a caller whose receiver sits behind a network link
+// (rz then never touches the pty's modes).
+void RelayToReceiver(int line, int receiver) {
+  static char buffer[1 << 16];
+  for (;;) {
+    pollfd p[2] = {{receiver, POLLIN, 0}, {line, POLLIN, 0}};
+    if (poll(p, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (p[0].revents != 0) {
+      const ssize_t got = read(receiver, buffer, sizeof buffer);
+      if (got <= 0 || !WriteSome(line, buffer, static_cast<std::size_t>(got))) return;
+    }
+    if (p[1].revents != 0) {
+      const ssize_t got = read(line, buffer, sizeof buffer);
+      if (got <= 0 || !WriteSome(receiver, buffer, static_cast<std::size_t>(got))) return;
+    }
+  }
+}
+
+// rz on the caller's end of the line (on the pty master itself, or relayed
+// through a socket pair), receiving `name` into `folder`; the times from
+// `start`. rz is given `endLimit` after the file to end, with exit status 0.
+Timing Receive(int callerEnd, bool relayed, const fs::path& folder, std::string_view name,
                Clock::time_point start, milliseconds endLimit) {
   CloseWatch watch(folder);
-  const pid_t rz =
-      Spawn({"rz", "-q"}, {"PATH=/usr/bin:/bin"}, folder, {{callerEnd, 0}, {callerEnd, 1}});
+  int pair[2] = {-1, -1};
+  if (relayed && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) Fail("socketpair");
+  const int rzEnd = relayed ? pair[1] : callerEnd;
+  const pid_t rz = Spawn({"rz", "-q"}, {"PATH=/usr/bin:/bin"}, folder, {{rzEnd, 0}, {rzEnd, 1}});
+  std::thread relay;
+  if (relayed) {
+    close(pair[1]);
+    relay = std::thread(RelayToReceiver, callerEnd, pair[0]);
+  }
+  struct Joined {
+    std::thread& relay;
+    int socket;
+    ~Joined() {
+      if (relay.joinable()) relay.join();
+      if (socket >= 0) close(socket);
+    }
+  } joined{relay, pair[0]};
   Timing timing;
   const auto limit = start + kTransferLimit;
   bool closed = false;
@@ -266,7 +321,8 @@ std::string ReadQuiet(int fd, milliseconds quiet) {
 // One Zmodem delivery through the door, timed from the caller's Enter at
 // "Preparing To Send". `menuTookReceiverBytes` is set when the door read
 // the receiver's late protocol bytes as menu keys (the door is then killed).
-Timing ThroughTheDoor(const fs::path& node, const fs::path& received, bool& menuTookReceiverBytes) {
+Timing ThroughTheDoor(const fs::path& node, const fs::path& received, bool relayed,
+                      bool& menuTookReceiverBytes) {
   Pty caller;
   const pid_t door = Spawn({(BinDir() / "dalwick").string(), "DALWICK.CFG"},
                            {"PATH=/usr/bin:/bin", "DALWICK_LINE=" + caller.slavePath}, node, {});
@@ -284,7 +340,7 @@ Timing ThroughTheDoor(const fs::path& node, const fs::path& received, bool& menu
   expect("Press (ENTER) to Continue");
   const auto start = Clock::now();
   WriteAll(caller.master, "\r");
-  const Timing timing = Receive(caller.master, received, "BIG.BIN", start, kTransferLimit);
+  const Timing timing = Receive(caller.master, relayed, received, "BIG.BIN", start, kTransferLimit);
 
   // Back at the menu. rz may have read the redrawn menu itself (it reads
   // past sz's last bytes); Enter alone makes the door ask again. A late
@@ -310,7 +366,7 @@ Timing ThroughTheDoor(const fs::path& node, const fs::path& received, bool& menu
 }
 
 // sz straight into rz over a pty, timed from the start of sz.
-Timing StraightThrough(const fs::path& flagged, const fs::path& received) {
+Timing StraightThrough(const fs::path& flagged, const fs::path& received, bool relayed) {
   Pty line;
   // Raw, as the door leaves its line: a cooked slave would echo the
   // receiver's first headers back before sz has set its own modes.
@@ -321,8 +377,8 @@ Timing StraightThrough(const fs::path& flagged, const fs::path& received) {
   const auto start = Clock::now();
   const pid_t sz = Spawn({"sz", "-q", "--", flagged.string()}, {"PATH=/usr/bin:/bin"},
                          flagged.parent_path(), {{line.slave, 0}, {line.slave, 1}});
-  const Timing timing =
-      Receive(line.master, received, flagged.filename().string(), start, milliseconds(2000));
+  const Timing timing = Receive(line.master, relayed, received, flagged.filename().string(), start,
+                                milliseconds(2000));
   if (WaitExit(sz, kPromptLimit) != 0) Fail("sz failed");
   return timing;
 }
@@ -364,39 +420,21 @@ double Median(std::vector<double> values) {
   return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const long megabytes = argc > 1 ? std::atol(argv[1]) : 20;
-  const int rounds = argc > 2 ? std::atoi(argv[2]) : 7;
-  if (megabytes <= 0 || rounds <= 0) {
-    Fail("usage: bench_zmodem_throughput [megabytes=20] [rounds=7]");
-  }
-
-  TempDir node;
-  const fs::path flagged = node.path / "BIG.BIN";
-  const fs::path caller = node.path / "caller";
-  fs::create_directory(caller);
-  std::string original(static_cast<std::size_t>(megabytes) << 20, '\0');
-  std::mt19937_64 random(20);
-  for (std::size_t i = 0; i + 8 <= original.size(); i += 8) {
-    const std::uint64_t word = random();
-    std::memcpy(&original[i], &word, 8);
-  }
-  WriteFile(flagged, original);
-  WriteNode(node.path, flagged);
-
+// The rounds with rz on the master itself or relayed; returns the ratio of
+// the median rates, door to straight.
+double Compare(bool relayed, int rounds, const fs::path& node, const std::string& original) {
+  const fs::path flagged = node / "BIG.BIN";
+  const fs::path caller = node / "caller";
   const double mib = static_cast<double>(original.size()) / (1 << 20);
-  std::printf("Zmodem, %ld MiB of random bytes on a pty; %d rounds, the two ways alternating\n",
-              megabytes, rounds);
-  std::printf("times: until rz has closed the complete file / until rz has ended\n");
+  std::printf("\n%s\n", relayed ? "rz behind a socket relay on the caller's end (as over a network)"
+                                : "rz on the pty master itself");
   std::vector<double> door, straight;
   int menuTookBytes = 0, slowEnds = 0;
   for (int round = 1; round <= rounds; ++round) {
     bool tookBytes = false;
-    const Timing d = ThroughTheDoor(node.path, caller, tookBytes);
+    const Timing d = ThroughTheDoor(node, caller, relayed, tookBytes);
     CheckReceived(caller / "BIG.BIN", original);
-    const Timing s = StraightThrough(flagged, caller);
+    const Timing s = StraightThrough(flagged, caller, relayed);
     CheckReceived(caller / "BIG.BIN", original);
     door.push_back(d.received);
     straight.push_back(s.received);
@@ -430,5 +468,35 @@ int main(int argc, char** argv) {
   std::printf("the door's menu read rz's late ZFIN bytes as keys: %d of %d visits\n", menuTookBytes,
               rounds);
   std::printf("goal ratio >= 0.95: %s\n", ratio >= 0.95 ? "met" : "MISSED");
+  return ratio;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const long megabytes = argc > 1 ? std::atol(argv[1]) : 20;
+  const int rounds = argc > 2 ? std::atoi(argv[2]) : 7;
+  if (megabytes <= 0 || rounds <= 0) {
+    Fail("usage: bench_zmodem_throughput [megabytes=20] [rounds=7]");
+  }
+  std::signal(SIGPIPE, SIG_IGN);
+
+  TempDir node;
+  const fs::path flagged = node.path / "BIG.BIN";
+  fs::create_directory(node.path / "caller");
+  std::string original(static_cast<std::size_t>(megabytes) << 20, '\0');
+  std::mt19937_64 random(20);
+  for (std::size_t i = 0; i + 8 <= original.size(); i += 8) {
+    const std::uint64_t word = random();
+    std::memcpy(&original[i], &word, 8);
+  }
+  WriteFile(flagged, original);
+  WriteNode(node.path, flagged);
+
+  std::printf("Zmodem, %ld MiB of random bytes on a pty; %d rounds, the two ways alternating\n",
+              megabytes, rounds);
+  std::printf("times: until rz has closed the complete file / until rz has ended\n");
+  Compare(false, rounds, node.path, original);
+  Compare(true, rounds, node.path, original);
   return 0;
 }
