@@ -2,8 +2,10 @@
 // their spacing.
 #include "common/font8x8.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +107,98 @@ TEST(FontGlyph, EveryPrintableCharacterOutsideBlanksHasDots) {
     int any = 0;
     for (std::uint8_t row : g) any |= row;
     EXPECT_NE(any, 0);
+  }
+}
+
+// A picture of `rows` drawn with the font, with a blank margin of one dot all
+// round; true where a dot is set.
+std::vector<std::vector<bool>> Draw(const std::vector<std::string>& rows) {
+  std::vector<std::vector<bool>> dots(rows.size() * 8 + 2,
+                                      std::vector<bool>(rows[0].size() * 8 + 2, false));
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (std::size_t c = 0; c < rows[r].size(); ++c) {
+      const auto& g = FontGlyph(static_cast<std::uint8_t>(rows[r][c]));
+      for (int k = 0; k < 8; ++k) {
+        for (int b = 0; b < 8; ++b) dots[r * 8 + k + 1][c * 8 + b + 1] = (g[k] & (0x80 >> b)) != 0;
+      }
+    }
+  }
+  return dots;
+}
+
+// Numbers the blank areas of a picture (4-neighbour steps), -1 on dots.
+std::vector<std::vector<int>> BlankAreas(const std::vector<std::vector<bool>>& dots) {
+  const int h = static_cast<int>(dots.size());
+  const int w = static_cast<int>(dots[0].size());
+  std::vector<std::vector<int>> area(h, std::vector<int>(w, -1));
+  int next = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (dots[y][x] || area[y][x] >= 0) continue;
+      std::vector<std::pair<int, int>> todo{{y, x}};
+      area[y][x] = next;
+      while (!todo.empty()) {
+        const auto [cy, cx] = todo.back();
+        todo.pop_back();
+        const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const auto& s : steps) {
+          const int ny = cy + s[0];
+          const int nx = cx + s[1];
+          if (ny < 0 || nx < 0 || ny >= h || nx >= w || dots[ny][nx] || area[ny][nx] >= 0) continue;
+          area[ny][nx] = next;
+          todo.push_back({ny, nx});
+        }
+      }
+      ++next;
+    }
+  }
+  return area;
+}
+
+TEST(FontGlyph, FramesOfEveryLineKindCloseWithoutGaps) {
+  // Each frame has four blank rooms, and each run of double line a blank
+  // channel between its two strokes; a gap at any join would let two of these
+  // areas (or the outside) run into one.
+  struct Frame {
+    std::vector<std::string> rows;
+    int channels;
+  };
+  const Frame frames[] = {
+      {{"\xC9\xCD\xD1\xCD\xBB", "\xBA \xB3 \xBA", "\xC7\xC4\xC5\xC4\xB6", "\xBA \xB3 \xBA",
+        "\xC8\xCD\xCF\xCD\xBC"},
+       1},
+      {{"\xDA\xC4\xD2\xC4\xBF", "\xB3 \xBA \xB3", "\xC6\xCD\xCE\xCD\xB5", "\xB3 \xBA \xB3",
+        "\xC0\xC4\xD0\xC4\xD9"},
+       1},
+      {{"\xD5\xCD\xCB\xCD\xB8", "\xB3 \xBA \xB3", "\xC3\xC4\xD7\xC4\xB4", "\xB3 \xBA \xB3",
+        "\xD4\xCD\xCA\xCD\xBE"},
+       2},
+      {{"\xD6\xC4\xC2\xC4\xB7", "\xBA \xB3 \xBA", "\xCC\xCD\xD8\xCD\xB9", "\xBA \xB3 \xBA",
+        "\xD3\xC4\xC1\xC4\xBD"},
+       2},
+  };
+  for (const Frame& frame : frames) {
+    SCOPED_TRACE(frame.rows[0]);
+    const auto area = BlankAreas(Draw(frame.rows));
+    // The centre dot of the room in character row r, column c.
+    auto room = [&](int r, int c) { return area[r * 8 + 4][c * 8 + 4]; };
+    const std::set<int> named = {area[0][0], room(1, 1), room(1, 3), room(3, 1), room(3, 3)};
+    EXPECT_EQ(named.size(), 5u);
+    EXPECT_EQ(named.count(-1), 0u);
+    int areas = 0;
+    for (const auto& line : area) {
+      for (int a : line) areas = std::max(areas, a + 1);
+    }
+    EXPECT_EQ(areas, 5 + frame.channels);
+  }
+}
+
+TEST(FontGlyph, EveryDrawnCharacterLooksDifferentFromTheOthers) {
+  std::set<std::array<std::uint8_t, 8>> seen;
+  for (int ch = 1; ch <= 0xFE; ++ch) {
+    if (ch == 0x20) continue;
+    SCOPED_TRACE(ch);
+    EXPECT_TRUE(seen.insert(FontGlyph(static_cast<std::uint8_t>(ch))).second);
   }
 }
 

@@ -31,13 +31,13 @@ TEST(BigText, DrawsEachCharacterAsAnEightByEightBlockOfTheFont) {
   CellScreen screen;
   BigText(screen, "E!", "", 1, 1, 0x4F);
   EXPECT_EQ(Block(screen, 1, 1, 8, 16, 219),
-            "#######...##....\n"
-            ".##...#..####...\n"
-            ".##.#....####...\n"
-            ".####.....##....\n"
-            ".##.#.....##....\n"
-            ".##...#.........\n"
-            "#######...##....\n"
+            "#######....##...\n"
+            "##.........##...\n"
+            "##.........##...\n"
+            "######.....##...\n"
+            "##.........##...\n"
+            "##..............\n"
+            "#######....##...\n"
             "................\n");
   EXPECT_EQ(screen.At(1, 1), (Cell{219, 0x4F}));
 }
@@ -73,7 +73,7 @@ TEST(BigText, OnlyTheFirstFillCharacterCountsAndTheEdgeClips) {
   BigText(screen, "II", "*-", 20, 70, 0x07);
   EXPECT_EQ(screen.At(20, 71).ch, '*');
   EXPECT_EQ(screen.At(20, 79).ch, '*');  // the second I runs off column 80
-  EXPECT_EQ(screen.At(25, 72).ch, '*');  // row 26 and beyond are not there
+  EXPECT_EQ(screen.At(25, 73).ch, '*');  // row 26 and beyond are not there
 }
 
 TEST(PackAttr, PacksBlinkIntoBitSeven) {
