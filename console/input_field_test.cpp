@@ -256,6 +256,33 @@ TEST_F(FieldFixture, PortIsReopenedInTheIdleWindows) {
   EXPECT_TRUE(console.hooks.carrierEventArmed);
 }
 
+TEST_F(FieldFixture, PortIsLeftAloneOutsideTheWindowsAndInALocalSession) {
+  struct Case {
+    const char* name;
+    bool local;
+    int answerAtWait;  // one wait a second
+    int opens;
+  } cases[] = {
+      {"answered after 49 idle seconds", false, 49, 0},
+      {"answered after 51 idle seconds", false, 51, 1},
+      {"a local session idle two minutes", true, 120, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    session.localMode = c.local;
+    session.connectSpeed = c.local ? "LOCAL" : "38400";
+    line.opens = line.closes = 0;
+    StartAt(12, 0, 1);
+    const int first = waiter.waits;
+    waiter.onWait = [&](int n) {
+      if (n == first + c.answerAtWait) (c.local ? keyboard.Press("\r") : line.Type("\r"));
+    };
+    EXPECT_EQ(Field(0, 0, 0), "");
+    EXPECT_EQ(line.opens >= 1, c.opens >= 1);
+    EXPECT_EQ(line.opens, line.closes);
+  }
+}
+
 TEST_F(FieldFixture, PortRefreshEndsOnADeadFossilOrALostCarrier) {
   session.useFossil = true;
   line.openAnswer = 0;
