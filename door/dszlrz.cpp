@@ -3,11 +3,12 @@
 // (Zmodem) for the caller's line, which the door has made its standard input
 // and output; lrzsz's exit status is its own.
 //
-// lrzsz talks to the line through a socket pair relayed here, not on the line
-// itself: as it ends, sz flushes the terminal it runs on, and on the caller's
-// line that throws away the "OO" that closes a Zmodem session, so the
-// caller's rz repeats its ZFIN header, which then reaches the door's menu as
-// keys. On a socket the flush does nothing and every byte goes out.
+// lrzsz writes straight to the line but reads it through a socket pair
+// relayed here: as it ends, sz flushes the terminal on its standard input,
+// and on the caller's line that throws away the "OO" that closes a Zmodem
+// session, so the caller's rz repeats its ZFIN header, which then reaches the
+// door's menu as keys. On a socket the flush does nothing and every byte goes
+// out; the sending direction, where the data flows, costs no extra copy.
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -52,8 +53,9 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-// Copies between the line (0 in, 1 out) and the sender's socket until the
-// sender has closed its end; a caller who hangs up ends the sender's input.
+// Copies what the caller sends (the line's input, fd 0) to the sender's
+// socket until the sender has closed its end; a caller who hangs up ends the
+// sender's input.
 void Relay(int sender) {
   static char buffer[1 << 16];
   bool lineOpen = true;
@@ -64,10 +66,10 @@ void Relay(int sender) {
       return;
     }
     if (fds[0].revents != 0) {
+      // The sender never writes to its input: readable means it is gone.
       const ssize_t n = read(sender, buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return;  // the sender is done: everything it sent is out
-      if (!WriteAll(1, buffer, static_cast<std::size_t>(n))) lineOpen = false;
+      if (n <= 0) return;
     }
     if (lineOpen && fds[1].revents != 0) {
       const ssize_t n = read(0, buffer, sizeof buffer);
@@ -104,8 +106,7 @@ int main(int argc, char** argv) {
     return 127;
   }
   if (child == 0) {
-    dup2(pair[1], 0);
-    dup2(pair[1], 1);
+    dup2(pair[1], 0);  // standard output stays the caller's line
     signal(SIGPIPE, SIG_DFL);
     // "--" first: a file whose name starts with "-" is still a file.
     char quiet[] = "-q";
