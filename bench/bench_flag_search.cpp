@@ -12,156 +12,26 @@
 //   bench_flag_search [flags=200000] [runs=7]
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
 #include <string_view>
-#include <thread>
-#include <utility>
 #include <vector>
 
+#include "bench/harness.h"
 #include "common/caller_flag.h"
 #include "door/flag_search.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-using std::chrono::milliseconds;
-
-[[noreturn]] void Fail(const std::string& what) {
-  std::fprintf(stderr, "bench_flag_search: %s\n", what.c_str());
-  std::exit(1);
-}
-
-// Where the built programs are: DALWICK_BIN_DIR, else beside this bench.
-fs::path BinDir() {
-  if (const char* dir = std::getenv("DALWICK_BIN_DIR")) return dir;
-  return fs::read_symlink("/proc/self/exe").parent_path();
-}
-
-void WriteFile(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) Fail("cannot write " + path.string());
-}
-
-// A node folder of its own, removed at the end.
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    char pattern[] = "/tmp/dalwick-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) Fail("mkdtemp");
-    path = pattern;
-  }
-  ~TempDir() {
-    std::error_code error;
-    fs::remove_all(path, error);
-  }
-};
-
-// A pty: the master is the caller's end; the slave is held open the way a
-// BBS holds its port, and the door opens it by path.
-struct Pty {
-  int master = -1;
-  int slave = -1;
-  std::string slavePath;
-  Pty() {
-    master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) Fail("pty");
-    slavePath = ptsname(master);
-    slave = open(slavePath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (slave < 0) Fail("open " + slavePath);
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    ioctl(master, TIOCSWINSZ, &size);
-  }
-  ~Pty() {
-    close(slave);
-    close(master);
-  }
-  Pty(const Pty&) = delete;
-  Pty& operator=(const Pty&) = delete;
-};
-
-// Starts `argv` in `cwd` with `env`, in a session of its own, with /dev/null
-// on 0, 1 and 2 except for the descriptors put on the given numbers.
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-            const fs::path& cwd, const std::vector<std::pair<int, int>>& fds) {
-  std::vector<char*> args, envp;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  args.push_back(nullptr);
-  envp.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid < 0) Fail("fork");
-  if (pid != 0) return pid;
-  setsid();
-  if (chdir(cwd.c_str()) != 0) _exit(126);
-  std::vector<int> copies;
-  for (const auto& fd : fds) copies.push_back(fcntl(fd.first, F_DUPFD_CLOEXEC, 20));
-  const int devNull = open("/dev/null", O_RDWR);
-  for (int fd : {0, 1, 2}) dup2(devNull, fd);
-  for (std::size_t i = 0; i < fds.size(); ++i) dup2(copies[i], fds[i].second);
-  execvpe(args[0], args.data(), envp.data());
-  _exit(127);
-}
-
-// The exit status, or nullopt (after killing it) when it has not ended in `limit`.
-std::optional<int> WaitExit(pid_t pid, milliseconds limit) {
-  const auto end = Clock::now() + limit;
-  for (;;) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) {
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    if (Clock::now() > end) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-      return std::nullopt;
-    }
-    std::this_thread::sleep_for(milliseconds(2));
-  }
-}
-
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t put = write(fd, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) Fail("write to the line");
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-}
-
-// Reads what arrives on `fd` for `length`; returns the byte count.
-std::size_t Drain(int fd, milliseconds length) {
-  std::size_t total = 0;
-  const auto end = Clock::now() + length;
-  char buffer[4096];
-  for (auto now = Clock::now(); now < end; now = Clock::now()) {
-    pollfd p{fd, POLLIN, 0};
-    const auto left = std::chrono::duration_cast<milliseconds>(end - now).count() + 1;
-    if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got <= 0) break;
-    total += static_cast<std::size_t>(got);
-  }
-  return total;
-}
+using namespace dalwick::bench;
 
 // Reads from `fd` into `seen` until it holds `text` (true) or `limit` passes
 // (false); what came up to the end of `text` is then dropped from `seen`.
@@ -180,21 +50,6 @@ bool ReadUntil(int fd, std::string_view text, milliseconds limit, std::string& s
   }
   seen.erase(0, at + text.size());
   return true;
-}
-
-// The BBS's side of a visit: DOOR.SYS (bare LF ends, 31 lines, as Linux BBS
-// software writes it) for John Smith with an hour left, and the configuration file.
-void WriteNode(const fs::path& dir) {
-  std::string doorSys;
-  for (const char* line :
-       {"COM1:",    "38400",      "8",           "1",        "38400",    "Y",      "N",   "N",
-        "N",        "John Smith", "Springfield", "555-1234", "555-5678", "SECRET", "100", "5",
-        "12/20/93", "3600",       "060",         "NG",       "24",       "N",      "1",   "1",
-        "12/31/99", "7",          "Z",           "0",        "0",        "0",      "1000"}) {
-    doorSys += std::string(line) + "\n";
-  }
-  WriteFile(dir / "DOOR.SYS", doorSys);
-  WriteFile(dir / "DALWICK.CFG", (dir / "DOOR.SYS").string() + "\r\nBench BBS\r\nSam\r\nSysop\r\n");
 }
 
 // `count` flags as the manager writes them; only the last names John Smith.
@@ -292,22 +147,14 @@ double TimeDoor(const fs::path& node) {
   if (!ReadUntil(caller.master, "We Hope That You Enjoy", milliseconds(15000), seen)) {
     Fail("no farewell after \"N\"");
   }
-  std::thread drainer([&] { Drain(caller.master, milliseconds(3000)); });
-  const std::optional<int> status = WaitExit(door, milliseconds(15000));
-  drainer.join();
-  if (status != 0) Fail("the door did not end with exit code 0");
+  AwaitDoorEnd(door, caller.master);
   return Seconds(end - start);
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  SetProgramName("bench_flag_search");
   const long flags = argc > 1 ? std::atol(argv[1]) : 200000;
   const int runs = argc > 2 ? std::atoi(argv[2]) : 7;
   if (flags <= 0 || runs <= 0) Fail("usage: bench_flag_search [flags=200000] [runs=7]");

@@ -1,0 +1,193 @@
+// The door benchmarks' shared harness: node folders, ptys, child programs, reading the line.
+#include "bench/harness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+namespace dalwick::bench {
+
+namespace {
+
+std::string& ProgramName() {
+  static std::string name = "bench";
+  return name;
+}
+
+}  // namespace
+
+void SetProgramName(std::string name) { ProgramName() = std::move(name); }
+
+void Fail(const std::string& what) {
+  std::fprintf(stderr, "%s: %s\n", ProgramName().c_str(), what.c_str());
+  std::exit(1);
+}
+
+fs::path BinDir() {
+  if (const char* dir = std::getenv("DALWICK_BIN_DIR")) return dir;
+  return fs::read_symlink("/proc/self/exe").parent_path();
+}
+
+void WriteFile(const fs::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) Fail("cannot write " + path.string());
+}
+
+TempDir::TempDir() {
+  char pattern[] = "/tmp/dalwick-bench-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) Fail("mkdtemp");
+  path = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code error;
+  fs::remove_all(path, error);
+}
+
+Pty::Pty() {
+  master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) Fail("pty");
+  slavePath = ptsname(master);
+  slave = open(slavePath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (slave < 0) Fail("open " + slavePath);
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  ioctl(master, TIOCSWINSZ, &size);
+}
+
+Pty::~Pty() {
+  close(slave);
+  close(master);
+}
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+            const fs::path& cwd, const std::vector<std::pair<int, int>>& fds) {
+  std::vector<char*> args, envp;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  args.push_back(nullptr);
+  envp.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) Fail("fork");
+  if (pid != 0) return pid;
+  setsid();
+  if (chdir(cwd.c_str()) != 0) _exit(126);
+  std::vector<int> copies;
+  for (const auto& fd : fds) copies.push_back(fcntl(fd.first, F_DUPFD_CLOEXEC, 20));
+  const int devNull = open("/dev/null", O_RDWR);
+  for (int fd : {0, 1, 2}) dup2(devNull, fd);
+  for (std::size_t i = 0; i < fds.size(); ++i) dup2(copies[i], fds[i].second);
+  execvpe(args[0], args.data(), envp.data());
+  _exit(127);
+}
+
+std::optional<int> WaitExit(pid_t pid, milliseconds limit) {
+  const auto end = Clock::now() + limit;
+  for (;;) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    if (Clock::now() > end) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(milliseconds(2));
+  }
+}
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) Fail("write to the line");
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+}
+
+std::size_t Drain(int fd, milliseconds length) {
+  std::size_t total = 0;
+  const auto end = Clock::now() + length;
+  char buffer[4096];
+  for (auto now = Clock::now(); now < end; now = Clock::now()) {
+    pollfd p{fd, POLLIN, 0};
+    const auto left = std::chrono::duration_cast<milliseconds>(end - now).count() + 1;
+    if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got <= 0) break;
+    total += static_cast<std::size_t>(got);
+  }
+  return total;
+}
+
+bool ReadUntil(int fd, std::string_view text, milliseconds limit, int other,
+               std::size_t* otherBytes) {
+  std::string seen;
+  const auto end = Clock::now() + limit;
+  char buffer[4096];
+  while (seen.find(text) == std::string::npos) {
+    const auto left = std::chrono::duration_cast<milliseconds>(end - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd p[2] = {{fd, POLLIN, 0}, {other, POLLIN, 0}};
+    if (poll(p, other >= 0 ? 2 : 1, static_cast<int>(left)) <= 0) continue;
+    if (p[0].revents & POLLIN) {
+      const ssize_t got = read(fd, buffer, sizeof buffer);
+      if (got <= 0) return false;
+      seen.append(buffer, static_cast<std::size_t>(got));
+    }
+    if (other >= 0 && (p[1].revents & POLLIN)) {
+      const ssize_t got = read(other, buffer, sizeof buffer);
+      if (got > 0 && otherBytes != nullptr) *otherBytes += static_cast<std::size_t>(got);
+    }
+  }
+  return true;
+}
+
+void AwaitDoorEnd(pid_t door, int fd) {
+  std::thread drainer([&] { Drain(fd, milliseconds(3000)); });
+  const std::optional<int> status = WaitExit(door, milliseconds(15000));
+  drainer.join();
+  if (status != 0) Fail("the door did not end with exit code 0");
+}
+
+void WriteNode(const fs::path& dir) {
+  std::string doorSys;
+  for (const char* line :
+       {"COM1:",    "38400",      "8",           "1",        "38400",    "Y",      "N",   "N",
+        "N",        "John Smith", "Springfield", "555-1234", "555-5678", "SECRET", "100", "5",
+        "12/20/93", "3600",       "060",         "NG",       "24",       "N",      "1",   "1",
+        "12/31/99", "7",          "Z",           "0",        "0",        "0",      "1000"}) {
+    doorSys += std::string(line) + "\n";
+  }
+  WriteFile(dir / "DOOR.SYS", doorSys);
+  WriteFile(dir / "DALWICK.CFG", (dir / "DOOR.SYS").string() + "\r\nBench BBS\r\nSam\r\nSysop\r\n");
+}
+
+void WriteOneFlag(const fs::path& dir, std::string_view filePath, std::string_view description) {
+  WriteFile(dir / "DALWICK.DAT", std::string(79, '-') + "\r\nJohn Smith\r\n" +
+                                     "Flag Was Created On: 12-01-1993 At: 10:00:00.\r\n" +
+                                     std::string(filePath) + "\r\n" + std::string(description) +
+                                     "\r\n");
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+}  // namespace dalwick::bench
