@@ -209,7 +209,7 @@ void ReadUsersSys(SessionContext& ctx) {
   r.dataPhone = UsersSysText(u.Text(104, 14));
   r.homePhone = UsersSysText(u.Text(118, 14));
   r.lastTimeOn = u.Text(134, 6);
-  r.expertMode = u.Byte(140) == 1 ? "Y" : "N";
+  r.expertMode = std::string(1, u.Byte(140) == 1 ? 'Y' : 'N');
   r.defaultProtocol = u.Text(141, 1);
   r.securityLevel = u.Int16(145);
   r.timesOn = u.Int16(147);

@@ -17,7 +17,9 @@ std::string TrueFalse(bool on) {
 
 // A number with one leading blank when it is 0 or more, as DORINFOx.DEF has them.
 std::string SignBlank(long long value) {
-  return (value >= 0 ? " " : "") + Decimal(value);
+  std::string text = value >= 0 ? " " : "";
+  text += Decimal(value);
+  return text;
 }
 
 std::string SpeedCode(const std::string& speed) {
