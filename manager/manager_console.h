@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/text.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -64,9 +65,7 @@ class ManagerConsole {
   bool pendingWrap_ = false;  // a character went into column 80
 };
 
-/// The text without its leading and trailing blanks.
-std::string TrimBlanks(std::string_view text);
-/// The text with its ASCII letters in upper case.
-std::string UpperCase(std::string_view text);
+using common::TrimBlanks;
+using common::UpperCase;
 
 }  // namespace dalwick::manager

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/text.h"
+
 namespace dalwick::session {
 
 /// The lines of a text file and the end each came with ("" for a final line without one).
@@ -27,10 +29,7 @@ std::string LineEndStyle(const std::vector<std::string>& ends);
 /// no end exactly when the file's last line had none.
 std::string JoinLines(const std::vector<std::string>& lines, const std::vector<std::string>& ends);
 
-/// The text without leading and trailing blanks.
-std::string TrimBlanks(std::string_view text);
-
-/// The text in upper case (ASCII letters only; code page 437 letters stay).
-std::string UpperCase(std::string_view text);
+using common::TrimBlanks;
+using common::UpperCase;
 
 }  // namespace dalwick::session
