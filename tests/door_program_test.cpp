@@ -9,12 +9,11 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/programs.h"
+
 namespace {
 
-std::string BinDir() {
-  const char* dir = std::getenv("DALWICK_BIN_DIR");
-  return dir != nullptr ? dir : "bin";
-}
+using dalwick::testing::BinDir;
 
 std::string Slurp(const std::filesystem::path& path) {
   std::ifstream in(path);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/programs.h"
 #include "tests/support/tmux_session.h"
 
 namespace dalwick::testing {
@@ -18,29 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string BinDir() {
-  if (const char* dir = std::getenv("DALWICK_BIN_DIR")) return dir;
-  return fs::read_symlink("/proc/self/exe").parent_path().string();
-}
-
-// The `count` characters of a UTF-8 row from column `col` (1-based), blanks past its end.
-std::string Columns(const std::string& row, int col, int count) {
-  std::vector<std::string> chars;
-  for (std::size_t i = 0; i < row.size();) {
-    std::size_t length = 1;
-    while (i + length < row.size() && (static_cast<unsigned char>(row[i + length]) & 0xC0) == 0x80) {
-      ++length;
-    }
-    chars.push_back(row.substr(i, length));
-    i += length;
-  }
-  std::string out;
-  for (int c = col; c < col + count; ++c) {
-    out += c - 1 < static_cast<int>(chars.size()) ? chars[static_cast<std::size_t>(c - 1)] : " ";
-  }
-  return out;
-}
 
 class LocalScreen : public ::testing::Test {
  protected:

@@ -11,6 +11,7 @@
 
 #include <sys/wait.h>
 
+#include "tests/support/programs.h"
 #include "tests/support/tmux_session.h"
 #include "tests/visit_fixture.h"
 
@@ -19,11 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string BinDir() {
-  if (const char* dir = std::getenv("DALWICK_BIN_DIR")) return dir;
-  return fs::read_symlink("/proc/self/exe").parent_path().string();
-}
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

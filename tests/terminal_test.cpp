@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/programs.h"
 #include "tests/support/tmux_session.h"
 
 extern char** environ;
@@ -23,11 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string BinDir() {
-  if (const char* dir = std::getenv("DALWICK_BIN_DIR")) return dir;
-  return fs::read_symlink("/proc/self/exe").parent_path().string();
-}
-
 std::string Demo() { return BinDir() + "/dalwick_screen_demo"; }
 
 std::string ReadFile(const fs::path& path) {
@@ -35,24 +31,6 @@ std::string ReadFile(const fs::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-// The `count` characters of a UTF-8 row from column `col` (1-based), blanks past its end.
-std::string Columns(const std::string& row, int col, int count) {
-  std::vector<std::string> chars;
-  for (std::size_t i = 0; i < row.size();) {
-    std::size_t length = 1;
-    while (i + length < row.size() && (static_cast<unsigned char>(row[i + length]) & 0xC0) == 0x80) {
-      ++length;
-    }
-    chars.push_back(row.substr(i, length));
-    i += length;
-  }
-  std::string out;
-  for (int c = col; c < col + count; ++c) {
-    out += c - 1 < static_cast<int>(chars.size()) ? chars[static_cast<std::size_t>(c - 1)] : " ";
-  }
-  return out;
 }
 
 std::string Repeat(const std::string& text, int times) {

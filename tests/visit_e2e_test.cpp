@@ -23,17 +23,14 @@
 #include "common/caller_flag.h"
 #include "tests/support/pty_pair.h"
 
+#include "tests/support/programs.h"
+
 namespace dalwick::testing {
 namespace {
 
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
-
-std::string BinDir() {
-  const char* dir = std::getenv("DALWICK_BIN_DIR");
-  return dir != nullptr ? dir : "bin";
-}
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

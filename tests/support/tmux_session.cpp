@@ -189,4 +189,21 @@ std::string TmuxSession::Format(std::string_view format) const {
   return out;
 }
 
+std::string Columns(const std::string& row, int col, int count) {
+  std::vector<std::string> chars;
+  for (std::size_t i = 0; i < row.size();) {
+    std::size_t length = 1;
+    while (i + length < row.size() && (static_cast<unsigned char>(row[i + length]) & 0xC0) == 0x80) {
+      ++length;
+    }
+    chars.push_back(row.substr(i, length));
+    i += length;
+  }
+  std::string out;
+  for (int c = col; c < col + count; ++c) {
+    out += c - 1 < static_cast<int>(chars.size()) ? chars[static_cast<std::size_t>(c - 1)] : " ";
+  }
+  return out;
+}
+
 }  // namespace dalwick::testing

@@ -69,4 +69,8 @@ class TmuxSession {
   bool started_ = false;
 };
 
+/// The `count` characters of a UTF-8 pane row from column `col` (1-based),
+/// blanks past its end.
+std::string Columns(const std::string& row, int col, int count);
+
 }  // namespace dalwick::testing
