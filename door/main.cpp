@@ -3,7 +3,9 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "common/program_exit.h"
@@ -25,13 +27,42 @@ namespace {
 
 using namespace dalwick;
 
-// DALWICK_DSZ, else the dszlrz adapter installed beside this program.
+// DALWICK_DSZ, else the dszlrz adapter installed beside this program, else
+// the one on the PATH.
 std::string DszProgram(const platform::Environment& env, const char* argv0) {
   if (auto setting = env.Get("DALWICK_DSZ"); setting && !setting->empty()) return *setting;
   std::error_code error;
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) self = std::filesystem::absolute(argv0, error);
-  return (self.parent_path() / "dszlrz").string();
+  const std::filesystem::path beside = self.parent_path() / "dszlrz";
+  if (std::filesystem::is_regular_file(beside, error)) return beside.string();
+  return "dszlrz";
+}
+
+constexpr const char* kUsage =
+    "Usage: dalwick CONFIG [LOCAL] [/FD] [/n]   run the door for one caller\n"
+    "       dalwick LOCAL                       a local session at the console\n"
+    "       dalwick --check CONFIG              check a node's set-up, no caller\n"
+    "       dalwick --help | --version\n"
+    "\n"
+    "CONFIG is the door configuration file: the drop file's path, the BBS's\n"
+    "name, the sysop's first and last name. The caller's line is chosen by\n"
+    "DALWICK_LINE (stdio, fd:N or a device); see dalwick(1) and dalwick(5).\n";
+
+// --help and --version count only as the first word, so a BBS's command line
+// such as "DALWICK.CFG /4" is never taken for one.
+std::optional<int> AnswerInfoRequest(int argc, char** argv) {
+  if (argc < 2) return std::nullopt;
+  const std::string_view first = argv[1];
+  if (first == "--help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (first == "--version") {
+    std::printf("dalwick %s\n", DALWICK_VERSION);
+    return 0;
+  }
+  return std::nullopt;
 }
 
 void IgnoreHangUp(int) {}
@@ -51,6 +82,7 @@ void SurviveHangUpSignal() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto answered = AnswerInfoRequest(argc, argv)) return *answered;
   std::signal(SIGPIPE, SIG_IGN);
   platform::ProcessEnvironment env;
   std::string commandLine;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Dalwick builds and tests with (skips what is there).
 set -euo pipefail
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libncurses-dev ncurses-term lrzsz tmux)
+packages=(cmake ninja-build g++ clang libclang-rt-dev libgtest-dev libgmock-dev
+          libbenchmark-dev libncurses-dev ncurses-term lrzsz tmux
+          dpkg-dev man-db groff-base)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -11,3 +11,4 @@ if [ -x scripts/fuzz.sh ]; then
   scripts/fuzz.sh
 fi
 ctest --preset sanitize
+scripts/check-package.sh
