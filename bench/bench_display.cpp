@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/boxit.h"
+#include "console/box.h"
 #include "console/console.h"
 #include "console/display.h"
 #include "platform/clock.h"
@@ -17,6 +17,9 @@
 #include "platform/screen.h"
 #include "platform/waiter.h"
 #include "session/caller_session.h"
+
+using dalwick::console::Color;
+using dalwick::console::Colors;
 
 namespace {
 
@@ -78,18 +81,25 @@ int main(int argc, char** argv) {
   const std::string plain = "Welcome to the door, John! Your file is waiting for you.";
   const std::string coded = " Press (%}ENTER}) to Continue, @John@, or *^Q^ to ~quit~ now ";
   Measure("DisplayAt plain", lines, line, [&](long long i) {
-    console::DisplayAt(console, std::string_view(plain), 14, 1, 0, 0, int(i % 23) + 1, 1, 0, 0, 0,
-                       0);
+    console::DisplayAt(console, plain, {.fg = Color::kYellow, .bg = Color::kBlue},
+                       {.row = int(i % 23) + 1, .col = 1});
   });
   Measure("DisplayAt colour codes", lines, line, [&](long long i) {
-    console::DisplayAt(console, std::string_view(coded), 15, 0, 0, 0, int(i % 23) + 1, 1, 0, 1, 0,
-                       1);
+    console::DisplayAt(console, coded, {},
+                       {.row = int(i % 23) + 1, .col = 1, .center = true, .colorCodes = true});
   });
   Measure("DisplayAt blink + newline", lines, line, [&](long long) {
-    console::DisplayAt(console, std::string_view(plain), 12, 0, 1, 0, 0, 1, 1, 0, 0, 0);
+    console::DisplayAt(console, plain, {.fg = Color::kLightRed, .blink = true},
+                       {.col = 1, .newLine = true});
   });
   Measure("BoxIt 8x77 shadowed", lines / 50, line, [&](long long) {
-    console::BoxIt(console, 6, 2, 13, 78, 2, 15, 0, 1, 7, 176, 0, "Download Menu", 14, 0);
+    console::BoxIt(console, {.top = 6, .left = 2, .bottom = 13, .right = 78},
+                   {.border = console::BoxBorder::kDouble,
+                    .fill = Colors{.fg = Color::kBlue, .bg = Color::kLightGrey},
+                    .fillChar = '\xB0',
+                    .shadow = Color::kBlack,
+                    .title = "Download Menu",
+                    .titleColors = {.fg = Color::kYellow}});
   });
   return 0;
 }

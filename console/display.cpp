@@ -32,7 +32,9 @@ int MarkerColor(char ch) {
   return -1;
 }
 
-bool IsMarker(char ch) { return MarkerColor(ch) >= 0; }
+bool IsMarker(char ch) {
+  return MarkerColor(ch) >= 0;
+}
 
 // A position kept in the 16 bits of the console state: one far out of range
 // stays out of range on the same side, so the clamp puts it at that edge.
@@ -41,7 +43,9 @@ std::int16_t Saturated(int value) {
 }
 
 // The whole colour sequence of a pair.
-std::string Sequence(const AnsiPair& pair) { return pair.prefix + pair.suffix; }
+std::string Sequence(const AnsiPair& pair) {
+  return pair.prefix + pair.suffix;
+}
 
 // Makes `coloured` (which starts with one colour sequence for fg) blink. A dim
 // colour has its attribute digit turned into 5; a bright one keeps a copy of
@@ -55,12 +59,12 @@ void ApplyBlink(std::string& coloured, const AnsiPair& pair, int fg) {
   if (coloured.size() > 12) coloured[12] = '5';
 }
 
-void ConvertCase(std::string& text, int caseMode) {
-  if (caseMode == 1) {
+void ConvertCase(std::string& text, LetterCase letterCase) {
+  if (letterCase == LetterCase::kUpper) {
     for (char& c : text) {
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
-  } else if (caseMode == -1) {
+  } else if (letterCase == LetterCase::kLower) {
     for (char& c : text) {
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
@@ -74,8 +78,8 @@ void EraseFirst(std::string& text, char ch) {
 
 // Rewrites the coloured form span by span: each pair of equal markers becomes
 // the marker's colour around the inner text, with the call's colour after it.
-void ExpandColorCodes(const Console& console, std::string& coloured, std::string& plain,
-                      int fg, int bg, int blink) {
+void ExpandColorCodes(const Console& console, std::string& coloured, std::string& plain, int fg,
+                      int bg, bool blink) {
   std::size_t scanFrom = 0;
   while (true) {
     std::size_t open = scanFrom;
@@ -113,7 +117,7 @@ void ExpandColorCodes(const Console& console, std::string& coloured, std::string
     if (spanBlinks) ApplyBlink(span, spanPair, spanColor);
     const AnsiPair restPair = AnsiColor(console, fg, bg);
     std::string rest = Sequence(restPair) + tail;
-    if (blink != 0) ApplyBlink(rest, restPair, fg);
+    if (blink) ApplyBlink(rest, restPair, fg);
 
     const std::string reset = std::string(1, kEsc) + "[0m";
     coloured = head + reset + span + reset + rest;
@@ -133,30 +137,49 @@ int PrefixScanStart(const std::string& text) {
   return static_cast<int>(std::min(star, percent)) + 1;
 }
 
-void Show(Console& console, std::string& text, int fg, int bg, int blink, int beep, int row,
-          int col, int newLine, int center, int caseMode, int colorCodes) {
+}  // namespace
+
+AnsiPair AnsiColor(const Console& console, int fg, int bg) {
+  const std::string esc(1, kEsc);
+  if (!console.session.colorMode) return {esc + "[1;37;", "40m"};
+  // The PC's colour order (blue, green, red) against the ANSI order (red, green, blue).
+  static constexpr const char* kForeground[16] = {
+      "[0;30;", "[0;34;", "[0;32;", "[0;36;", "[0;31;", "[0;35;", "[0;33;", "[0;37;",
+      "[1;30;", "[1;34;", "[1;32;", "[1;36;", "[1;31;", "[1;35;", "[1;33;", "[1;37;",
+  };
+  static constexpr const char* kBackground[8] = {"40m", "44m", "42m", "46m",
+                                                 "41m", "45m", "43m", "47m"};
+  const char* prefix = (fg >= 0 && fg <= 15) ? kForeground[fg] : "[1;37;";
+  const char* suffix = (bg >= 0 && bg <= 7) ? kBackground[bg] : "40m";
+  return {esc + prefix, suffix};
+}
+
+void DisplayAt(Console& console, std::string_view shown, Colors colors, Placement placement) {
   ConsoleState& state = console.state;
   const session::CallerSession& session = console.session;
+  const int fg = common::ColorNumber(colors.fg);
+  const int bg = common::ColorNumber(colors.bg);
 
-  if (row != 0) state.cursorRow = Saturated(row);
-  if (col != 0) state.cursorCol = Saturated(col);
+  if (placement.row != 0) state.cursorRow = Saturated(placement.row);
+  if (placement.col != 0) state.cursorCol = Saturated(placement.col);
 
-  ConvertCase(text, caseMode);
+  std::string text(shown);
+  ConvertCase(text, placement.letterCase);
 
   const AnsiPair pair = AnsiColor(console, fg, bg);
   std::string coloured = Sequence(pair) + text;
-  if (blink != 0) ApplyBlink(coloured, pair, fg);
+  if (colors.blink) ApplyBlink(coloured, pair, fg);
 
   std::string plain = text;
-  if (colorCodes != 0) {
+  if (placement.colorCodes) {
     StripColorCodes(plain, PrefixScanStart(plain));
-    ExpandColorCodes(console, coloured, plain, fg, bg, blink);
+    ExpandColorCodes(console, coloured, plain, fg, bg, colors.blink);
   }
 
   state.cursorRow = static_cast<std::int16_t>(std::clamp<int>(state.cursorRow, 1, kWindowBottom));
   state.cursorCol = static_cast<std::int16_t>(std::clamp<int>(state.cursorCol, 1, 80));
 
-  if (center == 1 && plain.size() < 81) {
+  if (placement.center && plain.size() < 81) {
     const int pad = 80 - static_cast<int>(plain.size());
     state.cursorCol = static_cast<std::int16_t>(pad > 1 ? pad / 2 : 1);
   }
@@ -177,44 +200,16 @@ void Show(Console& console, std::string& text, int fg, int bg, int blink, int be
   }
 
   if (!session.localMode) {
-    if (beep != 0) output += '\x07';
+    if (placement.beep) output += '\x07';
     if (!output.empty()) console.line.SendString(output);
   }
 
   state.cursorCol = static_cast<std::int16_t>(
       std::min<int>(state.cursorCol + static_cast<int>(plain.size()), 80));
 
-  if (newLine != 0) NewLines(console, 1);
+  if (placement.newLine) NewLines(console, 1);
 
   console.screen.SetTextAttribute(platform::Attribute(15, 0));
-}
-
-}  // namespace
-
-AnsiPair AnsiColor(const Console& console, int fg, int bg) {
-  const std::string esc(1, kEsc);
-  if (!console.session.colorMode) return {esc + "[1;37;", "40m"};
-  // The PC's colour order (blue, green, red) against the ANSI order (red, green, blue).
-  static constexpr const char* kForeground[16] = {
-      "[0;30;", "[0;34;", "[0;32;", "[0;36;", "[0;31;", "[0;35;", "[0;33;", "[0;37;",
-      "[1;30;", "[1;34;", "[1;32;", "[1;36;", "[1;31;", "[1;35;", "[1;33;", "[1;37;",
-  };
-  static constexpr const char* kBackground[8] = {"40m", "44m", "42m", "46m",
-                                                 "41m", "45m", "43m", "47m"};
-  const char* prefix = (fg >= 0 && fg <= 15) ? kForeground[fg] : "[1;37;";
-  const char* suffix = (bg >= 0 && bg <= 7) ? kBackground[bg] : "40m";
-  return {esc + prefix, suffix};
-}
-
-void DisplayAt(Console& console, std::string& text, int fg, int bg, int blink, int beep, int row,
-               int col, int newLine, int center, int caseMode, int colorCodes) {
-  Show(console, text, fg, bg, blink, beep, row, col, newLine, center, caseMode, colorCodes);
-}
-
-void DisplayAt(Console& console, std::string_view text, int fg, int bg, int blink, int beep,
-               int row, int col, int newLine, int center, int caseMode, int colorCodes) {
-  std::string copy(text);
-  Show(console, copy, fg, bg, blink, beep, row, col, newLine, center, caseMode, colorCodes);
 }
 
 void NewLines(Console& console, int count) {

@@ -2,12 +2,33 @@
 // to the local screen, with the door's colour-code language inside texts.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "common/color.h"
 #include "console/console.h"
 
 namespace dalwick::console {
+
+using common::Color;
+using common::Colors;
+
+/// How DisplayAt changes the letters of a text before showing it (ASCII only).
+enum class LetterCase : std::uint8_t { kAsGiven, kUpper, kLower };
+
+/// Where and how DisplayAt shows a text. A row or column of 0 keeps the
+/// cursor's; `center` puts a text of up to 80 characters in the middle of the
+/// line; `colorCodes` interprets the door's colour-code language in the text.
+struct Placement {
+  int row = 0;
+  int col = 0;
+  bool center = false;
+  bool newLine = false;
+  bool beep = false;  // a BEL after the text, to the caller only
+  bool colorCodes = false;
+  LetterCase letterCase = LetterCase::kAsGiven;
+};
 
 /// The two halves of one ANSI colour sequence (escape, attribute, foreground; background).
 struct AnsiPair {
@@ -17,14 +38,10 @@ struct AnsiPair {
 /// The ANSI colour sequence for fg on bg; bright white on black when colour is off.
 AnsiPair AnsiColor(const Console& console, int fg, int bg);
 
-/// Shows text at (row, col) on both screens (0 keeps the cursor's row or column);
-/// the case-converted text is written back into `text`.
-void DisplayAt(Console& console, std::string& text, int fg, int bg, int blink, int beep,
-               int row, int col, int newLine, int center, int caseMode, int colorCodes);
-
-/// Shows text at (row, col) on both screens, as the overload above.
-void DisplayAt(Console& console, std::string_view text, int fg, int bg, int blink, int beep,
-               int row, int col, int newLine, int center, int caseMode, int colorCodes);
+/// Shows text on both screens in `colors`, where and as `placement` says: the
+/// same bytes go to the caller's line and to the local screen.
+void DisplayAt(Console& console, std::string_view text, Colors colors = {},
+               Placement placement = {});
 
 /// Moves down `count` lines on both screens; only the text window scrolls.
 void NewLines(Console& console, int count);

@@ -35,7 +35,7 @@ TEST_F(DisplayAtTest, SendsOnePositionedLinePerCallInTheTerminalsForm) {
     screen.Clear(0x07);
     session.ansiGraphics = c.ansi;
     session.colorMode = c.color;
-    DisplayAt(console, std::string_view("Hi"), 14, 1, 0, 0, 5, 10, 0, 0, 0, 0);
+    DisplayAt(console, "Hi", {.fg = Color::kYellow, .bg = Color::kBlue}, {.row = 5, .col = 10});
     ASSERT_EQ(line.sends.size(), 1u);
     EXPECT_EQ(line.sends[0], c.sent);
     EXPECT_EQ(console.state.cursorRow, 5);
@@ -62,7 +62,9 @@ TEST_F(DisplayAtTest, BlinkKeepsBoldNextToBlinkForBrightColours) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fg);
     line.sends.clear();
-    DisplayAt(console, std::string_view("X"), c.fg, c.bg, 1, 0, 1, 1, 0, 0, 0, 0);
+    DisplayAt(console, "X",
+              {.fg = static_cast<Color>(c.fg), .bg = static_cast<Color>(c.bg), .blink = true},
+              {.row = 1, .col = 1});
     ASSERT_EQ(line.sends.size(), 1u);
     EXPECT_EQ(line.sends[0], c.sent);
     EXPECT_EQ(screen.At(1, 1).attr, Attribute(c.fg, c.bg, true));
@@ -74,45 +76,64 @@ TEST_F(DisplayAtTest, ColourCodesColourSpansAndHideTheirMarks) {
   struct Case {
     const char* text;
     int fg;
-    std::string coloured;  // between the positioning and the final reset
-    std::string shown;     // what the screen shows from column 1
+    std::string coloured;                             // between the positioning and the final reset
+    std::string shown;                                // what the screen shows from column 1
     std::vector<std::pair<int, std::uint8_t>> attrs;  // column, attribute
   };
   const Case cases[] = {
-      {"A @B@ C", 15,
+      {"A @B@ C",
+       15,
        e + "[1;37;40mA " + e + "[0m" + e + "[1;36;40mB" + e + "[0m" + e + "[1;37;40m C",
        "A B C",
        {{1, Attribute(15, 0)}, {3, Attribute(11, 0)}, {4, Attribute(15, 0)}}},
-      {" Press (%}ENTER}) to Continue ", 15,
+      {" Press (%}ENTER}) to Continue ",
+       15,
        e + "[1;37;40m Press (" + e + "[0m" + e + "[1;37;40m" + e + "[5;37;40mENTER" + e + "[0m" +
            e + "[1;37;40m) to Continue ",
        " Press (ENTER) to Continue ",
        {{2, Attribute(15, 0)}, {9, Attribute(15, 0, true)}, {14, Attribute(15, 0)}}},
-      {"a *@b@", 7, e + "[0;37;40ma " + e + "[0m" + e + "[0;36;40mb" + e + "[0m" + e + "[0;37;40m",
-       "a b", {{3, Attribute(3, 0)}}},
-      {"%*^x^", 7, e + "[0;37;40m" + e + "[0m" + e + "[5;31;40mx" + e + "[0m" + e + "[0;37;40m", "x",
+      {"a *@b@",
+       7,
+       e + "[0;37;40ma " + e + "[0m" + e + "[0;36;40mb" + e + "[0m" + e + "[0;37;40m",
+       "a b",
+       {{3, Attribute(3, 0)}}},
+      {"%*^x^",
+       7,
+       e + "[0;37;40m" + e + "[0m" + e + "[5;31;40mx" + e + "[0m" + e + "[0;37;40m",
+       "x",
        {{1, Attribute(4, 0, true)}}},
-      {"*%|x|", 7, e + "[0;37;40m" + e + "[0m" + e + "[5;35;40mx" + e + "[0m" + e + "[0;37;40m", "x",
+      {"*%|x|",
+       7,
+       e + "[0;37;40m" + e + "[0m" + e + "[5;35;40mx" + e + "[0m" + e + "[0;37;40m",
+       "x",
        {{1, Attribute(5, 0, true)}}},
-      {"%{x{y", 7,
-       e + "[0;37;40m" + e + "[0m" + e + "[1;33;40m" + e + "[5;33;40mx" + e + "[0m" + e + "[0;37;40my", "xy",
+      {"%{x{y",
+       7,
+       e + "[0;37;40m" + e + "[0m" + e + "[1;33;40m" + e + "[5;33;40mx" + e + "[0m" + e +
+           "[0;37;40my",
+       "xy",
        {{1, Attribute(14, 0, true)}, {2, Attribute(7, 0)}}},
       {"50@ off", 7, e + "[0;37;40m50@ off", "50@ off", {{3, Attribute(7, 0)}}},
-      {"~1~`2`", 7,
-       e + "[0;37;40m" + e + "[0m" + e + "[1;34;40m1" + e + "[0m" + e + "[0;37;40m" + e + "[0m" + e +
-           "[1;32;40m2" + e + "[0m" + e + "[0;37;40m",
-       "12", {{1, Attribute(9, 0)}, {2, Attribute(10, 0)}}},
-      {"@a@ @b@ @", 7,
-       e + "[0;37;40m" + e + "[0m" + e + "[1;36;40ma" + e + "[0m" + e + "[0;37;40m " + e + "[0m" + e +
-           "[1;36;40mb" + e + "[0m" + e + "[0;37;40m @",
-       "a b @", {{1, Attribute(11, 0)}, {3, Attribute(11, 0)}, {5, Attribute(7, 0)}}},
+      {"~1~`2`",
+       7,
+       e + "[0;37;40m" + e + "[0m" + e + "[1;34;40m1" + e + "[0m" + e + "[0;37;40m" + e + "[0m" +
+           e + "[1;32;40m2" + e + "[0m" + e + "[0;37;40m",
+       "12",
+       {{1, Attribute(9, 0)}, {2, Attribute(10, 0)}}},
+      {"@a@ @b@ @",
+       7,
+       e + "[0;37;40m" + e + "[0m" + e + "[1;36;40ma" + e + "[0m" + e + "[0;37;40m " + e + "[0m" +
+           e + "[1;36;40mb" + e + "[0m" + e + "[0;37;40m @",
+       "a b @",
+       {{1, Attribute(11, 0)}, {3, Attribute(11, 0)}, {5, Attribute(7, 0)}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     line.sends.clear();
     screen.Clear(0x07);
     console.state.cursorCol = 1;
-    DisplayAt(console, std::string_view(c.text), c.fg, 0, 0, 0, 1, 1, 0, 0, 0, 1);
+    DisplayAt(console, c.text, {.fg = static_cast<Color>(c.fg)},
+              {.row = 1, .col = 1, .colorCodes = true});
     ASSERT_EQ(line.sends.size(), 1u);
     EXPECT_EQ(line.sends[0], e + "[1;1f" + c.coloured + e + "[0m");
     const std::string shown = c.shown;
@@ -130,12 +151,13 @@ TEST_F(DisplayAtTest, EveryMarkerHasItsBrightAndDimColour) {
     char marker;
     int bright;
   };
-  const Case cases[] = {{'@', 11}, {'^', 12}, {'|', 13}, {'{', 14},
-                        {'}', 15}, {'~', 9},  {'`', 10}};
+  const Case cases[] = {{'@', 11}, {'^', 12}, {'|', 13}, {'{', 14}, {'}', 15}, {'~', 9}, {'`', 10}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.marker);
     const std::string m(1, c.marker);
-    DisplayAt(console, "x" + m + "y" + m + " *" + m + "z" + m, 7, 1, 0, 0, 1, 1, 0, 0, 0, 1);
+    DisplayAt(console, "x" + m + "y" + m + " *" + m + "z" + m,
+              {.fg = Color::kLightGrey, .bg = Color::kBlue},
+              {.row = 1, .col = 1, .colorCodes = true});
     EXPECT_EQ(Row(1, 1, 4), "xy z");
     EXPECT_EQ(screen.At(1, 2).attr, Attribute(c.bright, 1));
     EXPECT_EQ(screen.At(1, 4).attr, Attribute(c.bright - 8, 1));
@@ -144,14 +166,14 @@ TEST_F(DisplayAtTest, EveryMarkerHasItsBrightAndDimColour) {
 }
 
 TEST_F(DisplayAtTest, ColourCodesAreLeftAloneWhenNotAskedFor) {
-  DisplayAt(console, std::string_view("A @B@ C"), 15, 0, 0, 0, 1, 1, 0, 0, 0, 0);
+  DisplayAt(console, "A @B@ C", {}, {.row = 1, .col = 1});
   EXPECT_EQ(line.sends.at(0), kEsc + "[1;1f" + kEsc + "[1;37;40mA @B@ C" + kEsc + "[0m");
   EXPECT_EQ(console.state.cursorCol, 8);
 }
 
 TEST_F(DisplayAtTest, ColourOffSendsThePlainTextOfColourCodes) {
   session.colorMode = false;
-  DisplayAt(console, std::string_view("A *@B@ C"), 15, 0, 0, 0, 2, 3, 0, 0, 0, 1);
+  DisplayAt(console, "A *@B@ C", {}, {.row = 2, .col = 3, .colorCodes = true});
   EXPECT_EQ(line.sends.at(0), kEsc + "[2;3fA B C" + kEsc + "[0m");
 }
 
@@ -164,18 +186,20 @@ TEST_F(DisplayAtTest, CentresOnTheEightyColumnLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);
     line.sends.clear();
-    DisplayAt(console, std::string(c.length, 'x'), 7, 0, 0, 0, 3, 5, 0, 1, 0, 0);
+    DisplayAt(console, std::string(c.length, 'x'), {.fg = Color::kLightGrey},
+              {.row = 3, .col = 5, .center = true});
     EXPECT_EQ(line.sends.at(0).substr(0, 5 + std::to_string(c.col).size()),
               kEsc + "[3;" + std::to_string(c.col) + "f");
   }
   // Too long to centre: it stays where it was asked for.
   line.sends.clear();
-  DisplayAt(console, std::string(81, 'x'), 7, 0, 0, 0, 3, 5, 0, 1, 0, 0);
+  DisplayAt(console, std::string(81, 'x'), {.fg = Color::kLightGrey},
+            {.row = 3, .col = 5, .center = true});
   EXPECT_EQ(line.sends.at(0).substr(0, 6), kEsc + "[3;5f");
   // The length that counts is the one shown, without the colour marks.
   line.sends.clear();
-  DisplayAt(console, std::string_view(" Press (%}ENTER}) to Continue "), 15, 0, 0, 0, 23, 1, 0, 1,
-            0, 1);
+  DisplayAt(console, " Press (%}ENTER}) to Continue ", {},
+            {.row = 23, .col = 1, .center = true, .colorCodes = true});
   EXPECT_EQ(line.sends.at(0).substr(0, 8), kEsc + "[23;26f");
 }
 
@@ -184,17 +208,21 @@ TEST_F(DisplayAtTest, ClampsTheCursorIntoTheTextWindow) {
     int row, col;
     int wantRow, wantCol;
   };
-  const Case cases[] = {{-3, -5, 1, 1},          {30, 99, 23, 80},       {24, 1, 23, 1},
-                        {23, 80, 23, 80},        {40000, 70000, 23, 80}, {-40000, -70000, 1, 1},
+  const Case cases[] = {{-3, -5, 1, 1},
+                        {30, 99, 23, 80},
+                        {24, 1, 23, 1},
+                        {23, 80, 23, 80},
+                        {40000, 70000, 23, 80},
+                        {-40000, -70000, 1, 1},
                         {65536 + 5, 65536 + 9, 23, 80}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.col));
     line.sends.clear();
     Paint(24, 25, '=', Attribute(0, 7));
-    DisplayAt(console, std::string_view(), 7, 0, 0, 0, c.row, c.col, 0, 0, 0, 0);
+    DisplayAt(console, "", {.fg = Color::kLightGrey}, {.row = c.row, .col = c.col});
     EXPECT_EQ(line.sends.at(0), kEsc + "[" + std::to_string(c.wantRow) + ";" +
-                                    std::to_string(c.wantCol) + "f" + kEsc + "[0;37;40m" +
-                                    kEsc + "[0m");
+                                    std::to_string(c.wantCol) + "f" + kEsc + "[0;37;40m" + kEsc +
+                                    "[0m");
     EXPECT_EQ(console.state.cursorRow, c.wantRow);
     EXPECT_EQ(console.state.cursorCol, c.wantCol);
     EXPECT_EQ(screen.RowText(24), std::string(80, '='));
@@ -202,10 +230,10 @@ TEST_F(DisplayAtTest, ClampsTheCursorIntoTheTextWindow) {
 }
 
 TEST_F(DisplayAtTest, ZeroRowAndColumnContinueWhereTheLastTextEnded) {
-  DisplayAt(console, std::string_view("abc"), 7, 0, 0, 0, 4, 78, 0, 0, 0, 0);
+  DisplayAt(console, "abc", {.fg = Color::kLightGrey}, {.row = 4, .col = 78});
   EXPECT_EQ(console.state.cursorCol, 80);  // 78 + 3 stops at 80
-  DisplayAt(console, std::string_view("Hello"), 7, 0, 0, 0, 6, 1, 0, 0, 0, 0);
-  DisplayAt(console, std::string_view(" there"), 7, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  DisplayAt(console, "Hello", {.fg = Color::kLightGrey}, {.row = 6, .col = 1});
+  DisplayAt(console, " there", {.fg = Color::kLightGrey});
   EXPECT_EQ(line.sends.back().substr(0, 6), kEsc + "[6;6f");
   EXPECT_EQ(Row(6, 1, 12), "Hello there ");
   EXPECT_EQ(console.state.cursorCol, 12);
@@ -213,31 +241,34 @@ TEST_F(DisplayAtTest, ZeroRowAndColumnContinueWhereTheLastTextEnded) {
 
 TEST_F(DisplayAtTest, AFullWidthPlainLineLeavesTheNextLineWhereItIsAskedFor) {
   session.ansiGraphics = false;
-  DisplayAt(console, std::string(80, '='), 7, 0, 0, 0, 5, 1, 0, 0, 0, 0);
-  DisplayAt(console, std::string_view("next"), 7, 0, 0, 0, 6, 1, 0, 0, 0, 0);
+  DisplayAt(console, std::string(80, '='), {.fg = Color::kLightGrey}, {.row = 5, .col = 1});
+  DisplayAt(console, "next", {.fg = Color::kLightGrey}, {.row = 6, .col = 1});
   EXPECT_EQ(Row(6, 1, 4), "next");
   EXPECT_EQ(screen.RowText(7), std::string(80, ' '));
 }
 
-TEST_F(DisplayAtTest, ConvertsCaseAndWritesTheTextBack) {
+TEST_F(DisplayAtTest, ConvertsTheCaseOfWhatItShowsOnly) {
   struct Case {
-    int mode;
+    LetterCase letterCase;
     const char* want;
   };
-  const Case cases[] = {{1, "ABC \x84XYZ 1"}, {-1, "abc \x84xyz 1"}, {0, "aBc \x84XyZ 1"},
-                        {2, "aBc \x84XyZ 1"}};
+  const Case cases[] = {{LetterCase::kUpper, "ABC \x84XYZ 1"},
+                        {LetterCase::kLower, "abc \x84xyz 1"},
+                        {LetterCase::kAsGiven, "aBc \x84XyZ 1"}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.mode);
-    std::string text = "aBc \x84XyZ 1";
-    DisplayAt(console, text, 7, 0, 0, 0, 1, 1, 0, 0, c.mode, 0);
-    EXPECT_EQ(text, c.want);
+    SCOPED_TRACE(c.want);
+    const std::string text = "aBc \x84XyZ 1";
+    line.sends.clear();
+    DisplayAt(console, text, {.fg = Color::kLightGrey},
+              {.row = 1, .col = 1, .letterCase = c.letterCase});
     EXPECT_EQ(Row(1, 1, 10), c.want);
+    EXPECT_EQ(line.sends.at(0), kEsc + "[1;1f" + kEsc + "[0;37;40m" + c.want + kEsc + "[0m");
   }
 }
 
 TEST_F(DisplayAtTest, BeepGoesToTheCallerOnly) {
   session.ansiGraphics = false;
-  DisplayAt(console, std::string_view("Hey"), 7, 0, 0, 1, 1, 1, 0, 0, 0, 0);
+  DisplayAt(console, "Hey", {.fg = Color::kLightGrey}, {.row = 1, .col = 1, .beep = true});
   ASSERT_EQ(line.sends.size(), 1u);
   EXPECT_EQ(line.sends[0], "Hey\x07");
   EXPECT_EQ(screen.BellCount(), 0);
@@ -245,21 +276,22 @@ TEST_F(DisplayAtTest, BeepGoesToTheCallerOnly) {
 
 TEST_F(DisplayAtTest, LocalModeSendsNothingAndDisplayOffShowsNothing) {
   session.localMode = true;
-  DisplayAt(console, std::string_view("one"), 7, 0, 0, 1, 2, 1, 1, 0, 0, 0);
+  DisplayAt(console, "one", {.fg = Color::kLightGrey},
+            {.row = 2, .col = 1, .newLine = true, .beep = true});
   EXPECT_TRUE(line.sends.empty());
   EXPECT_EQ(Row(2, 1, 3), "one");
 
   session.localMode = false;
   session.screenDisplay = false;
   const std::string before = screen.RowText(4);
-  DisplayAt(console, std::string_view("two"), 7, 0, 0, 0, 4, 1, 0, 0, 0, 0);
+  DisplayAt(console, "two", {.fg = Color::kLightGrey}, {.row = 4, .col = 1});
   EXPECT_EQ(screen.RowText(4), before);
   ASSERT_EQ(line.sends.size(), 1u);
   EXPECT_EQ(line.sends[0], kEsc + "[4;1f" + kEsc + "[0;37;40mtwo" + kEsc + "[0m");
 }
 
 TEST_F(DisplayAtTest, NewLineAfterTheText) {
-  DisplayAt(console, std::string_view("x"), 7, 0, 0, 0, 5, 9, 1, 0, 0, 0);
+  DisplayAt(console, "x", {.fg = Color::kLightGrey}, {.row = 5, .col = 9, .newLine = true});
   ASSERT_EQ(line.sends.size(), 2u);
   EXPECT_EQ(line.sends[1], "\r\n");
   EXPECT_EQ(console.state.cursorRow, 6);
@@ -280,8 +312,11 @@ TEST_F(DisplayAtTest, AnyMixOfMarksShowsWhatTheCursorCounts) {
     line.sends.clear();
     screen.Clear(0x07);
     for (int c = 1; c <= 80; ++c) screen.Put(1, c, platform::Cell{0xFA, 0x07});
-    DisplayAt(console, std::string_view(text), static_cast<int>(random() % 16),
-              static_cast<int>(random() % 8), static_cast<int>(random() % 2), 0, 1, 1, 0, 0, 0, 1);
+    DisplayAt(console, text,
+              {.fg = static_cast<Color>(random() % 16),
+               .bg = static_cast<Color>(random() % 8),
+               .blink = random() % 2 != 0},
+              {.row = 1, .col = 1, .colorCodes = true});
     ASSERT_EQ(line.sends.size(), 1u);
     EXPECT_EQ(line.sends[0].substr(0, 6), kEsc + "[1;1f");
     EXPECT_EQ(line.sends[0].substr(line.sends[0].size() - 4), kEsc + "[0m");
@@ -314,11 +349,16 @@ TEST(StripColorCodes, RemovesThePrefixesAndKeepsTheMarkers) {
     const char* out;
   };
   const Case cases[] = {
-      {"%*@a@", 1, "@a@"},         {"*%^x^", 1, "^x^"},
-      {"*@a@ %~b~", 1, "@a@ ~b~"}, {"5*3 and 50%", 1, "5*3 and 50%"},
-      {"a%", 1, "a%"},             {"%*%@", 1, "%@"},
-      {"**{x{", 1, "*{x{"},        {"x *|y| %`z`", 3, "x |y| `z`"},
-      {"*@a *@", 4, "*@a @"},      {"", 1, ""},
+      {"%*@a@", 1, "@a@"},
+      {"*%^x^", 1, "^x^"},
+      {"*@a@ %~b~", 1, "@a@ ~b~"},
+      {"5*3 and 50%", 1, "5*3 and 50%"},
+      {"a%", 1, "a%"},
+      {"%*%@", 1, "%@"},
+      {"**{x{", 1, "*{x{"},
+      {"x *|y| %`z`", 3, "x |y| `z`"},
+      {"*@a *@", 4, "*@a @"},
+      {"", 1, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
@@ -338,7 +378,7 @@ TEST_F(NewLinesTest, ScrollsOnlyTheTextWindowAndSendsExtraLinesAtTheBottom) {
     int endRow;
   };
   const Case cases[] = {
-      {22, 3, "", 5, 23}, {22, 3, "\r", 3, 23}, {10, 2, "", 2, 12},
+      {22, 3, "", 5, 23},  {22, 3, "\r", 3, 23}, {10, 2, "", 2, 12},
       {23, 1, "Y", 2, 23}, {5, 0, "", 0, 5},     {5, -1, "", 0, 5},
   };
   for (const Case& c : cases) {
@@ -357,8 +397,8 @@ TEST_F(NewLinesTest, ScrollsOnlyTheTextWindowAndSendsExtraLinesAtTheBottom) {
 
 TEST_F(NewLinesTest, TheStatusRowsStayWhenTheWindowScrolls) {
   Paint(1, 23, '.', Attribute(7, 0));
-  DisplayAt(console, std::string_view("top"), 7, 0, 0, 0, 1, 1, 0, 0, 0, 0);
-  DisplayAt(console, std::string_view("bottom"), 7, 0, 0, 0, 23, 1, 0, 0, 0, 0);
+  DisplayAt(console, "top", {.fg = Color::kLightGrey}, {.row = 1, .col = 1});
+  DisplayAt(console, "bottom", {.fg = Color::kLightGrey}, {.row = 23, .col = 1});
   Paint(24, 25, '=', Attribute(0, 7));
   NewLines(console, 2);
   EXPECT_EQ(Row(21, 1, 6), "bottom");
@@ -370,7 +410,7 @@ TEST_F(NewLinesTest, TheStatusRowsStayWhenTheWindowScrolls) {
 
 TEST_F(NewLinesTest, LocalModeScrollsTheScreenButSendsNothing) {
   session.localMode = true;
-  DisplayAt(console, std::string_view("last"), 7, 0, 0, 0, 23, 1, 0, 0, 0, 0);
+  DisplayAt(console, "last", {.fg = Color::kLightGrey}, {.row = 23, .col = 1});
   NewLines(console, 1);
   EXPECT_TRUE(line.sends.empty());
   EXPECT_EQ(Row(22, 1, 4), "last");
@@ -382,8 +422,8 @@ TEST_F(ClearScreenTest, FoldsTheBackgroundAndClearsBothScreens) {
   struct Case {
     int bg, folded;
   };
-  const Case cases[] = {{0, 0}, {3, 3}, {9, 1}, {15, 7}, {17, 1}, {26, 2}, {31, 7}, {32, 0},
-                        {40, 0}};
+  const Case cases[] = {{0, 0},  {3, 3},  {9, 1},  {15, 7}, {17, 1},
+                        {26, 2}, {31, 7}, {32, 0}, {40, 0}};
   const char* kAnsiBg[8] = {"40m", "44m", "42m", "46m", "41m", "45m", "43m", "47m"};
   session.nodeNumber = 3;
   for (const Case& c : cases) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/program_exit.h"
-#include "console/clreol.h"
+#include "console/clear_to_eol.h"
 #include "console/delay.h"
 #include "console/display.h"
 #include "console/status_line.h"
@@ -32,7 +32,8 @@ constexpr int kEsc = 27;
 
 // Ends the session after a time-limit message, with the closing screen.
 [[noreturn]] void EndAfterMessage(Console& console, std::string_view text) {
-  DisplayAt(console, text, 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+  DisplayAt(console, text, {.fg = Color::kLightRed},
+            {.center = true, .newLine = true, .beep = true});
   Delay(console.clock, 3);
   EndWithMode(console, "Y");
 }
@@ -100,12 +101,12 @@ platform::PortSettings SessionPortSettings(const Console& console) {
   return settings;
 }
 
-void CheckTimeLimits(Console& console, std::int32_t& lastKeyTime) {
+void CheckTimeLimits(Console& console) {
   session::CallerSession& s = console.session;
   ConsoleState& st = console.state;
-  if (lastKeyTime < 1) lastKeyTime = SecondsOfDay(console);
+  if (st.lastKeyTime < 1) st.lastKeyTime = SecondsOfDay(console);
   // Idle time counts across midnight: a caller idle since 23:58 is idle at 00:03.
-  const std::int32_t idle = SecondsBetween(lastKeyTime, SecondsOfDay(console));
+  const std::int32_t idle = SecondsBetween(st.lastKeyTime, SecondsOfDay(console));
   if (st.keyboardTimeout < 60) st.keyboardTimeout = 300;
 
   if (idle > st.keyboardTimeout) {
@@ -129,7 +130,8 @@ void CheckTimeLimits(Console& console, std::int32_t& lastKeyTime) {
     const int answer = console.line.OpenPort(SessionPortSettings(console));
     if (s.useFossil && answer != platform::kFossilSignature) {
       ClearScreen(console, 0);
-      DisplayAt(console, "Fossil driver not initialized!", 12, 0, 1, 0, 10, 0, 1, 1, 0, 0);
+      DisplayAt(console, "Fossil driver not initialized!", {.fg = Color::kLightRed, .blink = true},
+                {.row = 10, .center = true, .newLine = true});
       Delay(console.clock, 5);
       EndWithMode(console, "Y");
     }
@@ -139,13 +141,12 @@ void CheckTimeLimits(Console& console, std::int32_t& lastKeyTime) {
   }
 }
 
-const std::string& InputField(Console& console, int maxLen, std::int32_t timeOut, int fg, int bg,
-                              int autoEnter, std::string_view prompt, int promptFg, int promptBg,
-                              int row, int col, int echo) {
+std::string InputField(Console& console, const Field& field, const Prompt& prompt) {
   session::CallerSession& s = console.session;
   ConsoleState& st = console.state;
-  const bool echoOn = echo == 1;
-  const std::int32_t limit = std::abs(timeOut);
+  const bool echoOn = field.echo;
+  const int maxLen = field.maxLen;
+  const std::int32_t limit = static_cast<std::int32_t>(std::abs(field.timeOut.count()));
 
   console.screen.ShowCursor(true);
   st.inputResult.clear();
@@ -155,13 +156,14 @@ const std::string& InputField(Console& console, int maxLen, std::int32_t timeOut
   std::size_t wrappedTotal = 0;
   std::string answer;
 
-  DisplayAt(console, prompt, promptFg, promptBg, 0, 0, row, col, 0, 0, 0, 1);
+  DisplayAt(console, prompt.text, prompt.colors,
+            {.row = prompt.row, .col = prompt.col, .colorCodes = true});
   // Where the answer's first line begins: after the prompt, wherever that stands.
   const int startCol = st.cursorCol;
 
   bool statusDrawn = false;
   for (;;) {
-    CheckTimeLimits(console, st.lastKeyTime);
+    CheckTimeLimits(console);
 
     const std::int32_t now = SecondsOfDay(console);
     if (now % 30 == 0) {
@@ -196,7 +198,7 @@ const std::string& InputField(Console& console, int maxLen, std::int32_t timeOut
         st.cursorCol =
             static_cast<std::int16_t>(answer.size() + (wrapped.size() == 1 ? startCol : 1));
         st.cursorRow = static_cast<std::int16_t>(st.cursorRow - 1);
-        DisplayAt(console, "", 15, 0, 0, 0, st.cursorRow, st.cursorCol, 0, 0, 0, 0);
+        DisplayAt(console, "", {}, {.row = st.cursorRow, .col = st.cursorCol});
         wrapped.pop_back();
         wrappedTotal = 0;
         for (const std::string& w : wrapped) wrappedTotal += w.size();
@@ -207,11 +209,11 @@ const std::string& InputField(Console& console, int maxLen, std::int32_t timeOut
       st.lastKeyTime = SecondsOfDay(console);
       const bool full =
           maxLen > 0 && answer.size() + wrappedTotal == static_cast<std::size_t>(maxLen);
-      if (full && autoEnter == 0) {
-        DisplayAt(console, "", 15, 0, 0, 1, 0, 0, 0, 0, 0, 0);
+      if (full && !field.autoEnter) {
+        DisplayAt(console, "", {}, {.beep = true});
       } else {
         const char ch = static_cast<char>(Printable(localChar) ? localChar : remote);
-        if (echoOn) DisplayAt(console, std::string_view(&ch, 1), fg, bg, 0, 0, 0, 0, 0, 0, 0, 0);
+        if (echoOn) DisplayAt(console, std::string_view(&ch, 1), field.colors);
         answer += ch;
         if (st.cursorCol > 79 && static_cast<int>(wrapped.size()) < kMaxWrappedLines) {
           const std::size_t blank = answer.rfind(' ');
@@ -220,12 +222,12 @@ const std::string& InputField(Console& console, int maxLen, std::int32_t timeOut
             wrapped.push_back(answer.substr(0, blank + 1));
             wrappedTotal += wrapped.back().size();
             st.cursorCol = static_cast<std::int16_t>(st.cursorCol - word.size());
-            DisplayAt(console, std::string(word.size(), ' '), fg, bg, 0, 0, 0, 0, 1, 0, 0, 0);
-            DisplayAt(console, word, fg, bg, 0, 0, 0, 0, 0, 0, 0, 0);
+            DisplayAt(console, std::string(word.size(), ' '), field.colors, {.newLine = true});
+            DisplayAt(console, word, field.colors);
             answer = word;
           }
         }
-        if (maxLen > 0 && autoEnter == 1 &&
+        if (maxLen > 0 && field.autoEnter &&
             answer.size() + wrappedTotal >= static_cast<std::size_t>(maxLen)) {
           done = true;
         }
@@ -274,14 +276,15 @@ void PressEnter(Console& console) {
   const std::int16_t row = st.cursorRow, col = st.cursorCol;
   if (ansi) {
     ClearToEol(console, 23, 1, 0);
-    DisplayAt(console, " Press (%}ENTER}) to Continue ", 12, 0, 0, 0, 23, 1, 0, 1, 0, 1);
+    DisplayAt(console, " Press (%}ENTER}) to Continue ", {.fg = Color::kLightRed},
+              {.row = 23, .col = 1, .center = true, .colorCodes = true});
   } else {
     if (st.cursorRow < 23) NewLines(console, 1);
-    DisplayAt(console, std::string(27, ' ') + " Press (ENTER) to Continue ", 15, 0, 0, 0, 0, 0, 0,
-              0, 0, 0);
+    DisplayAt(console, std::string(27, ' ') + " Press (ENTER) to Continue ");
   }
   st.noNewLineOnce = true;
-  InputField(console, 80, 0, 0, 0, 0, "", 11, 0, 0, 0, 0);
+  InputField(console, {.maxLen = 80, .colors = {.fg = Color::kBlack}, .echo = false},
+             {.colors = {.fg = Color::kLightCyan}});
   if (ansi) {
     ClearToEol(console, 23, 1, 0);
     st.cursorRow = row;
@@ -299,15 +302,17 @@ void PressEnterOrExit(Console& console) {
   }
   const std::int16_t row = st.cursorRow, col = st.cursorCol;
   if (ansi) {
-    DisplayAt(console, " Press (%}ENTER}) to Continue or (%}E}) to Exit ", 12, 0, 0, 0, 23, 1, 0, 1,
-              0, 1);
+    DisplayAt(console, " Press (%}ENTER}) to Continue or (%}E}) to Exit ", {.fg = Color::kLightRed},
+              {.row = 23, .col = 1, .center = true, .colorCodes = true});
   } else {
     if (st.cursorRow < 23) NewLines(console, 1);
-    DisplayAt(console, std::string(20, ' ') + "Press (ENTER) to Continue or (E) to Exit", 15, 0, 0,
-              0, 0, 0, 1, 0, 0, 0);
+    DisplayAt(console, std::string(20, ' ') + "Press (ENTER) to Continue or (E) to Exit", {},
+              {.newLine = true});
   }
   st.noNewLineOnce = true;
-  InputField(console, 1, 0, 10, 0, 1, "", 11, 0, 0, 0, 0);
+  InputField(console,
+             {.maxLen = 1, .colors = {.fg = Color::kLightGreen}, .autoEnter = true, .echo = false},
+             {.colors = {.fg = Color::kLightCyan}});
   if (ansi) {
     ClearToEol(console, 23, 1, 0);
     st.cursorRow = row;

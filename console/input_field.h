@@ -2,14 +2,40 @@
 // and the two pause prompts built on it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "common/color.h"
 #include "console/console.h"
 #include "platform/line.h"
 
 namespace dalwick::console {
+
+using common::Color;
+using common::Colors;
+
+/// The answer a field takes. A maxLen of 0 sets no limit (wrapped lines count
+/// towards it); a timeOut of 0 none. With autoEnter the field ends by itself
+/// at maxLen, without it further keys are refused with a beep; without echo
+/// the typing stays invisible.
+struct Field {
+  int maxLen = 0;
+  std::chrono::seconds timeOut{0};
+  Colors colors{};  // of the echoed characters
+  bool autoEnter = false;
+  bool echo = true;
+};
+
+/// What a field shows first, with colour codes interpreted; a row or column of
+/// 0 keeps the cursor's.
+struct Prompt {
+  std::string_view text{};
+  Colors colors{};
+  int row = 0;
+  int col = 0;
+};
 
 /// Seconds since midnight on the console's clock.
 std::int32_t SecondsOfDay(const Console& console);
@@ -25,17 +51,16 @@ int KeyCode(Console& console, std::string_view key);
 /// The port settings of the session (port, IRQ, FOSSIL), as start-up opens it.
 platform::PortSettings SessionPortSettings(const Console& console);
 
-/// Shows the prompt and reads an answer into state.inputResult ("-1" when the
-/// field's time-out ran out); watches carrier, idleness and the time limit,
-/// refreshes the status line at each full and half minute and hands local
-/// sysop keys on. Returns the answer.
-const std::string& InputField(Console& console, int maxLen, std::int32_t timeOut, int fg, int bg,
-                              int autoEnter, std::string_view prompt, int promptFg, int promptBg,
-                              int row, int col, int echo);
+/// Shows the prompt and reads an answer ("-1" when the field's time-out ran
+/// out), kept in state.inputResult too; watches carrier, idleness and the time
+/// limit, refreshes the status line at each full and half minute and hands
+/// local sysop keys on. Returns the answer.
+std::string InputField(Console& console, const Field& field, const Prompt& prompt = {});
 
-/// Ends the session when the keyboard has been idle too long or the caller's
-/// time is used up, and reopens the port in the idle windows.
-void CheckTimeLimits(Console& console, std::int32_t& lastKeyTime);
+/// Ends the session when the keyboard has been idle too long (since
+/// state.lastKeyTime) or the caller's time is used up, and reopens the port in
+/// the idle windows.
+void CheckTimeLimits(Console& console);
 
 /// " Press (ENTER) to Continue " on row 23, waiting for Enter.
 void PressEnter(Console& console);

@@ -59,7 +59,12 @@ struct FieldFixture : ::testing::Test {
   // Runs the field; "ended:<how>" when the session ended inside it.
   std::string Field(int maxLen, int timeOut, int autoEnter, int echo = 1) {
     try {
-      return InputField(console, maxLen, timeOut, 15, 0, autoEnter, "", 11, 0, 0, 0, echo);
+      return InputField(console,
+                        {.maxLen = maxLen,
+                         .timeOut = std::chrono::seconds(timeOut),
+                         .autoEnter = autoEnter == 1,
+                         .echo = echo == 1},
+                        {.colors = {.fg = Color::kLightCyan}});
     } catch (const common::ProgramExit&) {
       return "ended:" + endedWith;
     }
@@ -333,7 +338,9 @@ TEST_F(FieldFixture, BackspaceIntoTheFirstLineOfAFieldWithAPrompt) {
   // "bbbbbb" passes column 79 and wraps; seven backspaces take it and the
   // blank before it back, and the "c" goes where that blank stood.
   line.Type(head + "bbbbbb" + std::string(7, '\b') + "c\r");
-  EXPECT_EQ(InputField(console, 0, 0, 15, 0, 0, ">> ", 11, 0, 3, 1, 1), head.substr(0, 69) + "c");
+  EXPECT_EQ(InputField(console, {},
+                       {.text = ">> ", .colors = {.fg = Color::kLightCyan}, .row = 3, .col = 1}),
+            head.substr(0, 69) + "c");
   EXPECT_EQ(screen.RowText(3).substr(0, 74), ">> " + head.substr(0, 69) + "c ");
 }
 

@@ -3,10 +3,11 @@
 #include "door/door_flow.h"
 
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <optional>
 
-#include "console/clreol.h"
+#include "console/clear_to_eol.h"
 #include "console/delay.h"
 #include "console/display.h"
 #include "console/error_handler.h"
@@ -19,6 +20,9 @@
 #include "session/startup.h"
 
 namespace dalwick::door {
+
+using console::Color;
+
 namespace {
 
 void Welcome(session::SessionContext& ctx) {
@@ -26,15 +30,15 @@ void Welcome(session::SessionContext& ctx) {
   const session::CallerSession& s = ctx.record();
   console::ClearScreen(console, 0);
   console::NewLines(console, 1);
-  console::DisplayAt(console, GreetingText(console.clock.Now().hour, s.firstName), 15, 0, 0, 0, 1,
-                     1, 1, 0, 0, 0);
+  console::DisplayAt(console, GreetingText(console.clock.Now().hour, s.firstName), {},
+                     {.row = 1, .col = 1, .newLine = true});
   console::NewLines(console, 1);
   for (const std::string& line : BannerLines()) {
-    console::DisplayAt(console, line, 12, 0, 0, 0, 0, 0, 1, 1, 0, 0);
+    console::DisplayAt(console, line, {.fg = Color::kLightRed}, {.center = true, .newLine = true});
   }
   console::NewLines(console, 1);
-  console::DisplayAt(console, s.bbsName + "'s Private File Delivery System!", 15, 0, 0, 0, 0, 0, 1,
-                     1, 0, 0);
+  console::DisplayAt(console, s.bbsName + "'s Private File Delivery System!", {},
+                     {.center = true, .newLine = true});
   console::PressEnter(console);
   console::ClearScreen(console, 0);
 }
@@ -53,14 +57,14 @@ void OpenFlagFile(session::SessionContext& ctx, std::ifstream& file) {
 }
 
 void ShowFlag(console::Console& console, const common::CallerFlag& flag) {
-  console::DisplayAt(console, "Caller Flag Found!", 15, 0, 0, 0, 2, 2, 1, 0, 0, 0);
-  console::DisplayAt(console, std::string(78, '-'), 15, 0, 0, 0, 3, 2, 1, 0, 0, 0);
+  console::DisplayAt(console, "Caller Flag Found!", {}, {.row = 2, .col = 2, .newLine = true});
+  console::DisplayAt(console, std::string(78, '-'), {}, {.row = 3, .col = 2, .newLine = true});
   int row = 4;
   for (const std::string* line :
        {&flag.callerName, &flag.createdLine, &flag.filePath, &flag.comments}) {
-    console::DisplayAt(console, *line, 15, 0, 0, 0, row++, 2, 1, 0, 0, 0);
+    console::DisplayAt(console, *line, {}, {.row = row++, .col = 2, .newLine = true});
   }
-  console::DisplayAt(console, std::string(78, '-'), 15, 0, 0, 0, 8, 2, 1, 0, 0, 0);
+  console::DisplayAt(console, std::string(78, '-'), {}, {.row = 8, .col = 2, .newLine = true});
 }
 
 [[noreturn]] void FlagFound(session::SessionContext& ctx, DoorParts& parts, std::ifstream& file,
@@ -70,8 +74,9 @@ void ShowFlag(console::Console& console, const common::CallerFlag& flag) {
   const std::string prompt =
       ctx.record().firstName + ", Do You Want To Download This File? <Y/n>: ";
   for (;;) {
-    const std::string answer =
-        session::UpperCase(console::InputField(console, 1, 180, 15, 0, 1, prompt, 13, 0, 10, 2, 1));
+    const std::string answer = session::UpperCase(console::InputField(
+        console, {.maxLen = 1, .timeOut = std::chrono::seconds(180), .autoEnter = true},
+        {.text = prompt, .colors = {.fg = Color::kLightMagenta}, .row = 10, .col = 2}));
     if (answer == "Y") {
       file.close();
       DownloadMenu(ctx, parts, flag.filePath);
@@ -86,7 +91,8 @@ void ShowFlag(console::Console& console, const common::CallerFlag& flag) {
       Farewell(ctx);
     }
     console::ClearToEol(console, 13, 1, 0);
-    console::DisplayAt(console, "Invalid Input!", 12, 0, 0, 0, 13, 0, 1, 1, 0, 0);
+    console::DisplayAt(console, "Invalid Input!", {.fg = Color::kLightRed},
+                       {.row = 13, .center = true, .newLine = true});
     console::Delay(console.clock, 2);
     console::ClearToEol(console, 13, 1, 0);
   }
@@ -95,10 +101,10 @@ void ShowFlag(console::Console& console, const common::CallerFlag& flag) {
 [[noreturn]] void NoFlag(session::SessionContext& ctx, std::ifstream& file) {
   console::Console& console = ctx.console;
   const session::CallerSession& s = ctx.record();
-  console::DisplayAt(console, "Sorry, There Are No Spcial Files Tagged For " + s.userName + ".", 14,
-                     0, 0, 0, 12, 0, 1, 1, 0, 0);
-  console::DisplayAt(console, "Closing The Dalwick Door And Returning To " + s.bbsName + "!", 10, 0,
-                     0, 0, 13, 0, 1, 1, 0, 0);
+  console::DisplayAt(console, "Sorry, There Are No Spcial Files Tagged For " + s.userName + ".",
+                     {.fg = Color::kYellow}, {.row = 12, .center = true, .newLine = true});
+  console::DisplayAt(console, "Closing The Dalwick Door And Returning To " + s.bbsName + "!",
+                     {.fg = Color::kLightGreen}, {.row = 13, .center = true, .newLine = true});
   console::PressEnter(console);
   file.close();
   session::EndSession(ctx, "");

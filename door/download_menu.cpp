@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "console/boxit.h"
+#include "console/box.h"
 #include "console/delay.h"
 #include "console/display.h"
 #include "console/error_handler.h"
@@ -13,6 +13,9 @@
 #include "session/session_end.h"
 
 namespace dalwick::door {
+
+using console::Color;
+
 namespace {
 
 struct Protocol {
@@ -24,16 +27,21 @@ constexpr Protocol kProtocols[] = {{"1", "sx"}, {"2", "sb"}, {"3", "sz"}};
 
 void DrawMenu(console::Console& console) {
   console::ClearScreen(console, 0);
-  console::BoxIt(console, 6, 2, 13, 78, 2, 15, 0, 0, 0, 219, -1,
-                 " Dalwick Download Tagged Information Menu ", 14, 0);
-  console::DisplayAt(console, "<1>.......... Download Your Tagged File Using Xmodem.", 12, 0, 0, 0,
-                     8, 0, 1, 1, 0, 1);
-  console::DisplayAt(console, "<2>.......... Download Your Tagged File Using Ymodem.", 15, 0, 0, 0,
-                     0, 0, 1, 1, 0, 1);
-  console::DisplayAt(console, "<3>.......... Download Your Tagged File Using Zmodem.", 9, 0, 0, 0,
-                     0, 0, 1, 1, 0, 1);
-  console::DisplayAt(console, "<Q>................ Quit This Menu And Return To BBS.", 12, 0, 0, 0,
-                     0, 0, 1, 1, 0, 1);
+  console::BoxIt(console, {.top = 6, .left = 2, .bottom = 13, .right = 78},
+                 {.border = console::BoxBorder::kDouble,
+                  .title = " Dalwick Download Tagged Information Menu ",
+                  .titleColors = {.fg = Color::kYellow}});
+  console::DisplayAt(console, "<1>.......... Download Your Tagged File Using Xmodem.",
+                     {.fg = Color::kLightRed},
+                     {.row = 8, .center = true, .newLine = true, .colorCodes = true});
+  console::DisplayAt(console, "<2>.......... Download Your Tagged File Using Ymodem.", {},
+                     {.center = true, .newLine = true, .colorCodes = true});
+  console::DisplayAt(console, "<3>.......... Download Your Tagged File Using Zmodem.",
+                     {.fg = Color::kLightBlue},
+                     {.center = true, .newLine = true, .colorCodes = true});
+  console::DisplayAt(console, "<Q>................ Quit This Menu And Return To BBS.",
+                     {.fg = Color::kLightRed},
+                     {.center = true, .newLine = true, .colorCodes = true});
 }
 
 // Milliseconds since midnight on the console's clock.
@@ -70,14 +78,15 @@ void Transfer(session::SessionContext& ctx, DoorParts& parts, const std::string&
   const std::string hostPath = filePath.empty() ? std::string() : ctx.files.HostPath(filePath);
   if (hostPath.empty() || !platform::FileExists(hostPath)) {
     console::ClearScreen(console, 0);
-    console::DisplayAt(console, "The File To Send Was Not Found!", 12, 0, 0, 0, 11, 0, 1, 1, 0, 0);
+    console::DisplayAt(console, "The File To Send Was Not Found!", {.fg = Color::kLightRed},
+                       {.row = 11, .center = true, .newLine = true});
     console::PressEnter(console);
     return;
   }
 
   console::ClearScreen(console, 0);
-  console::DisplayAt(console, "Preparing To Send " + filePath + " Now!", 14, 0, 0, 0, 11, 0, 1, 1,
-                     0, 0);
+  console::DisplayAt(console, "Preparing To Send " + filePath + " Now!", {.fg = Color::kYellow},
+                     {.row = 11, .center = true, .newLine = true});
   console::PressEnter(console);
 
   // A local session has no caller's line to send over: the driver would
@@ -116,7 +125,7 @@ void Farewell(session::SessionContext& ctx) {
   console::DisplayAt(
       console,
       ctx.record().firstName + ", We Hope That You Enjoy Your Registered File Or Special Program!",
-      13, 0, 0, 0, 11, 0, 1, 1, 0, 0);
+      {.fg = Color::kLightMagenta}, {.row = 11, .center = true, .newLine = true});
   console::Delay(console.clock, 1);
   session::EndSession(ctx, "");
 }
@@ -128,8 +137,13 @@ void DownloadMenu(session::SessionContext& ctx, DoorParts& parts, const std::str
   for (;;) {
     DrawMenu(console);
     for (;;) {
-      const std::string answer = session::UpperCase(
-          console::InputField(console, 1, 180, 10, 0, 1, prompt, 10, 0, 16, 2, 1));
+      const std::string answer = session::UpperCase(console::InputField(
+          console,
+          {.maxLen = 1,
+           .timeOut = std::chrono::seconds(180),
+           .colors = {.fg = Color::kLightGreen},
+           .autoEnter = true},
+          {.text = prompt, .colors = {.fg = Color::kLightGreen}, .row = 16, .col = 2}));
       if (answer.empty()) continue;
       const Protocol* chosen = nullptr;
       for (const Protocol& p : kProtocols) {
@@ -148,8 +162,8 @@ void DownloadMenu(session::SessionContext& ctx, DoorParts& parts, const std::str
         console::ClearScreen(console, 0);
         session::EndSession(ctx, "");
       }
-      console::DisplayAt(console, "Invalid Input!" + std::string(65, ' '), 12, 0, 0, 1, 16, 2, 1, 0,
-                         0, 0);
+      console::DisplayAt(console, "Invalid Input!" + std::string(65, ' '), {.fg = Color::kLightRed},
+                         {.row = 16, .col = 2, .newLine = true, .beep = true});
       console::Delay(console.clock, 3);
     }
   }

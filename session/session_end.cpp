@@ -11,6 +11,9 @@
 #include "session/putsys.h"
 
 namespace dalwick::session {
+
+using console::Color;
+
 namespace {
 
 // Runs output on the local screen only: nothing of it goes to the caller.
@@ -31,22 +34,24 @@ void ClosingScreen(console::Console& console) {
   std::string measured = ("Thank YOU FOR USING " + s.doorName).substr(0, 78);
   std::string text = "Thank you for using ^" + s.doorName + "^";
   if (ansi) {
-    console::DisplayAt(console, text, 14, 0, 0, 0, 0, 0, 1, 1, 0, 1);
+    console::DisplayAt(console, text, {.fg = Color::kYellow},
+                       {.center = true, .newLine = true, .colorCodes = true});
   } else {
-    console::DisplayAt(console, std::string(CentringPad(measured.size()), ' ') + text, 14, 0, 0, 0,
-                       0, 0, 1, 0, 0, 1);
+    console::DisplayAt(console, std::string(CentringPad(measured.size()), ' ') + text,
+                       {.fg = Color::kYellow}, {.newLine = true, .colorCodes = true});
   }
 
   console::NewLines(console, 1);
   measured = ("PLEASE WAIT WHILE " + bbs + " RELOADS.").substr(0, 78);
   text = "Please wait while |" + bbs + "| reloads.";
   if (ansi) {
-    console::DisplayAt(console, text, 11, 0, 0, 0, 0, 0, 0, 1, 0, 1);
+    console::DisplayAt(console, text, {.fg = Color::kLightCyan},
+                       {.center = true, .colorCodes = true});
   } else {
-    console::DisplayAt(console, std::string(CentringPad(measured.size()), ' ') + text, 11, 0, 0, 0,
-                       0, 0, 0, 0, 0, 1);
+    console::DisplayAt(console, std::string(CentringPad(measured.size()), ' ') + text,
+                       {.fg = Color::kLightCyan}, {.colorCodes = true});
   }
-  console::DisplayAt(console, " ", 15, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+  console::DisplayAt(console, " ", {}, {.newLine = true});
 }
 
 void LogPendingError(SessionContext& ctx) {
@@ -77,7 +82,8 @@ void EndSession(SessionContext& ctx, std::string_view mode) {
   if (UpperCase(ctx.commandLine).find("LOCAL") != std::string::npos) {
     LocalOnly(console, [&] {
       console::NewLines(console, 1);
-      console::DisplayAt(console, "Returning you to DOS", 7, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+      console::DisplayAt(console, "Returning you to DOS", {.fg = Color::kLightGrey},
+                         {.newLine = true});
     });
   } else {
     if (UpperCase(mode) == "Y") ClosingScreen(console);
@@ -95,9 +101,10 @@ void OnCarrierLost(SessionContext& ctx) {
   if (console.session.screenDisplay) {
     LocalOnly(console, [&] {
       console::ClearScreen(console, 0);
-      console::DisplayAt(console, "Carrier lost ...", 12, 0, 0, 0, 10, 20, 0, 0, 0, 0);
-      console::DisplayAt(console, " Loading " + console.session.bbsName, 11, 0, 0, 0, 0, 0, 1, 0, 0,
-                         0);
+      console::DisplayAt(console, "Carrier lost ...", {.fg = Color::kLightRed},
+                         {.row = 10, .col = 20});
+      console::DisplayAt(console, " Loading " + console.session.bbsName, {.fg = Color::kLightCyan},
+                         {.newLine = true});
     });
   }
   EndSession(ctx, "N");

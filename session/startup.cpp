@@ -18,6 +18,9 @@
 #include "session/session_end.h"
 
 namespace dalwick::session {
+
+using console::Color;
+
 namespace {
 
 std::string TwoDigits(int value) {
@@ -157,14 +160,17 @@ void StartSession(SessionContext& ctx) {
   const int answer = console.line.OpenPort(console::SessionPortSettings(console));
   if (s.useFossil && answer != platform::kFossilSignature) {
     console::ClearScreen(console, 0);
-    console::DisplayAt(console, "Fossil driver not initialized!", 12, 0, 1, 0, 10, 0, 1, 1, 0, 0);
+    console::DisplayAt(console, "Fossil driver not initialized!",
+                       {.fg = Color::kLightRed, .blink = true},
+                       {.row = 10, .center = true, .newLine = true});
     console::Delay(console.clock, 5);
     EndSession(ctx, "Y");
   }
   // Without FOSSIL a line that would not open counts as a lost carrier; the
   // sysop at least sees why before the session ends.
   if (const std::string why = console.line.OpenFailure(); !why.empty()) {
-    console::DisplayAt(console, why.substr(0, 80), 12, 0, 0, 0, 10, 0, 1, 1, 0, 0);
+    console::DisplayAt(console, why.substr(0, 80), {.fg = Color::kLightRed},
+                       {.row = 10, .center = true, .newLine = true});
     console::Delay(console.clock, 2);
   }
   console.hooks.carrierEventArmed = true;

@@ -1,5 +1,5 @@
-// Clearing the rest of a line on both screens.
-#include "console/clreol.h"
+// Clearing the rest of a line on both screens (DOS module clreol).
+#include "console/clear_to_eol.h"
 
 #include <string>
 
@@ -24,12 +24,12 @@ void ClearToEol(Console& console, int row, int col, int bg) {
   }
 
   if (!console.session.localMode) {
-    DisplayAt(console, std::string_view(), 0, 0, 0, 0, row, col, 0, 0, 0, 0);
+    DisplayAt(console, "", {.fg = Color::kBlack}, {.row = row, .col = col});
     console.line.SendString(seq);
   }
 
-  DisplayAt(console, std::string_view(), 0, 0, 0, 0, console.state.cursorRow,
-            console.state.cursorCol, 0, 0, 0, 0);
+  DisplayAt(console, "", {.fg = Color::kBlack},
+            {.row = console.state.cursorRow, .col = console.state.cursorCol});
   screen.SetCursor(console.state.cursorRow, console.state.cursorCol);
   screen.Present();
 }

@@ -1,5 +1,5 @@
 // Tests of ClearToEol.
-#include "console/clreol.h"
+#include "console/clear_to_eol.h"
 
 #include <string>
 

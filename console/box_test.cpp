@@ -1,6 +1,7 @@
 // Tests of BoxIt: border styles, titles, fill and shadow.
-#include "console/boxit.h"
+#include "console/box.h"
 
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,16 @@ namespace dalwick::console {
 namespace {
 
 using platform::Attribute;
+
+constexpr Color C(int n) {
+  return static_cast<Color>(n);
+}
+
+// The shadow by its old number: any negative one draws none.
+std::optional<Color> Shadow(int n) {
+  if (n < 0) return std::nullopt;
+  return C(n);
+}
 
 using BoxItTest = OutputTest;
 
@@ -31,7 +42,9 @@ TEST_F(BoxItTest, DrawsTheFrameOfEachStyleAndLeavesTheInside) {
     SCOPED_TRACE(c.style);
     line.sends.clear();
     Paint(1, 23, '.', Attribute(7, 0));
-    BoxIt(console, 2, 5, 5, 12, c.style, 14, 1, 0, 0, 219, -1, "", 15, 0);
+    BoxIt(console, {.top = 2, .left = 5, .bottom = 5, .right = 12},
+          {.border = static_cast<BoxBorder>(c.style),
+           .frame = {.fg = Color::kYellow, .bg = Color::kBlue}});
     EXPECT_EQ(Row(2, 5, 8), c.top);
     EXPECT_EQ(Row(5, 5, 8), c.bottom);
     for (int row = 3; row <= 4; ++row) {
@@ -69,7 +82,10 @@ TEST_F(BoxItTest, CentresATitleThatFitsAndDropsOneThatDoesNot) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     Paint(1, 23, '.', Attribute(7, 0));
-    BoxIt(console, 1, 1, 5, 20, 2, 15, 0, 0, 0, 219, -1, c.title, 14, 4);
+    BoxIt(console, {.top = 1, .left = 1, .bottom = 5, .right = 20},
+          {.border = BoxBorder::kDouble,
+           .title = c.title,
+           .titleColors = {.fg = Color::kYellow, .bg = Color::kRed}});
     EXPECT_EQ(Row(1, 1, 21), c.top + ".");
     const std::size_t at = c.top.find(" ");
     if (at != std::string::npos) {
@@ -86,11 +102,15 @@ TEST_F(BoxItTest, FillsTheInsideWhenAFillColourIsGiven) {
     int fillFg, fillBg;
     bool fills;
   };
-  const Case cases[] = {{14, 4, true}, {0, 1, true}, {1, 0, true}, {0, 0, false}};
+  const Case cases[] = {{14, 4, true}, {0, 1, true}, {1, 0, true}, {0, 0, true}, {0, 0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.fillFg) + " on " + std::to_string(c.fillBg));
     Paint(1, 23, '.', Attribute(7, 0));
-    BoxIt(console, 3, 3, 6, 10, 1, 7, 1, c.fillFg, c.fillBg, 0xB0, -1, "", 0, 0);
+    std::optional<Colors> fill;
+    if (c.fills) fill = Colors{.fg = C(c.fillFg), .bg = C(c.fillBg)};
+    BoxIt(
+        console, {.top = 3, .left = 3, .bottom = 6, .right = 10},
+        {.frame = {.fg = Color::kLightGrey, .bg = Color::kBlue}, .fill = fill, .fillChar = '\xB0'});
     for (int row = 4; row <= 5; ++row) {
       EXPECT_EQ(Row(row, 4, 6), c.fills ? std::string(6, '\xB0') : "......");
       if (c.fills) {
@@ -111,9 +131,10 @@ TEST_F(BoxItTest, TheShadowDarkensWhatStandsUnderIt) {
     SCOPED_TRACE(std::to_string(c.underFg) + " shadow " + std::to_string(c.shadow));
     Paint(1, 23, 'S', Attribute(c.underFg, 1));
     for (int col = 5; col <= 12; ++col) {
-      screen.Put(7, col, platform::Cell{static_cast<std::uint8_t>('a' + col), Attribute(c.underFg, 1)});
+      screen.Put(7, col,
+                 platform::Cell{static_cast<std::uint8_t>('a' + col), Attribute(c.underFg, 1)});
     }
-    BoxIt(console, 3, 3, 6, 10, 1, 15, 0, 0, 0, 219, c.shadow, "", 0, 0);
+    BoxIt(console, {.top = 3, .left = 3, .bottom = 6, .right = 10}, {.shadow = Shadow(c.shadow)});
     const std::uint8_t dark = Attribute(c.shadowFg, c.shadow);
     for (int row = 4; row <= 6; ++row) {
       for (int col = 11; col <= 12; ++col) {
@@ -137,7 +158,7 @@ TEST_F(BoxItTest, TheShadowTakesTheForegroundOfTheLastCellOfEachRun) {
   Paint(1, 23, 'S', Attribute(14, 1));
   screen.Put(7, 12, platform::Cell{'z', Attribute(10, 1)});
   screen.Put(5, 11, platform::Cell{'y', Attribute(13, 1)});
-  BoxIt(console, 3, 3, 6, 10, 1, 15, 0, 0, 0, 219, 0, "", 0, 0);
+  BoxIt(console, {.top = 3, .left = 3, .bottom = 6, .right = 10}, {.shadow = Color::kBlack});
   for (int col = 5; col <= 12; ++col) EXPECT_EQ(screen.At(7, col).attr, Attribute(2, 0));
   EXPECT_EQ(screen.At(5, 11).attr, Attribute(6, 0));  // the run ends on (5, 12)
   EXPECT_EQ(screen.At(5, 11).ch, 'y');
@@ -147,7 +168,7 @@ TEST_F(BoxItTest, NoShadowForColoursOutsideZeroToSeven) {
   for (int shadow : {8, -1, 12}) {
     SCOPED_TRACE(shadow);
     Paint(1, 23, 'S', Attribute(14, 1));
-    BoxIt(console, 3, 3, 6, 10, 1, 15, 0, 0, 0, 219, shadow, "", 0, 0);
+    BoxIt(console, {.top = 3, .left = 3, .bottom = 6, .right = 10}, {.shadow = Shadow(shadow)});
     EXPECT_EQ(screen.At(4, 11).attr, Attribute(14, 1));
     EXPECT_EQ(screen.At(7, 5).attr, Attribute(14, 1));
   }
@@ -155,7 +176,7 @@ TEST_F(BoxItTest, NoShadowForColoursOutsideZeroToSeven) {
 
 TEST_F(BoxItTest, TheShadowStopsAtTheScreenEdgeAndTheTextWindow) {
   Paint(1, 25, 'S', Attribute(14, 1));
-  BoxIt(console, 18, 70, 23, 79, 1, 15, 0, 0, 0, 219, 0, "", 0, 0);
+  BoxIt(console, {.top = 18, .left = 70, .bottom = 23, .right = 79}, {.shadow = Color::kBlack});
   EXPECT_EQ(screen.At(20, 80).attr, Attribute(6, 0));
   EXPECT_EQ(Row(23, 70, 10), "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9");
   EXPECT_EQ(screen.At(23, 80).attr, Attribute(6, 0));
@@ -166,7 +187,10 @@ TEST_F(BoxItTest, TheShadowStopsAtTheScreenEdgeAndTheTextWindow) {
 
 TEST_F(BoxItTest, TheDownloadMenuFrame) {
   Paint(1, 23, ' ', Attribute(7, 0));
-  BoxIt(console, 6, 2, 13, 78, 2, 15, 0, 0, 0, 219, -1, "Download Menu", 14, 0);
+  BoxIt(console, {.top = 6, .left = 2, .bottom = 13, .right = 78},
+        {.border = BoxBorder::kDouble,
+         .title = "Download Menu",
+         .titleColors = {.fg = Color::kYellow}});
   const std::string row6 = Row(6, 2, 77);
   EXPECT_EQ(row6.front(), '\xC9');
   EXPECT_EQ(row6.back(), '\xBB');

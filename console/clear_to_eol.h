@@ -1,4 +1,4 @@
-// Clearing the rest of a line on both screens.
+// Clearing the rest of a line on both screens (DOS module clreol).
 #pragma once
 
 #include "console/console.h"
