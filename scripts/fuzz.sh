@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the drop-file readers' fuzz targets (clang, libFuzzer, AddressSanitizer
+# Builds the drop-file readers' and the line codecs' fuzz targets (clang, libFuzzer, AddressSanitizer
 # and UBSan; the fuzz preset) and runs each for a short, bounded time on a seed
 # corpus of the drop-file fixtures. Fails when a target crashes.
 # DALWICK_FUZZ_SECONDS sets the time per target (default 20).
@@ -9,7 +9,7 @@ seconds="${DALWICK_FUZZ_SECONDS:-20}"
 fixtures=tests/fixtures/dropfiles
 
 targets=()
-for source in session/*_fuzz.cpp; do
+for source in */*_fuzz.cpp; do
   targets+=("$(basename "$source" .cpp)")
 done
 
@@ -23,6 +23,7 @@ failed=0
 for target in "${targets[@]}"; do
   corpus="$work/corpus/$target"
   mkdir -p "$corpus"
+  # The drop-file fixtures seed every target; the line codecs take any bytes.
   cp "$fixtures"/* "$corpus"/
   # The PCBOARD.SYS target reads PCBOARD.SYS and the users file from one input.
   cat "$fixtures/pcboard.sys" "$fixtures/users.pcb" >"$corpus/pcboard.sys+users.pcb"
