@@ -11,6 +11,7 @@
 #include "common/program_exit.h"
 #include "console/console.h"
 #include "door/door_flow.h"
+#include "door/node_check.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/file_names.h"
@@ -61,6 +62,19 @@ std::optional<int> AnswerInfoRequest(int argc, char** argv) {
   if (first == "--version") {
     std::printf("dalwick %s\n", DALWICK_VERSION);
     return 0;
+  }
+  if (first == "--check") {
+    const platform::ProcessEnvironment env;
+    const platform::FileNames files(env);
+    bool allHold = true;
+    for (const door::CheckLine& line : door::CheckNode({.configPath = argc > 2 ? argv[2] : "",
+                                       .env = env,
+                                       .files = files,
+                                       .dszProgram = DszProgram(env, argv[0])})) {
+      std::printf("%s\n", line.Text().c_str());
+      allHold = allHold && line.ok();
+    }
+    return allHold ? 0 : 1;
   }
   return std::nullopt;
 }

@@ -1,0 +1,167 @@
+// dalwick --check: the configuration file, the drop file, DALWICK.DAT and its
+// flagged files, the protocol driver and lrzsz, the caller's line.
+#include "door/node_check.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "common/caller_flag.h"
+#include "common/text.h"
+#include "platform/file_status.h"
+#include "platform/port_line.h"
+#include "session/getsys.h"
+#include "session/startup.h"
+
+namespace dalwick::door {
+namespace {
+
+constexpr const char* kFlagFile = "DALWICK.DAT";
+
+// Why a file the door must read (and perhaps write back) is not usable.
+std::string FileProblem(const platform::FileStatus& status, bool needsWrite) {
+  if (!status.exists) return "not found";
+  if (!status.regular) return "not a plain file";
+  if (!status.readable) return "not readable by this user";
+  // The write-back replaces the file beside itself, or rewrites it in place.
+  if (needsWrite && !status.writable && !status.folderWritable) {
+    return "not writable by this user, nor its folder (the write-back would fail)";
+  }
+  return "";
+}
+
+std::string Quoted(const std::string& text) {
+  return "\"" + text + "\"";
+}
+
+void CheckConfigurationLines(const std::vector<std::string>& lines, std::vector<CheckLine>& out) {
+  auto line = [&](std::size_t n) { return n < lines.size() ? common::TrimBlanks(lines[n]) : ""; };
+  out.push_back({"configuration line 1 (the drop file)", line(0).empty() ? "empty" : ""});
+  out.push_back({"configuration line 2 (the BBS's name)", line(1).empty() ? "empty" : ""});
+  out.push_back({"configuration lines 3 and 4 (the sysop's name)",
+                 line(2).empty() && line(3).empty() ? "empty" : ""});
+}
+
+void CheckDropFile(const std::string& dropFilePath, const NodeCheckInput& input,
+                   std::vector<CheckLine>& out) {
+  if (dropFilePath.empty()) return;
+  const std::string host = input.files.HostPath(dropFilePath);
+  const session::DropFileType type = session::DropFileTypeOf(dropFilePath);
+  out.push_back({"drop file format of " + Quoted(dropFilePath),
+                 type == session::DropFileType::kNone
+                     ? "unknown (the path must end in a drop file's name, e.g. DOOR.SYS)"
+                     : ""});
+  // GTUSER.BBS is never written back.
+  const bool writtenBack = type != session::DropFileType::kGtUser;
+  out.push_back({"drop file " + host, FileProblem(platform::StatusOf(host), writtenBack)});
+}
+
+void CheckFlagFile(const NodeCheckInput& input, std::vector<CheckLine>& out) {
+  const std::string host = input.files.HostPath(kFlagFile);
+  const std::string problem = FileProblem(platform::StatusOf(host), false);
+  if (!problem.empty()) {
+    out.push_back({std::string(kFlagFile) + " in this folder", problem});
+    return;
+  }
+  std::ifstream in(host, std::ios::binary);
+  std::size_t lines = 0, flags = 0, missing = 0;
+  std::vector<std::string> record;
+  for (std::string line; common::ReadTextLine(in, line);) {
+    ++lines;
+    record.push_back(line);
+    if (record.size() < 5) continue;
+    ++flags;
+    const std::string path = common::TrimBlanks(record[3]);
+    const std::string fileProblem =
+        path.empty() ? "no file named"
+                     : FileProblem(platform::StatusOf(input.files.HostPath(path)), false);
+    if (!fileProblem.empty()) {
+      ++missing;
+      out.push_back({"flag " + std::to_string(flags) + " (" + common::TrimBlanks(record[1]) +
+                         "): file " + Quoted(path),
+                     fileProblem});
+    }
+    record.clear();
+  }
+  if (in.bad()) {
+    out.push_back({std::string(kFlagFile), "read error"});
+    return;
+  }
+  out.push_back({std::string(kFlagFile),
+                 lines % 5 != 0 ? std::to_string(lines) +
+                                      " lines: the last record is cut short (five lines a flag)"
+                                : ""});
+  out.push_back({"flagged files (" + std::to_string(flags) + " flags)",
+                 missing == 0 ? "" : std::to_string(missing) + " not found or not readable"});
+}
+
+void CheckPrograms(const NodeCheckInput& input, std::vector<CheckLine>& out) {
+  const auto driver = platform::FindProgram(input.dszProgram, input.env);
+  out.push_back({"protocol driver " + input.dszProgram,
+                 driver ? "" : "not found, or not an executable file"});
+  for (const char* program : {"sx", "sb", "sz"}) {
+    out.push_back({std::string("lrzsz's ") + program + " on the PATH",
+                   platform::FindProgram(program, input.env) ? "" : "not found (install lrzsz)"});
+  }
+}
+
+void CheckLineSetting(const NodeCheckInput& input, std::vector<CheckLine>& out) {
+  const auto setting = input.env.Get("DALWICK_LINE");
+  if (!setting || setting->empty()) {
+    out.push_back(
+        {"caller's line: the serial device of the drop file's COM port "
+         "(DALWICK_LINE unset)",
+         ""});
+    return;
+  }
+  const platform::LineChoice choice = platform::PortLine(input.env).Choose(1);
+  if (!choice.error.empty()) {
+    out.push_back({"caller's line DALWICK_LINE=" + *setting, choice.error});
+  } else if (choice.kind == platform::LineChoice::Kind::kDevice) {
+    const platform::FileStatus status = platform::StatusOf(choice.device);
+    out.push_back({"caller's line: the device " + choice.device,
+                   !status.exists                         ? "not found"
+                   : !status.readable || !status.writable ? "not readable and writable by this user"
+                                                          : ""});
+  } else {
+    out.push_back(
+        {"caller's line: " + std::string(*setting == "stdio"
+                                             ? "standard input and output"
+                                             : "the handle the BBS leaves open (" + *setting + ")"),
+         ""});
+  }
+}
+
+}  // namespace
+
+std::string CheckLine::Text() const {
+  return item + ": " + (ok() ? std::string("OK") : problem);
+}
+
+std::vector<CheckLine> CheckNode(const NodeCheckInput& input) {
+  std::vector<CheckLine> out;
+  const std::string configHost = input.files.HostPath(input.configPath);
+  const std::string configProblem = input.configPath.empty()
+                                        ? "none named (dalwick --check CONFIG)"
+                                        : FileProblem(platform::StatusOf(configHost), false);
+  out.push_back(
+      {"configuration file " + (input.configPath.empty() ? "" : configHost), configProblem});
+  if (configProblem.empty()) {
+    std::ifstream in(configHost, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; lines.size() < 6 && common::ReadTextLine(in, line);) {
+      lines.push_back(line);
+    }
+    CheckConfigurationLines(lines, out);
+    if (!lines.empty()) {
+      const std::string dropFilePath = common::TrimBlanks(session::ReplaceEnvironmentMarkers(
+          common::UpperCase(common::TrimBlanks(lines[0])), input.env));
+      CheckDropFile(dropFilePath, input, out);
+    }
+  }
+  CheckFlagFile(input, out);
+  CheckPrograms(input, out);
+  CheckLineSetting(input, out);
+  return out;
+}
+
+}  // namespace dalwick::door

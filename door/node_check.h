@@ -1,0 +1,37 @@
+// dalwick --check: a node's set-up checked without a caller, one line per
+// item, nothing written.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/environment.h"
+#include "platform/file_names.h"
+
+namespace dalwick::door {
+
+/// One item of the check: what was looked at and OK or the problem.
+struct CheckLine {
+  std::string item;
+  std::string problem;  // empty: OK
+  bool ok() const { return problem.empty(); }
+  /// "item: OK" or "item: problem".
+  std::string Text() const;
+};
+
+/// What the check looks at: the configuration file as the command line names
+/// it, the settings, and the protocol driver the door would run.
+struct NodeCheckInput {
+  std::string configPath;
+  const platform::Environment& env;
+  const platform::FileNames& files;
+  std::string dszProgram;
+};
+
+/// Checks the configuration file and its lines, the drop file (exists,
+/// readable, writable for the write-back, format known), DALWICK.DAT (whole
+/// records, every flagged file found), the protocol driver and lrzsz, and the
+/// caller's line the settings or the drop file give.
+std::vector<CheckLine> CheckNode(const NodeCheckInput& input);
+
+}  // namespace dalwick::door

@@ -1,0 +1,191 @@
+// The built dalwick's --check, --help and --version on real node folders:
+// one line per item, the broken item named, exit 0 only when all hold, and
+// nothing written.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "tests/support/programs.h"
+
+namespace dalwick::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void Put(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct Ran {
+  int status = -1;
+  std::string out;
+};
+
+// A node folder as a sysop sets one up: DALWICK.CFG naming a DOOR.SYS through
+// %PCBNODE%, DALWICK.DAT with one flag whose file exists.
+class NodeCheck : public ::testing::Test {
+ protected:
+  NodeCheck() {
+    char pattern[] = "/tmp/dalwick-check-XXXXXX";
+    root_ = mkdtemp(pattern);
+    node_ = root_ / "node";
+    fs::create_directories(node_ / "node7");
+    Put(node_ / "node7" / "DOOR.SYS", "COM1:\r\n38400\r\n");
+    Put(node_ / "KEY.ZIP", "key");
+    Put(node_ / "DALWICK.CFG",
+        (node_ / "node%PCBNODE%" / "DOOR.SYS").string() + "\r\nCheck BBS\r\nSam\r\nSysop\r\n");
+    Put(node_ / "DALWICK.DAT", std::string(79, '-') + "\r\nJohn Smith\r\nFlag Was Created On: " +
+                                   "12-24-2026 At: 09:00:00.\r\n" + (node_ / "KEY.ZIP").string() +
+                                   "\r\nYour Key\r\n");
+  }
+  ~NodeCheck() override { fs::remove_all(root_); }
+
+  // Runs dalwick with `args` in the node folder; its output goes outside it.
+  Ran Dalwick(const std::string& args, const std::string& env = "") {
+    const fs::path out = root_ / "out.txt";
+    const std::string command =
+        "cd " + node_.string() + " && env PCBNODE=7 DALWICK_DSZ=" + BinDir() + "/dszlrz " + env +
+        " " + BinDir() + "/dalwick " + args + " >" + out.string() + " 2>&1 </dev/null";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out)};
+  }
+
+  std::set<std::string> NodeFiles() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(node_)) {
+      names.insert(entry.path().string() + " " +
+                   std::to_string(entry.is_regular_file() ? fs::file_size(entry.path()) : 0));
+    }
+    return names;
+  }
+
+  fs::path root_, node_;
+};
+
+TEST_F(NodeCheck, AGoodNodeIsAllOkAndNothingIsWritten) {
+  const std::set<std::string> before = NodeFiles();
+  const Ran run = Dalwick("--check DALWICK.CFG");
+  EXPECT_EQ(run.status, 0) << run.out;
+  std::istringstream lines(run.out);
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count) {
+    EXPECT_TRUE(line.ends_with(": OK")) << line;
+  }
+  EXPECT_GE(count, 10);
+  EXPECT_NE(run.out.find("drop file " + (node_ / "node7" / "DOOR.SYS").string() + ": OK"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(NodeFiles(), before);
+}
+
+TEST_F(NodeCheck, EachBrokenItemIsNamedInItsLine) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> breakIt;
+    std::string env;
+    std::string expected;  // the start of the failing line and its problem
+  };
+  const Case cases[] = {
+      {"missing drop file", [](const fs::path& n) { fs::remove(n / "node7" / "DOOR.SYS"); }, "",
+       "/node7/DOOR.SYS: not found"},
+      {"drop file that is a folder",
+       [](const fs::path& n) {
+         fs::remove(n / "node7" / "DOOR.SYS");
+         fs::create_directory(n / "node7" / "DOOR.SYS");
+       },
+       "", "/node7/DOOR.SYS: not a plain file"},
+      {"unknown format",
+       [](const fs::path& n) {
+         Put(n / "DALWICK.CFG",
+             (n / "node7" / "DOOR.TXT").string() + "\r\nBBS\r\nSam\r\nSysop\r\n");
+       },
+       "", "drop file format of "},
+      {"missing DALWICK.DAT", [](const fs::path& n) { fs::remove(n / "DALWICK.DAT"); }, "",
+       "DALWICK.DAT in this folder: not found"},
+      {"flagged file missing", [](const fs::path& n) { fs::remove(n / "KEY.ZIP"); }, "",
+       "flag 1 (John Smith): file "},
+      {"cut record",
+       [](const fs::path& n) {
+         std::ofstream(n / "DALWICK.DAT", std::ios::app | std::ios::binary) << "Mary Jones\r\n";
+       },
+       "", "DALWICK.DAT: 6 lines: the last record is cut short"},
+      {"no lrzsz on the PATH", [](const fs::path&) {}, "PATH=/nonexistent",
+       "lrzsz's sz on the PATH: not found"},
+      {"missing configuration file", [](const fs::path& n) { fs::remove(n / "DALWICK.CFG"); }, "",
+       "DALWICK.CFG: not found"},
+      {"missing driver", [](const fs::path&) {}, "DALWICK_DSZ=/nonexistent/dsz",
+       "protocol driver /nonexistent/dsz: not found"},
+  };
+  const std::string good = Slurp(node_ / "DALWICK.CFG");
+  const std::string goodFlags = Slurp(node_ / "DALWICK.DAT");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.breakIt(node_);
+    const Ran run = Dalwick("--check DALWICK.CFG", c.env);
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.out.find(c.expected), std::string::npos) << run.out;
+    // The one broken item fails; the rest still report.
+    EXPECT_NE(run.out.find(": OK"), std::string::npos) << run.out;
+    fs::remove_all(node_ / "node7" / "DOOR.SYS");
+    Put(node_ / "node7" / "DOOR.SYS", "COM1:\r\n38400\r\n");
+    Put(node_ / "DALWICK.CFG", good);
+    Put(node_ / "DALWICK.DAT", goodFlags);
+    Put(node_ / "KEY.ZIP", "key");
+  }
+}
+
+TEST_F(NodeCheck, ADropFileThisUserCannotWriteBackFails) {
+  if (geteuid() != 0) {
+    fs::permissions(node_ / "node7" / "DOOR.SYS", fs::perms::owner_read);
+    const Ran run = Dalwick("--check DALWICK.CFG");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("DOOR.SYS: not writable by this user"), std::string::npos) << run.out;
+    return;
+  }
+  // Root may write any file: check as the unprivileged user instead.
+  if (std::system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "setpriv not found";
+  fs::permissions(root_, fs::perms::all);
+  fs::permissions(node_ / "node7" / "DOOR.SYS",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const fs::path out = root_ / "out.txt";
+  const std::string command = "cd " + node_.string() +
+                              " && setpriv --reuid=65534 --regid=65534 --clear-groups env "
+                              "PCBNODE=7 " +
+                              BinDir() + "/dalwick --check DALWICK.CFG >" + out.string() + " 2>&1";
+  const int status = std::system(command.c_str());
+  if (!fs::exists(out) || Slurp(out).find("DOOR.SYS") == std::string::npos) {
+    GTEST_SKIP() << "cannot run the check as user 65534 here: " << Slurp(out);
+  }
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(Slurp(out).find("DOOR.SYS: not writable by this user"), std::string::npos)
+      << Slurp(out);
+}
+
+TEST_F(NodeCheck, HelpAndVersionAnswerAsTheFirstWordOnlyAndWriteNothing) {
+  const std::set<std::string> before = NodeFiles();
+  const Ran help = Dalwick("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("Usage: dalwick"), std::string::npos) << help.out;
+  const Ran version = Dalwick("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("dalwick ", 0), 0u) << version.out;
+  EXPECT_EQ(NodeFiles(), before);
+}
+
+}  // namespace
+}  // namespace dalwick::testing
