@@ -16,7 +16,7 @@
 #include "platform/line.h"
 #include "platform/screen.h"
 #include "platform/waiter.h"
-#include "session/caller_session.h"
+#include "record/caller_session.h"
 
 using dalwick::console::Color;
 using dalwick::console::Colors;
@@ -66,7 +66,7 @@ void Measure(const char* name, long long count, CountingLine& line, F&& body) {
 
 int main(int argc, char** argv) {
   const long long lines = argc > 1 ? std::atoll(argv[1]) : 200000;
-  session::CallerSession session;
+  record::CallerSession session;
   session.ansiGraphics = true;
   session.colorMode = true;
   session.screenDisplay = true;

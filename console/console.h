@@ -11,7 +11,7 @@
 #include "platform/line.h"
 #include "platform/screen.h"
 #include "platform/waiter.h"
-#include "session/caller_session.h"
+#include "record/caller_session.h"
 
 namespace dalwick::console {
 
@@ -43,7 +43,7 @@ struct SessionHooks {
 /// local screen, keyboard, clock and waiter it works through. One per program
 /// run, made by main (or by a test) and handed to every console operation.
 struct Console {
-  session::CallerSession& session;
+  record::CallerSession& session;
   platform::Line& line;
   platform::CellScreen& screen;
   platform::Keyboard& keyboard;

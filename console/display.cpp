@@ -156,7 +156,7 @@ AnsiPair AnsiColor(const Console& console, int fg, int bg) {
 
 void DisplayAt(Console& console, std::string_view shown, Colors colors, Placement placement) {
   ConsoleState& state = console.state;
-  const session::CallerSession& session = console.session;
+  const record::CallerSession& session = console.session;
   const int fg = common::ColorNumber(colors.fg);
   const int bg = common::ColorNumber(colors.bg);
 
@@ -215,7 +215,7 @@ void DisplayAt(Console& console, std::string_view shown, Colors colors, Placemen
 void NewLines(Console& console, int count) {
   if (count < 1) return;
   ConsoleState& state = console.state;
-  const session::CallerSession& session = console.session;
+  const record::CallerSession& session = console.session;
   for (int i = 0; i < count; ++i) {
     if (!session.localMode) console.line.SendString(kCrLf);
     if (session.screenDisplay) {
@@ -237,7 +237,7 @@ void NewLines(Console& console, int count) {
 
 void ClearScreen(Console& console, int bg) {
   ConsoleState& state = console.state;
-  const session::CallerSession& session = console.session;
+  const record::CallerSession& session = console.session;
   state.cursorRow = 1;
   state.cursorCol = 1;
 

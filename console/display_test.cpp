@@ -472,7 +472,7 @@ TEST_F(ClearScreenTest, LocalModeAndDisplayOff) {
 }
 
 TEST(AnsiColor, MapsThePcColoursToAnsi) {
-  session::CallerSession session;
+  record::CallerSession session;
   testing::FakeLine line;
   platform::CellScreen screen;
   testing::FakeKeyboard keyboard;

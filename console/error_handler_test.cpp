@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 // A console at 10:20:30 on 12-21-1993, working in a fresh temporary folder.
 struct HandlerFixture : ::testing::Test {
-  session::CallerSession session;
+  record::CallerSession session;
   testing::FakeLine line;
   platform::CellScreen screen;
   testing::FakeKeyboard keyboard;

@@ -102,7 +102,7 @@ platform::PortSettings SessionPortSettings(const Console& console) {
 }
 
 void CheckTimeLimits(Console& console) {
-  session::CallerSession& s = console.session;
+  record::CallerSession& s = console.session;
   ConsoleState& st = console.state;
   if (st.lastKeyTime < 1) st.lastKeyTime = SecondsOfDay(console);
   // Idle time counts across midnight: a caller idle since 23:58 is idle at 00:03.
@@ -142,7 +142,7 @@ void CheckTimeLimits(Console& console) {
 }
 
 std::string InputField(Console& console, const Field& field, const Prompt& prompt) {
-  session::CallerSession& s = console.session;
+  record::CallerSession& s = console.session;
   ConsoleState& st = console.state;
   const bool echoOn = field.echo;
   const int maxLen = field.maxLen;

@@ -20,7 +20,7 @@ using testing::FakeWaiter;
 // A remote caller on a fake line, a fake sysop keyboard and a fake clock; the
 // session-end hooks record how the field ended instead of ending a program.
 struct FieldFixture : ::testing::Test {
-  session::CallerSession session;
+  record::CallerSession session;
   FakeLine line;
   platform::CellScreen screen;
   FakeKeyboard keyboard;
@@ -345,7 +345,7 @@ TEST_F(FieldFixture, BackspaceIntoTheFirstLineOfAFieldWithAPrompt) {
 }
 
 TEST(KeyCode, IsTheFirstTwoBytesLittleEndian) {
-  session::CallerSession session;
+  record::CallerSession session;
   FakeLine line;
   platform::CellScreen screen;
   FakeKeyboard keyboard;

@@ -7,7 +7,7 @@
 
 #include "console/console.h"
 #include "platform/screen.h"
-#include "session/caller_session.h"
+#include "record/caller_session.h"
 #include "tests/support/fakes.h"
 
 namespace dalwick::console {
@@ -40,7 +40,7 @@ class OutputTest : public ::testing::Test {
     }
   }
 
-  session::CallerSession session;
+  record::CallerSession session;
   testing::FakeLine line;
   platform::CellScreen screen;
   testing::FakeKeyboard keyboard;

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/clock.h"
-#include "session/caller_session.h"
+#include "record/caller_session.h"
 
 namespace dalwick::console {
 namespace {
@@ -35,13 +35,13 @@ void PutMinutes(CellScreen& screen, int row, int value) {
   PutText(screen, row, 74 - static_cast<int>(text.size()), text, kBar);
 }
 
-bool IsPcboard(const session::CallerSession& s) {
-  return s.dropFileType == session::DropFileType::kPcboardSys ||
-         s.dropFileType == session::DropFileType::kUsersSys;
+bool IsPcboard(const record::CallerSession& s) {
+  return s.dropFileType == record::DropFileType::kPcboardSys ||
+         s.dropFileType == record::DropFileType::kUsersSys;
 }
 
 // The node number in yellow on red, two places wide for one-digit nodes.
-int PutNode(CellScreen& screen, const session::CallerSession& s) {
+int PutNode(CellScreen& screen, const record::CallerSession& s) {
   std::string node = std::to_string(s.nodeNumber);
   if (s.nodeNumber < 10) node += ' ';
   return PutText(screen, 24, 1, node, kNode);
@@ -75,8 +75,8 @@ std::string TimesOnText(int timesOn) {
 }  // namespace
 
 void DrawStatusLine(Console& console) {
-  session::CallerSession& s = console.session;
-  session::UpdateSessionTime(s, platform::MinuteOfDay(console.clock));
+  record::CallerSession& s = console.session;
+  record::UpdateSessionTime(s, platform::MinuteOfDay(console.clock));
   if (!s.screenDisplay) return;
 
   CellScreen& screen = console.screen;
@@ -117,7 +117,7 @@ void DrawStatusLine(Console& console) {
 }
 
 void ToggleStatusHelp(Console& console) {
-  session::CallerSession& s = console.session;
+  record::CallerSession& s = console.session;
   ConsoleState& state = console.state;
   if (state.statusPage != 0) {
     state.statusPage = 0;

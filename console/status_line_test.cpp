@@ -39,7 +39,7 @@ class StatusLineTest : public OutputTest {
     session.downloads = 12;
     session.securityLevel = 20;
     session.lastDateOn = "12-20-93";
-    session.dropFileType = session::DropFileType::kDoorSys;
+    session.dropFileType = record::DropFileType::kDoorSys;
     console.state.cursorRow = 9;
     console.state.cursorCol = 14;
   }
@@ -183,14 +183,14 @@ TEST_F(StatusLineTest, KeepsTheTimeAcrossMidnight) {
 
 TEST_F(StatusLineTest, ThePcboardNextFlagBlinksInColumn74) {
   struct Case {
-    session::DropFileType type;
+    record::DropFileType type;
     const char* flag;
     char shown;
   };
-  const Case cases[] = {{session::DropFileType::kPcboardSys, "X", 'X'},
-                        {session::DropFileType::kUsersSys, "N", 'N'},
-                        {session::DropFileType::kDoorSys, "X", ' '},
-                        {session::DropFileType::kPcboardSys, "", ' '}};
+  const Case cases[] = {{record::DropFileType::kPcboardSys, "X", 'X'},
+                        {record::DropFileType::kUsersSys, "N", 'N'},
+                        {record::DropFileType::kDoorSys, "X", ' '},
+                        {record::DropFileType::kPcboardSys, "", ' '}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flag);
     session.dropFileType = c.type;
@@ -224,7 +224,7 @@ TEST_F(StatusLineTest, DisplayOffKeepsTheBooksButDrawsNothing) {
 
 TEST_F(StatusLineTest, ToggleStatusHelpShowsTheKeysAndTheToggles) {
   struct Case {
-    session::DropFileType type;
+    record::DropFileType type;
     bool printer, page, alarm;
     std::string row24, row25;
   };
@@ -238,15 +238,15 @@ TEST_F(StatusLineTest, ToggleStatusHelpShowsTheKeysAndTheToggles) {
     return row;
   };
   const Case cases[] = {
-      {session::DropFileType::kPcboardSys, false, false, false,
+      {record::DropFileType::kPcboardSys, false, false, false,
        Layout({{1, "5 ALT-N = NEXT   ALT-X = DOS    \x18 = Time+   \x19 = Time-   \x1A = Level+   "
                    "\x1B = Level-"}}),
        with('N', 'N', 'N')},
-      {session::DropFileType::kDoorSys, true, false, true,
+      {record::DropFileType::kDoorSys, true, false, true,
        Layout({{1, "5  \x18 = Add Time     \x19 = Subtract Time     \x1A = Add Level     \x1B = "
                    "Subtract Level "}}),
        with('Y', 'N', 'Y')},
-      {session::DropFileType::kNone, false, true, false, "", with('N', 'Y', 'N')},
+      {record::DropFileType::kNone, false, true, false, "", with('N', 'Y', 'N')},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.type));

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 
+#include "common/text.h"
 #include "console/clear_to_eol.h"
 #include "console/delay.h"
 #include "console/display.h"
@@ -15,7 +16,6 @@
 #include "door/banner.h"
 #include "door/flag_search.h"
 #include "platform/file_names.h"
-#include "session/dropfile_text.h"
 #include "session/session_end.h"
 #include "session/startup.h"
 
@@ -27,7 +27,7 @@ namespace {
 
 void Welcome(session::SessionContext& ctx) {
   console::Console& console = ctx.console;
-  const session::CallerSession& s = ctx.record();
+  const record::CallerSession& s = ctx.record();
   console::ClearScreen(console, 0);
   console::NewLines(console, 1);
   console::DisplayAt(console, GreetingText(console.clock.Now().hour, s.firstName), {},
@@ -74,7 +74,7 @@ void ShowFlag(console::Console& console, const common::CallerFlag& flag) {
   const std::string prompt =
       ctx.record().firstName + ", Do You Want To Download This File? <Y/n>: ";
   for (;;) {
-    const std::string answer = session::UpperCase(console::InputField(
+    const std::string answer = common::UpperCase(console::InputField(
         console, {.maxLen = 1, .timeOut = std::chrono::seconds(180), .autoEnter = true},
         {.text = prompt, .colors = {.fg = Color::kLightMagenta}, .row = 10, .col = 2}));
     if (answer == "Y") {
@@ -100,7 +100,7 @@ void ShowFlag(console::Console& console, const common::CallerFlag& flag) {
 
 [[noreturn]] void NoFlag(session::SessionContext& ctx, std::ifstream& file) {
   console::Console& console = ctx.console;
-  const session::CallerSession& s = ctx.record();
+  const record::CallerSession& s = ctx.record();
   console::DisplayAt(console, "Sorry, There Are No Spcial Files Tagged For " + s.userName + ".",
                      {.fg = Color::kYellow}, {.row = 12, .center = true, .newLine = true});
   console::DisplayAt(console, "Closing The Dalwick Door And Returning To " + s.bbsName + "!",
@@ -113,7 +113,7 @@ void ShowFlag(console::Console& console, const common::CallerFlag& flag) {
 }  // namespace
 
 void RunDoor(session::SessionContext& ctx, DoorParts& parts) {
-  session::CallerSession& s = ctx.record();
+  record::CallerSession& s = ctx.record();
   s.doorName = "Dalwick";
   s.doorVersion = " V 1.0";
   s.doorBaseName = "Dalwick";

@@ -4,12 +4,12 @@
 #include <chrono>
 #include <cstdint>
 
+#include "common/text.h"
 #include "console/box.h"
 #include "console/delay.h"
 #include "console/display.h"
 #include "console/error_handler.h"
 #include "console/input_field.h"
-#include "session/dropfile_text.h"
 #include "session/session_end.h"
 
 namespace dalwick::door {
@@ -74,7 +74,7 @@ void DiscardTransferLeftovers(console::Console& console) {
 void Transfer(session::SessionContext& ctx, DoorParts& parts, const std::string& filePath,
               const Protocol& protocol) {
   console::Console& console = ctx.console;
-  const session::CallerSession& s = ctx.record();
+  const record::CallerSession& s = ctx.record();
   const std::string hostPath = filePath.empty() ? std::string() : ctx.files.HostPath(filePath);
   if (hostPath.empty() || !platform::FileExists(hostPath)) {
     console::ClearScreen(console, 0);
@@ -137,7 +137,7 @@ void DownloadMenu(session::SessionContext& ctx, DoorParts& parts, const std::str
   for (;;) {
     DrawMenu(console);
     for (;;) {
-      const std::string answer = session::UpperCase(console::InputField(
+      const std::string answer = common::UpperCase(console::InputField(
           console,
           {.maxLen = 1,
            .timeOut = std::chrono::seconds(180),

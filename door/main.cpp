@@ -20,7 +20,7 @@
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
-#include "session/caller_session.h"
+#include "record/caller_session.h"
 #include "session/session_context.h"
 #include "session/startup.h"
 
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<platform::Line> line = platform::MakeCallerLine(env);
   platform::SystemClock clock;
   platform::PollWaiter waiter(*line, terminal.Keyboard());
-  session::CallerSession record;
+  record::CallerSession record;
   console::Console console{record, *line, screen, terminal.Keyboard(), clock, waiter};
   const platform::FileNames files(env);
   session::SessionContext ctx{console, files, env, commandLine};

@@ -7,9 +7,9 @@
 
 #include "common/caller_flag.h"
 #include "common/text.h"
+#include "dropfile/getsys.h"
 #include "platform/file_status.h"
 #include "platform/port_line.h"
-#include "session/getsys.h"
 #include "session/startup.h"
 
 namespace dalwick::door {
@@ -45,13 +45,13 @@ void CheckDropFile(const std::string& dropFilePath, const NodeCheckInput& input,
                    std::vector<CheckLine>& out) {
   if (dropFilePath.empty()) return;
   const std::string host = input.files.HostPath(dropFilePath);
-  const session::DropFileType type = session::DropFileTypeOf(dropFilePath);
+  const record::DropFileType type = dropfile::DropFileTypeOf(dropFilePath);
   out.push_back({"drop file format of " + Quoted(dropFilePath),
-                 type == session::DropFileType::kNone
+                 type == record::DropFileType::kNone
                      ? "unknown (the path must end in a drop file's name, e.g. DOOR.SYS)"
                      : ""});
   // GTUSER.BBS is never written back.
-  const bool writtenBack = type != session::DropFileType::kGtUser;
+  const bool writtenBack = type != record::DropFileType::kGtUser;
   out.push_back({"drop file " + host, FileProblem(platform::StatusOf(host), writtenBack)});
 }
 

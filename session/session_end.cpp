@@ -5,10 +5,10 @@
 #include <string>
 
 #include "common/program_exit.h"
+#include "common/text.h"
 #include "console/display.h"
 #include "console/error_handler.h"
-#include "session/dropfile_text.h"
-#include "session/putsys.h"
+#include "dropfile/putsys.h"
 
 namespace dalwick::session {
 
@@ -26,8 +26,8 @@ void LocalOnly(console::Console& console, F&& body) {
 }
 
 void ClosingScreen(console::Console& console) {
-  const CallerSession& s = console.session;
-  const std::string bbs = TrimBlanks(s.bbsName);
+  const record::CallerSession& s = console.session;
+  const std::string bbs = common::TrimBlanks(s.bbsName);
   const bool ansi = s.ansiGraphics;
 
   console::NewLines(console, 1);
@@ -75,19 +75,19 @@ int CentringPad(int length) {
 
 void EndSession(SessionContext& ctx, std::string_view mode) {
   console::Console& console = ctx.console;
-  CallerSession& s = ctx.record();
+  record::CallerSession& s = ctx.record();
   // Carrier loss from here on must not start a second session end.
   console.hooks.carrierEventArmed = false;
 
-  if (UpperCase(ctx.commandLine).find("LOCAL") != std::string::npos) {
+  if (common::UpperCase(ctx.commandLine).find("LOCAL") != std::string::npos) {
     LocalOnly(console, [&] {
       console::NewLines(console, 1);
       console::DisplayAt(console, "Returning you to DOS", {.fg = Color::kLightGrey},
                          {.newLine = true});
     });
   } else {
-    if (UpperCase(mode) == "Y") ClosingScreen(console);
-    console::Trap(console, 0, [&] { WriteBackDropFile(ctx); });
+    if (common::UpperCase(mode) == "Y") ClosingScreen(console);
+    console::Trap(console, 0, [&] { dropfile::WriteBackDropFile(ctx); });
   }
 
   if (ctx.errNumber != 0) LogPendingError(ctx);

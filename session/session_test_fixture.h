@@ -60,7 +60,7 @@ class SessionFixture : public ::testing::Test {
   }
 
   std::string dir;
-  CallerSession record;
+  record::CallerSession record;
   testing::FakeLine line;
   platform::CellScreen screen;
   testing::FakeKeyboard keyboard;

@@ -8,13 +8,13 @@
 
 #include "common/caller_flag.h"
 #include "common/program_exit.h"
+#include "common/text.h"
 #include "console/delay.h"
 #include "console/display.h"
 #include "console/error_handler.h"
 #include "console/input_field.h"
 #include "console/status_line.h"
-#include "session/dropfile_text.h"
-#include "session/getsys.h"
+#include "dropfile/getsys.h"
 #include "session/session_end.h"
 
 namespace dalwick::session {
@@ -41,7 +41,7 @@ std::vector<std::string> ConfigurationLines(SessionContext& ctx, const std::stri
 }
 
 void ApplyLocalDefaults(SessionContext& ctx) {
-  CallerSession& s = ctx.record();
+  record::CallerSession& s = ctx.record();
   const platform::LocalTime now = ctx.console.clock.Now();
   s.userName = "SysOp";
   s.firstName = "SysOp";
@@ -53,7 +53,7 @@ void ApplyLocalDefaults(SessionContext& ctx) {
   s.nodeNumber = 1;
   s.screenDisplay = true;
   s.loginTime = platform::HourMinuteText(now);
-  s.loginMinute = LoginMinuteOf(s.loginTime);
+  s.loginMinute = record::LoginMinuteOf(s.loginTime);
   s.lastDateOn = TwoDigits(now.month) + TwoDigits(now.day) + TwoDigits(now.year);
   s.connectSpeed = "LOCAL";
   s.dteSpeed = "LOCAL";
@@ -70,20 +70,21 @@ void ApplyLocalDefaults(SessionContext& ctx) {
 }
 
 void ReadConfiguration(SessionContext& ctx, const std::string& configPath) {
-  CallerSession& s = ctx.record();
+  record::CallerSession& s = ctx.record();
   const std::vector<std::string> lines = ConfigurationLines(ctx, configPath);
-  s.dropFilePath = ReplaceEnvironmentMarkers(UpperCase(TrimBlanks(lines[0])), ctx.env);
-  s.dropFilePath = TrimBlanks(s.dropFilePath);
-  s.bbsName = TrimBlanks(lines[1]);
-  s.sysopFirstName = TrimBlanks(lines[2]);
-  s.sysopLastName = TrimBlanks(lines[3]);
+  s.dropFilePath =
+      ReplaceEnvironmentMarkers(common::UpperCase(common::TrimBlanks(lines[0])), ctx.env);
+  s.dropFilePath = common::TrimBlanks(s.dropFilePath);
+  s.bbsName = common::TrimBlanks(lines[1]);
+  s.sysopFirstName = common::TrimBlanks(lines[2]);
+  s.sysopLastName = common::TrimBlanks(lines[3]);
   s.sysopName = s.sysopFirstName + " " + s.sysopLastName;
-  if (DropFileTypeOf(s.dropFilePath) == DropFileType::kGtUser) {
-    s.comPortText = TrimBlanks(lines[4]);
-    s.comPort = std::max<std::int16_t>(TextToNumber16(s.comPortText), 1);
-    s.nodeNumber = std::max<std::int16_t>(TextToNumber16(TrimBlanks(lines[5])), 1);
+  if (dropfile::DropFileTypeOf(s.dropFilePath) == record::DropFileType::kGtUser) {
+    s.comPortText = common::TrimBlanks(lines[4]);
+    s.comPort = std::max<std::int16_t>(record::TextToNumber16(s.comPortText), 1);
+    s.nodeNumber = std::max<std::int16_t>(record::TextToNumber16(common::TrimBlanks(lines[5])), 1);
   }
-  ReadDropFile(ctx);
+  dropfile::ReadDropFile(ctx);
 }
 
 }  // namespace
@@ -92,7 +93,7 @@ CommandLineOptions ParseCommandLine(std::string_view commandLine,
                                     const platform::Environment& env) {
   std::string line(commandLine);
   line.erase(0, std::min(line.find_first_not_of(' '), line.size()));
-  line = UpperCase(line);
+  line = common::UpperCase(line);
 
   CommandLineOptions options;
   options.configPath = line.substr(0, line.find(' '));
@@ -100,11 +101,11 @@ CommandLineOptions ParseCommandLine(std::string_view commandLine,
   options.useFossil = line.find("/FD") != std::string::npos;
   if (line.find_first_of("/*") != std::string::npos) {
     if (line.find("%IRQ%") != std::string::npos) {
-      options.irq = TextToNumber16(env.Get("IRQ").value_or(""));
+      options.irq = record::TextToNumber16(env.Get("IRQ").value_or(""));
     } else {
       const std::size_t slash = line.find('/');
-      options.irq = TextToNumber16(slash == std::string::npos ? line.substr(0, 2)
-                                                              : line.substr(slash + 1, 2));
+      options.irq = record::TextToNumber16(slash == std::string::npos ? line.substr(0, 2)
+                                                                      : line.substr(slash + 1, 2));
     }
   }
   return options;
@@ -122,7 +123,7 @@ std::string ReplaceEnvironmentMarkers(std::string line, const platform::Environm
 
 void StartSession(SessionContext& ctx) {
   console::Console& console = ctx.console;
-  CallerSession& s = ctx.record();
+  record::CallerSession& s = ctx.record();
   console.hooks.endSession = [&ctx](std::string_view mode) { EndSession(ctx, mode); };
   console.hooks.carrierLost = [&ctx] { OnCarrierLost(ctx); };
   console.hooks.carrierEventArmed = false;
@@ -140,7 +141,7 @@ void StartSession(SessionContext& ctx) {
   if (options.local) {
     ApplyLocalDefaults(ctx);
   } else {
-    const std::string configPath = TrimBlanks(options.configPath);
+    const std::string configPath = common::TrimBlanks(options.configPath);
     if (configPath.empty()) NoConfigurationFile(console);
     ReadConfiguration(ctx, configPath);
   }

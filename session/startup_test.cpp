@@ -61,7 +61,7 @@ TEST_F(StartSessionTest, LocalSessionTakesTheDefaults) {
   EXPECT_EQ(record.connectSpeed, "LOCAL");
   EXPECT_EQ(record.lastDateOn, "122193");
   EXPECT_EQ(record.loginTime, "12:00");
-  EXPECT_EQ(record.dropFileType, DropFileType::kNone);
+  EXPECT_EQ(record.dropFileType, record::DropFileType::kNone);
   EXPECT_TRUE(record.localMode);
   EXPECT_TRUE(record.ansiGraphics);
   EXPECT_EQ(line.opens, 0);
@@ -118,7 +118,8 @@ TEST_F(StartSessionTest, ALineThatWouldNotOpenIsShownToTheSysop) {
   line.openFailure = "/dev/ttyS0: No such file or directory";
   line.carrierLost = true;
   EXPECT_EQ(Ends([&] { StartSession(ctx); }), std::nullopt);
-  EXPECT_EQ(screen.RowText(10).find("/dev/ttyS0: No such file or directory"), 20u);  // centred: column 21
+  EXPECT_EQ(screen.RowText(10).find("/dev/ttyS0: No such file or directory"),
+            20u);  // centred: column 21
   EXPECT_GE(clock.slept, std::chrono::seconds(1));
 }
 

@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "session/dropfile_text.h"
+#include "dropfile/dropfile_text.h"
 #include "tests/visit_fixture.h"
 
 namespace dalwick::testing {
@@ -31,8 +31,8 @@ std::set<std::size_t> Differences(const std::string& a, const std::string& b) {
 
 // The 1-based numbers of the lines that differ (and the count when it differs).
 std::set<std::size_t> LineDifferences(const std::string& a, const std::string& b) {
-  const session::TextLines x = session::SplitLines(a);
-  const session::TextLines y = session::SplitLines(b);
+  const dropfile::TextLines x = dropfile::SplitLines(a);
+  const dropfile::TextLines y = dropfile::SplitLines(b);
   std::set<std::size_t> at;
   if (x.lines.size() != y.lines.size() || x.ends != y.ends) at.insert(0);
   for (std::size_t i = 0; i < std::min(x.lines.size(), y.lines.size()); ++i) {
@@ -160,7 +160,7 @@ TEST(WholeVisitDropFiles, EveryFormatIsReadAndComesBackWithOnlyTheSessionsChange
     v.WriteFile("DALWICK.CFG", dir + "/" + f.files[0].name +
                                    "\r\nThe Dalwick BBS\r\nSam\r\nSysop\r\n" + f.extraConfig);
     v.WriteFile("DALWICK.DAT", VisitHarness::Flag(f.callerName, v.KeyPath()));
-    if (std::string(f.files[0].name) == "DOOR.SYS") v.doorSys_ = session::SplitLines(door52).lines;
+    if (std::string(f.files[0].name) == "DOOR.SYS") v.doorSys_ = dropfile::SplitLines(door52).lines;
     // GTUSER.BBS counts the caller's minutes from the logon it names (14:05):
     // the door starts 25 minutes after it, not hours before it (that would be
     // a logon of the day before, with no time left).
@@ -184,8 +184,8 @@ TEST(WholeVisitDropFiles, EveryFormatIsReadAndComesBackWithOnlyTheSessionsChange
     const std::string back = v.ReadFile(f.files[0].name);
     if (f.timeLeftLine > 0) {
       const std::string line =
-          session::SplitLines(back).lines.at(static_cast<std::size_t>(f.timeLeftLine - 1));
-      EXPECT_EQ(session::TrimBlanks(line), std::to_string(v.record.timeLeft));
+          dropfile::SplitLines(back).lines.at(static_cast<std::size_t>(f.timeLeftLine - 1));
+      EXPECT_EQ(common::TrimBlanks(line), std::to_string(v.record.timeLeft));
     }
     if (std::string(f.files[0].name) == "PCBOARD.SYS" ||
         std::string(f.files[0].name) == "USERS.SYS") {

@@ -120,7 +120,7 @@ class VisitHarness {
   }
   bool DoorSysRewritten() const { return ReadFile("DOOR.SYS") != doorSysText_; }
 
-  session::CallerSession record;
+  record::CallerSession record;
   FakeLine line;
   platform::CellScreen screen;
   FakeKeyboard keyboard;

@@ -1,0 +1,152 @@
+// The caller session record as field name -> text, so a test can hold a
+// table of expected values per drop-file format.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "record/caller_session.h"
+
+namespace dalwick::dropfile::testing {
+
+/// Every field a drop file fills, as text (switches as "1"/"0").
+inline std::map<std::string, std::string> FieldTexts(const record::CallerSession& r) {
+  auto b = [](bool on) { return std::string(on ? "1" : "0"); };
+  auto n = [](long long v) { return std::to_string(v); };
+  return {
+      {"dropFileType", n(static_cast<int>(r.dropFileType))},
+      {"systemName", r.systemName},
+      {"dropSysopFirstName", r.dropSysopFirstName},
+      {"dropSysopLastName", r.dropSysopLastName},
+      {"sysopName", r.sysopName},
+      {"sysopFirstName", r.sysopFirstName},
+      {"sysopLastName", r.sysopLastName},
+      {"pcbDatPath", r.pcbDatPath},
+      {"usersFilePath", r.usersFilePath},
+      {"usersSysVersion", n(r.usersSysVersion)},
+      {"userName", r.userName},
+      {"firstName", r.firstName},
+      {"lastName", r.lastName},
+      {"alias", r.alias},
+      {"password", r.password},
+      {"city", r.city},
+      {"homePhone", r.homePhone},
+      {"dataPhone", r.dataPhone},
+      {"birthDate", r.birthDate},
+      {"userRecordNumber", n(r.userRecordNumber)},
+      {"securityLevel", n(r.securityLevel)},
+      {"timesOn", n(r.timesOn)},
+      {"lastDateOn", r.lastDateOn},
+      {"lastTimeOn", r.lastTimeOn},
+      {"expertMode", r.expertMode},
+      {"defaultProtocol", r.defaultProtocol},
+      {"pageLength", n(r.pageLength)},
+      {"comment", r.comment},
+      {"expirationDate", r.expirationDate},
+      {"expiredSecurityLevel", n(r.expiredSecurityLevel)},
+      {"conferencesRegistered", r.conferencesRegistered},
+      {"conferenceExited", r.conferenceExited},
+      {"lastConference", n(r.lastConference)},
+      {"lastNewFilesScanDate", r.lastNewFilesScanDate},
+      {"lastCallTime", r.lastCallTime},
+      {"uploads", n(r.uploads)},
+      {"downloads", n(r.downloads)},
+      {"dailyDownloadK", n(r.dailyDownloadK)},
+      {"dailyDownloadLimitK", n(r.dailyDownloadLimitK)},
+      {"dailyDownloadBytes", n(r.dailyDownloadBytes)},
+      {"downloadBytesAllowed", n(r.downloadBytesAllowed)},
+      {"filesDownloadedToday", n(r.filesDownloadedToday)},
+      {"maxDailyFiles", n(r.maxDailyFiles)},
+      {"totalUploadK", n(r.totalUploadK)},
+      {"totalDownloadK", n(r.totalDownloadK)},
+      {"totalUploadBytes", n(r.totalUploadBytes)},
+      {"totalDownloadBytes", n(r.totalDownloadBytes)},
+      {"messagesRead", n(r.messagesRead)},
+      {"messagesLeft", n(r.messagesLeft)},
+      {"elapsedTimeOn", n(r.elapsedTimeOn)},
+      {"doorsOpened", n(r.doorsOpened)},
+      {"timeCredits", n(r.timeCredits)},
+      {"deleteFlag", n(r.deleteFlag)},
+      {"connectSpeed", r.connectSpeed},
+      {"dteSpeed", r.dteSpeed},
+      {"baudText", r.baudText},
+      {"comPortText", r.comPortText},
+      {"comPort", n(r.comPort)},
+      {"localMode", b(r.localMode)},
+      {"nodeNumber", n(r.nodeNumber)},
+      {"dataBits", n(r.dataBits)},
+      {"dorInfoBaudLine", r.dorInfoBaudLine},
+      {"errorCorrected", b(r.errorCorrected)},
+      {"connectionType", r.connectionType},
+      {"connectionText", r.connectionText},
+      {"graphicsModeText", r.graphicsModeText},
+      {"colorMode", b(r.colorMode)},
+      {"ansiGraphics", b(r.ansiGraphics)},
+      {"screenDisplay", b(r.screenDisplay)},
+      {"printerOn", b(r.printerOn)},
+      {"pageBell", b(r.pageBell)},
+      {"callerAlarm", b(r.callerAlarm)},
+      {"sysopNextFlag", r.sysopNextFlag},
+      {"nodeChatStatus", r.nodeChatStatus},
+      {"languageExtension", r.languageExtension},
+      {"recordLocking", b(r.recordLocking)},
+      {"recordLockingText", r.recordLockingText},
+      {"ansiNgText", r.ansiNgText},
+      {"defaultColor", n(r.defaultColor)},
+      {"eventTime", r.eventTime},
+      {"mainDirPath", r.mainDirPath},
+      {"genDirPath", r.genDirPath},
+      {"doorSysSysopName", r.doorSysSysopName},
+      {"ansiText", r.ansiText},
+      {"minutesLeft", n(r.minutesLeft)},
+      {"secondsLeftText", r.secondsLeftText},
+      {"timeAllowed", n(r.timeAllowed)},
+      {"loginTime", r.loginTime},
+      {"loginMinute", n(r.loginMinute)},
+      {"loginSeconds", n(r.loginSeconds)},
+      {"loginTimeText", r.loginTimeText},
+      {"minutesUsed", n(r.minutesUsed)},
+      {"lastDateOnText", r.lastDateOnText},
+      {"callInfoLine10", r.callInfoLine10},
+      {"callInfoLine16", n(r.callInfoLine16)},
+      {"callInfoLine24", r.callInfoLine24},
+      {"callInfoLine27", r.callInfoLine27},
+      {"callInfoLine32", r.callInfoLine32},
+      {"callInfoLine34", r.callInfoLine34},
+      {"callInfoLine36", r.callInfoLine36},
+      {"userInfoLine9", r.userInfoLine9},
+      {"userInfoLine11", n(r.userInfoLine11)},
+      {"userInfoLine12", r.userInfoLine12},
+      {"userInfoLine13", n(r.userInfoLine13)},
+      {"hangUpText", r.hangUpText},
+      {"userInfoLine17", n(r.userInfoLine17)},
+      {"userInfoLine18", n(r.userInfoLine18)},
+      {"sfDoorsLine8", n(r.sfDoorsLine8)},
+      {"sfDoorsLine9", r.sfDoorsLine9},
+      {"sfDoorsLine16", n(r.sfDoorsLine16)},
+      {"sfDoorsLine17", r.sfDoorsLine17},
+      {"sfDoorsLine18", r.sfDoorsLine18},
+      {"sfDoorsLine19", r.sfDoorsLine19},
+      {"sfDoorsLine20", r.sfDoorsLine20},
+      {"sfDoorsLine22", r.sfDoorsLine22},
+      {"sfDoorsLine23", r.sfDoorsLine23},
+      {"sfDoorsLine25", n(r.sfDoorsLine25)},
+      {"optionalLastLine", r.optionalLastLine},
+      {"triBbsLine15", r.triBbsLine15},
+  };
+}
+
+/// Checks the listed fields of the record against their expected texts.
+inline void ExpectFields(const record::CallerSession& r,
+                         const std::map<std::string, std::string>& expected) {
+  const auto actual = FieldTexts(r);
+  for (const auto& [name, value] : expected) {
+    const auto it = actual.find(name);
+    ASSERT_NE(it, actual.end()) << "no field " << name;
+    EXPECT_EQ(it->second, value) << "field " << name;
+  }
+}
+
+}  // namespace dalwick::dropfile::testing

@@ -1,0 +1,160 @@
+// The caller session record: everything the door knows about the caller, the
+// line, the terminal and the time, with every value the drop file carried.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dalwick::record {
+
+/// The drop-file format read; it alone selects the writer at the end.
+enum class DropFileType : std::int16_t {
+  kNone = 0,
+  kPcboardSys = 1,
+  kUsersSys = 2,
+  kDoorSys = 3,
+  kCallInfo = 4,
+  kDorInfo = 6,
+  kSfDoors = 7,
+  kUserInfo = 8,
+  kGtUser = 9,
+  kTriBbs = 10,
+};
+
+/// What a drop-file reader keeps beyond the record's values, so that the
+/// write-back returns every byte it did not change.
+struct DropFileKeep {
+  std::string pcbSysRecord;    // PCBOARD.SYS record 1 as read (128 bytes, or fewer)
+  std::string pcbUserRecord;   // the caller's users-file record as read (400 bytes, or fewer)
+  std::string usersSysRecord;  // USERS.SYS record 1 as read (258 or 285 bytes, or fewer)
+  std::vector<std::string> lineEnds;    // the line end of each line read from a text drop file
+  std::vector<std::string> extraLines;  // lines after the format's line count, carried back
+};
+
+/// The caller session record. Texts are code page 437 bytes; switches are
+/// bools (written back to the BBS in the BBS's own forms).
+struct CallerSession {
+  // The BBS, the sysop and the door.
+  std::string dropFilePath;
+  DropFileType dropFileType = DropFileType::kNone;
+  std::string bbsName;
+  std::string sysopFirstName, sysopLastName, sysopName;
+  std::string systemName;
+  std::string dropSysopFirstName, dropSysopLastName;
+  std::string doorName;
+  std::string doorVersion;
+  std::string doorBaseName;
+  std::string pcbDatPath;
+  std::string usersFilePath;
+  std::int16_t usersSysVersion = 0;
+  std::string savedDropFilePath;
+
+  // The caller.
+  std::string userName, firstName, lastName, alias;
+  std::string password;  // carried back to the BBS, never shown
+  std::string city, homePhone, dataPhone, birthDate;
+  std::int16_t userRecordNumber = 0;
+  std::int32_t securityLevel = 0;
+  std::int16_t timesOn = 0;
+  std::string lastDateOn, lastTimeOn;
+  std::string expertMode, defaultProtocol;
+  std::int16_t pageLength = 0;
+  std::string comment, expirationDate;
+  std::int16_t expiredSecurityLevel = 0;
+  std::string conferencesRegistered, conferenceExited;
+  std::int16_t lastConference = 0;
+  std::string lastNewFilesScanDate, lastCallTime;
+
+  // Counters of the caller.
+  std::int32_t uploads = 0, downloads = 0;
+  std::int32_t dailyDownloadK = 0, dailyDownloadLimitK = 0, dailyDownloadBytes = 0;
+  std::int32_t downloadBytesAllowed = 0;
+  std::int32_t filesDownloadedToday = 0, maxDailyFiles = 0;
+  std::int32_t totalUploadK = 0, totalDownloadK = 0;
+  std::int32_t totalUploadBytes = 0, totalDownloadBytes = 0;
+  std::int32_t messagesRead = 0, messagesLeft = 0;
+  std::int16_t elapsedTimeOn = 0, doorsOpened = 0, timeCredits = 0, deleteFlag = 0;
+
+  // The line.
+  std::string connectSpeed, dteSpeed, baudText, comPortText;
+  std::int16_t comPort = 0;
+  bool localMode = false;
+  std::int16_t nodeNumber = 0;
+  std::int16_t dataBits = 0;
+  std::string dorInfoBaudLine;
+  bool errorCorrected = false;
+  std::string connectionType, connectionText;
+  bool useFossil = false;
+  std::int16_t irq = 0;
+
+  // The terminal and the sysop's toggles.
+  std::string graphicsModeText;
+  bool colorMode = false;
+  bool ansiGraphics = false;
+  bool ripTerminal = false;
+  bool screenDisplay = false;
+  bool printerOn = false, pageBell = false, callerAlarm = false;
+  std::string sysopNextFlag, nodeChatStatus, languageExtension;
+  bool recordLocking = false;
+  std::string recordLockingText, ansiNgText;
+  std::int16_t defaultColor = 0;
+  std::string eventTime, mainDirPath, genDirPath, doorSysSysopName, ansiText;
+
+  // Time, in minutes unless the name says otherwise.
+  std::int16_t minutesLeft = 0;
+  std::string secondsLeftText;
+  std::int16_t timeAllowed = 0;
+  std::string loginTime;
+  std::int16_t loginMinute = 0;
+  std::int32_t loginSeconds = 0;
+  std::string loginTimeText;
+  std::int16_t doorStartMinute = 0;
+  std::int16_t minutesInDoor = 0;
+  std::int16_t minutesUsed = 0;
+  std::int16_t sysopTimeAdjust = 0;
+  std::int16_t timeLeft = 0;
+
+  // Pass-through values, written back to the lines they came from.
+  std::string lastDateOnText;
+  std::string callInfoLine10;
+  std::int32_t callInfoLine16 = 0;
+  std::string callInfoLine24, callInfoLine27, callInfoLine32, callInfoLine34, callInfoLine36;
+  std::string userInfoLine9;
+  std::int16_t userInfoLine11 = 0;
+  std::string userInfoLine12;
+  std::int16_t userInfoLine13 = 0;
+  std::string hangUpText;
+  std::int32_t userInfoLine17 = 0, userInfoLine18 = 0;
+  std::int32_t sfDoorsLine8 = 0;
+  std::string sfDoorsLine9;
+  std::int32_t sfDoorsLine16 = 0;
+  std::string sfDoorsLine17, sfDoorsLine18, sfDoorsLine19, sfDoorsLine20;
+  std::string sfDoorsLine22, sfDoorsLine23;
+  std::int32_t sfDoorsLine25 = 0;
+  std::string optionalLastLine;
+  std::string triBbsLine15;
+
+  // Kept by the drop-file reader for the write-back.
+  DropFileKeep kept;
+};
+
+/// The number a text stands for: leading blanks skipped, an optional sign,
+/// the leading decimal number (a fraction rounds half away from zero);
+/// anything after it is ignored, and a text that starts with no number is 0.
+/// Values beyond the 32-bit range stop at its ends.
+std::int32_t TextToNumber(std::string_view text);
+
+/// TextToNumber kept to the 16-bit range (beyond it, the ends of the range).
+std::int16_t TextToNumber16(std::string_view text);
+
+/// Minutes since midnight of an "HH:MM" text: the first two characters are
+/// the hours, the last two of the five the minutes.
+std::int16_t LoginMinuteOf(std::string_view hhmm);
+
+/// The time update: minutesInDoor, minutesUsed and timeLeft at `minuteOfDay`,
+/// counting across midnight.
+void UpdateSessionTime(CallerSession& session, int minuteOfDay);
+
+}  // namespace dalwick::record
