@@ -1,18 +1,25 @@
-// The flag search on a large DALWICK.DAT against grep, in one run. The bench
-// writes 200,000 flags whose last one is John Smith's (no other name line
-// holds both "John" and "Smith"), then times, alternating:
+// The flag search on large DALWICK.DATs against grep, in one run. For each
+// size (200,000 and 1,000,000 flags by default) the bench writes flags whose
+// last one is John Smith's (no other name line names him: "Johnny",
+// "Smithers", "Jon" and "Johnson" stand beside him), then times, alternating:
 //   - the door as the caller meets it: bin/dalwick on a pty, from the
 //     caller's Enter after the banner to "Caller Flag Found!" on the line;
 //   - the door library's search called directly (door::FindCallerFlag on
 //     the file, opened anew each time);
-//   - LC_ALL=C grep -F "John Smith" DALWICK.DAT, from its start to its end,
-//     its output read from a pipe.
-// The file is read once before, so every run finds it in the page cache.
+//   - LC_ALL=C grep -c -F -i -w John DALWICK.DAT as a whole process, from its
+//     start to its end, its output read from a pipe: the same whole-word
+//     search without regard to case, for the first name alone.
+// It reports the door's peak memory (VmHWM, while it asks its question) and
+// grep's. The file is read once before, so every run finds it in the page cache.
 //
-//   bench_flag_search [flags=200000] [runs=7]
+//   bench_flag_search [runs=7] [flags=200000 1000000 ...]
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <cstdio>
@@ -71,7 +78,7 @@ std::string FlagFile(long count) {
     do {
       name = std::string(kFirst[random() % std::size(kFirst)]) + " " +
              kLast[random() % std::size(kLast)];
-    } while (name.find("John") != std::string::npos && name.find("Smith") != std::string::npos);
+    } while (dalwick::door::FlagNamesCaller(name, "John", "John Smith"));
     std::snprintf(created, sizeof created,
                   "Flag Was Created On: %02d-%02d-19%02d At: %02d:%02d:%02d.",
                   static_cast<int>(random() % 12 + 1), static_cast<int>(random() % 28 + 1),
@@ -91,13 +98,18 @@ double Seconds(Clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
-// grep -F of the caller's name, from its start to its end; its output must
-// be the one name line.
-double TimeGrep(const fs::path& node) {
+struct Run {
+  double seconds = 0;
+  long peakKiB = 0;
+};
+
+// grep -c -F -i -w of the first name as a whole process, from its start to
+// its end; it must count at least the caller's name line.
+Run TimeGrep(const fs::path& node) {
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) Fail("pipe");
   const auto start = Clock::now();
-  const pid_t grep = Spawn({"grep", "-F", "John Smith", "DALWICK.DAT"},
+  const pid_t grep = Spawn({"grep", "-c", "-F", "-i", "-w", "John", "DALWICK.DAT"},
                            {"PATH=/usr/bin:/bin", "LC_ALL=C"}, node, {{out[1], 1}});
   close(out[1]);
   std::string found;
@@ -105,11 +117,15 @@ double TimeGrep(const fs::path& node) {
   for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;) {
     found.append(buffer, static_cast<std::size_t>(got));
   }
-  const std::optional<int> status = WaitExit(grep, milliseconds(30000));
+  int status = 0;
+  rusage usage{};
+  if (wait4(grep, &status, 0, &usage) != grep) Fail("wait for grep");
   const auto end = Clock::now();
   close(out[0]);
-  if (status != 0 || found != "John Smith\r\n") Fail("grep did not find the one name line");
-  return Seconds(end - start);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || std::atol(found.c_str()) < 1) {
+    Fail("grep did not find the name line");
+  }
+  return {Seconds(end - start), usage.ru_maxrss};
 }
 
 // The door library's search on the file, opened as the door opens it.
@@ -124,9 +140,18 @@ double TimeLibrary(const fs::path& node) {
   return Seconds(end - start);
 }
 
+// The peak resident memory of a running process, in KiB.
+long PeakKiB(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return 0;
+}
+
 // The built door on a pty: from the caller's Enter after the banner to the
 // flag on the line.
-double TimeDoor(const fs::path& node) {
+Run TimeDoor(const fs::path& node) {
   Pty caller;
   std::string seen;
   const pid_t door = Spawn({(BinDir() / "dalwick").string(), "DALWICK.CFG"},
@@ -143,44 +168,63 @@ double TimeDoor(const fs::path& node) {
   }
   const auto end = Clock::now();
   if (!ReadUntil(caller.master, "<Y/n>: ", milliseconds(15000), seen)) Fail("no question");
+  const long peak = PeakKiB(door);
   WriteAll(caller.master, "N");
   if (!ReadUntil(caller.master, "We Hope That You Enjoy", milliseconds(15000), seen)) {
     Fail("no farewell after \"N\"");
   }
   AwaitDoorEnd(door, caller.master);
-  return Seconds(end - start);
+  return {Seconds(end - start), peak};
+}
+
+// One size: the file, then the three timings alternating.
+void Measure(long flags, int runs) {
+  TempDir node;
+  WriteNode(node.path);
+  std::string file = FlagFile(flags);
+  WriteFile(node.path / "DALWICK.DAT", file);
+  std::printf("DALWICK.DAT: %ld flags, %.1f MiB; the caller's flag is the last\n", flags,
+              static_cast<double>(file.size()) / (1 << 20));
+  // Let go of the text before forking: a child's peak counts the image it was forked from.
+  std::string().swap(file);
+  TimeGrep(node.path);  // into the page cache
+
+  std::vector<double> grep, library, door;
+  long grepPeak = 0, doorPeak = 0;
+  for (int run = 0; run < runs; ++run) {
+    const Run g = TimeGrep(node.path);
+    grep.push_back(g.seconds);
+    grepPeak = std::max(grepPeak, g.peakKiB);
+    library.push_back(TimeLibrary(node.path));
+    const Run d = TimeDoor(node.path);
+    door.push_back(d.seconds);
+    doorPeak = std::max(doorPeak, d.peakKiB);
+  }
+  const double g = Median(grep), l = Median(library), d = Median(door);
+  std::printf("median of %d runs:\n", runs);
+  std::printf("  grep -c -F -i -w John (LC_ALL=C), whole process %8.2f ms  peak %ld KiB\n", g * 1e3,
+              grepPeak);
+  std::printf("  door library FindCallerFlag, direct call       %8.2f ms  %.2f x grep\n", l * 1e3,
+              l / g);
+  std::printf(
+      "  the door on a pty, Enter to the flag shown     %8.2f ms  %.2f x grep  peak %ld KiB\n",
+      d * 1e3, d / g, doorPeak);
+  std::printf("goal at most 1.0 x grep: library %s, door as the caller meets it %s\n",
+              l <= g ? "met" : "MISSED", d <= g ? "met" : "MISSED");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   SetProgramName("bench_flag_search");
-  const long flags = argc > 1 ? std::atol(argv[1]) : 200000;
-  const int runs = argc > 2 ? std::atoi(argv[2]) : 7;
-  if (flags <= 0 || runs <= 0) Fail("usage: bench_flag_search [flags=200000] [runs=7]");
-
-  TempDir node;
-  WriteNode(node.path);
-  const std::string file = FlagFile(flags);
-  WriteFile(node.path / "DALWICK.DAT", file);
-  std::printf("DALWICK.DAT: %ld flags, %.1f MiB; the caller's flag is the last\n", flags,
-              static_cast<double>(file.size()) / (1 << 20));
-  TimeGrep(node.path);  // into the page cache
-
-  std::vector<double> grep, library, door;
-  for (int run = 0; run < runs; ++run) {
-    grep.push_back(TimeGrep(node.path));
-    library.push_back(TimeLibrary(node.path));
-    door.push_back(TimeDoor(node.path));
+  const int runs = argc > 1 ? std::atoi(argv[1]) : 7;
+  std::vector<long> sizes;
+  for (int i = 2; i < argc; ++i) sizes.push_back(std::atol(argv[i]));
+  if (sizes.empty()) sizes = {200000, 1000000};
+  for (long flags : sizes) {
+    if (flags <= 0) Fail("usage: bench_flag_search [runs=7] [flags=200000 1000000 ...]");
   }
-  const double g = Median(grep), l = Median(library), d = Median(door);
-  std::printf("median of %d runs:\n", runs);
-  std::printf("  grep -F (LC_ALL=C), start to end            %8.2f ms\n", g * 1e3);
-  std::printf("  door library FindCallerFlag, direct call    %8.2f ms  %.2f x grep\n", l * 1e3,
-              l / g);
-  std::printf("  the door on a pty, Enter to the flag shown  %8.2f ms  %.2f x grep\n", d * 1e3,
-              d / g);
-  std::printf("goal at most 1.5 x grep: library %s, door as the caller meets it %s\n",
-              l <= 1.5 * g ? "met" : "MISSED", d <= 1.5 * g ? "met" : "MISSED");
+  if (runs <= 0) Fail("usage: bench_flag_search [runs=7] [flags=200000 1000000 ...]");
+  for (long flags : sizes) Measure(flags, runs);
   return 0;
 }

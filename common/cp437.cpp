@@ -2,6 +2,7 @@
 #include "common/cp437.h"
 
 #include <array>
+#include <utility>
 
 namespace dalwick::common {
 namespace {
@@ -81,9 +82,35 @@ constexpr std::array<Utf8Char, 256> MakeUtf8Table() {
 
 constexpr std::array<Utf8Char, 256> kUtf8 = MakeUtf8Table();
 
+// The letters above 127: 80..9A (Ç to Ü), 9F (ƒ), A0..A7 (á to º), E0..EB
+// (α to δ), ED (φ) and EE (ε).
+constexpr bool IsHighLetter(int ch) {
+  return (ch >= 0x80 && ch <= 0x9A) || ch == 0x9F || (ch >= 0xA0 && ch <= 0xA7) ||
+         (ch >= 0xE0 && ch <= 0xEB) || ch == 0xED || ch == 0xEE;
+}
+
+// Lower-case letters whose capital code page 437 has: ç ü é ä å æ ö ñ σ φ.
+constexpr std::pair<std::uint8_t, std::uint8_t> kCasePairs[] = {
+    {0x87, 0x80}, {0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E}, {0x86, 0x8F},
+    {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5}, {0xE5, 0xE4}, {0xED, 0xE8},
+};
+
+constexpr std::array<std::uint8_t, 256> MakeFoldTable() {
+  std::array<std::uint8_t, 256> table{};
+  for (int i = 0; i < 256; ++i) {
+    table[i] = static_cast<std::uint8_t>(i >= 'a' && i <= 'z' ? i - 'a' + 'A' : i);
+  }
+  for (const auto& [lower, upper] : kCasePairs) table[lower] = upper;
+  return table;
+}
+
+constexpr std::array<std::uint8_t, 256> kFold = MakeFoldTable();
+
 }  // namespace
 
-char32_t Cp437ToUnicode(std::uint8_t ch) { return kTable[ch]; }
+char32_t Cp437ToUnicode(std::uint8_t ch) {
+  return kTable[ch];
+}
 
 std::string_view Cp437ToUtf8(std::uint8_t ch) {
   return std::string_view(kUtf8[ch].bytes, kUtf8[ch].length);
@@ -103,6 +130,14 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint) {
     if (kTable[i] == codePoint) return static_cast<std::uint8_t>(i);
   }
   return std::nullopt;
+}
+
+bool IsCp437Letter(std::uint8_t ch) {
+  return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || IsHighLetter(ch);
+}
+
+std::uint8_t Cp437FoldCase(std::uint8_t ch) {
+  return kFold[ch];
 }
 
 std::string EncodeUtf8(char32_t codePoint) {

@@ -24,4 +24,13 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint);
 /// The UTF-8 encoding of a Unicode code point (U+FFFD for one out of range).
 std::string EncodeUtf8(char32_t codePoint);
 
+/// Whether a code page 437 byte is a letter: A to Z, a to z, and the
+/// accented and Greek letters of codes 128 and above.
+bool IsCp437Letter(std::uint8_t ch);
+
+/// The byte that stands for `ch` when texts are compared without regard to
+/// case: a lower-case letter whose capital is in code page 437 becomes that
+/// capital ("a" is "A", "\x86" (å) is "\x8F" (Å)); every other byte is itself.
+std::uint8_t Cp437FoldCase(std::uint8_t ch);
+
 }  // namespace dalwick::common

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <ios>
 
+#include "common/cp437.h"
+#include "common/text.h"
 #include "platform/file_names.h"
 
 namespace dalwick::door {
@@ -17,22 +19,46 @@ std::string LastWord(std::string_view userName) {
   return std::string(blank == std::string_view::npos ? userName : userName.substr(blank + 1));
 }
 
-namespace {
-
-// Test A, then test B; compared exactly, case and blanks as written.
-bool Matches(std::string_view callerName, std::string_view firstName, std::string_view lastWord) {
-  return callerName.find(firstName) != std::string_view::npos &&
-         callerName.find(lastWord) != std::string_view::npos;
+CallerNameMatcher::CallerNameMatcher(std::string_view firstName, std::string_view userName) {
+  for (int i = 0; i < 256; ++i) {
+    const auto ch = static_cast<std::uint8_t>(i);
+    fold_[i] = common::Cp437FoldCase(ch);
+    // A word of a name runs over letters, digits, apostrophes and hyphens, so
+    // "O'Neil" and "Mcdonald-Jones" are one word each and "Smith, John" two.
+    wordChar_[i] = common::IsCp437Letter(ch) || (ch >= '0' && ch <= '9') || ch == '\'' || ch == '-';
+  }
+  for (char c : common::TrimBlanks(firstName))
+    first_ += static_cast<char>(fold_[static_cast<std::uint8_t>(c)]);
+  for (char c : LastWord(userName)) last_ += static_cast<char>(fold_[static_cast<std::uint8_t>(c)]);
 }
 
-}  // namespace
+bool CallerNameMatcher::HoldsWord(std::string_view line, std::string_view word) const {
+  const std::size_t length = word.size();
+  if (line.size() < length) return false;
+  const auto at = [&](std::size_t i) { return static_cast<std::uint8_t>(line[i]); };
+  const auto head = static_cast<std::uint8_t>(word[0]);
+  for (std::size_t i = 0; i + length <= line.size(); ++i) {
+    if (fold_[at(i)] != head) continue;
+    std::size_t k = 1;
+    while (k < length && fold_[at(i + k)] == static_cast<std::uint8_t>(word[k])) ++k;
+    if (k < length) continue;
+    const bool startsWord = i == 0 || !wordChar_[at(i - 1)];
+    const bool endsWord = i + length == line.size() || !wordChar_[at(i + length)];
+    if (startsWord && endsWord) return true;
+  }
+  return false;
+}
+
+bool CallerNameMatcher::Matches(std::string_view nameLine) const {
+  // A caller without a last word has no name: such a caller gets nothing. A
+  // caller without a first name (a one-word name) is known by the last word.
+  if (!HasName()) return false;
+  return (first_.empty() || HoldsWord(nameLine, first_)) && HoldsWord(nameLine, last_);
+}
 
 bool FlagNamesCaller(std::string_view callerName, std::string_view firstName,
                      std::string_view userName) {
-  const std::string lastWord = LastWord(userName);
-  // An empty word is in every name line: a caller without a name gets nothing.
-  if (lastWord.empty()) return false;
-  return Matches(callerName, firstName, lastWord);
+  return CallerNameMatcher(firstName, userName).Matches(callerName);
 }
 
 bool FlagFileReader::Refill() {
@@ -89,15 +115,15 @@ bool FlagFileReader::NextLine(std::string_view& line) {
 
 std::optional<common::CallerFlag> FindCallerFlag(FlagFileReader& reader, std::string_view firstName,
                                                  std::string_view userName) {
-  const std::string lastWord = LastWord(userName);
-  if (lastWord.empty()) return std::nullopt;
+  const CallerNameMatcher caller(firstName, userName);
+  if (!caller.HasName()) return std::nullopt;
   std::string_view line;
   std::string separator;
   for (;;) {
     if (!reader.NextLine(line)) return std::nullopt;
     separator.assign(line);
     if (!reader.NextLine(line)) return std::nullopt;
-    if (!Matches(line, firstName, lastWord)) {
+    if (!caller.Matches(line)) {
       // Not this caller: skip the rest of the record (it must still be whole).
       for (int i = 0; i < 3; ++i) {
         if (!reader.NextLine(line)) return std::nullopt;

@@ -1,6 +1,8 @@
 // The search of DALWICK.DAT for the first caller flag that names the caller.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <istream>
 #include <optional>
 #include <string>
@@ -15,8 +17,26 @@ namespace dalwick::door {
 /// trailing blanks are gone (the whole name when it has no blank).
 std::string LastWord(std::string_view userName);
 
-/// Tests A and B: the flag's name line holds the first name and the last word
-/// of the full name, exactly as written. A caller without a name matches nothing.
+/// The caller as the flag search looks for them: the first name and the last
+/// word of the full name, each to be found as a whole word of a flag's name
+/// line, without regard to case (code page 437 letters included).
+class CallerNameMatcher {
+ public:
+  CallerNameMatcher(std::string_view firstName, std::string_view userName);
+  /// Whether the name line names the caller. A caller without a name matches nothing.
+  bool Matches(std::string_view nameLine) const;
+  /// False for a caller without a name, whom no line names.
+  bool HasName() const { return !last_.empty(); }
+
+ private:
+  bool HoldsWord(std::string_view line, std::string_view word) const;
+
+  std::array<std::uint8_t, 256> fold_{};
+  std::array<bool, 256> wordChar_{};
+  std::string first_, last_;
+};
+
+/// Whether the flag's name line names the caller (CallerNameMatcher, once).
 bool FlagNamesCaller(std::string_view callerName, std::string_view firstName,
                      std::string_view userName);
 

@@ -1,4 +1,4 @@
-// The flag search: tests A and B, the last word, the record boundaries and the
+// The flag search: the caller's names as whole words, the last word, the record boundaries and the
 // block reader under every line end and length.
 #include "door/flag_search.h"
 
@@ -22,27 +22,45 @@ std::optional<common::CallerFlag> Search(const std::string& file, std::string_vi
   return FindCallerFlag(reader, first, user);
 }
 
-TEST(FlagNamesCaller, TestsAAndB) {
+TEST(FlagNamesCaller, FirstNameAndLastWordAsWholeWordsInAnyCase) {
   struct Case {
     std::string line, first, user;
     bool match;
   } cases[] = {
       {"John Smith", "John", "John Smith", true},
       {"Smith, John", "John", "John Smith", true},
-      {"Johnny Smithers", "John", "John Smith", true},
-      {"JOHN SMITH", "John", "John Smith", false},
+      {"John   Smith", "John", "John Smith", true},
+      {"John Smith", "JOHN", "JOHN SMITH", true},
+      {"JOHN SMITH", "John", "John Smith", true},
+      {"jOhN sMiTh", "John", "John Smith", true},
+      {"Johnny Smithers", "John", "John Smith", false},
+      {"John Smithers", "John", "John Smith", false},
+      {"Johnny Smith", "John", "John Smith", false},
+      {"John Smith2", "John", "John Smith", false},
       {"John Smyth", "John", "John Smith", false},
       {"Al Jackson", "Al", "Al Johnson", false},
+      {"Alice Walker", "Al", "Al", false},
+      {"Al", "Al", "Al", true},
+      {"(Al)", "Al", "Al", true},
+      {"Pat O'Neil", "Pat", "Pat O'Neil", true},
+      {"Pat O'Neil", "Pat", "Pat Neil", false},
+      {"Mary Mcdonald-Jones", "Mary", "Mary Mcdonald-Jones", true},
+      {"Mary Mcdonald-Jones", "Mary", "Mary Jones", false},
+      {"Mary Mcdonald-Jones", "Mary", "Mary Mcdonald", false},
+      // Code page 437: "Ångström" and "åNGSTRÖM"; "José" is no "Jos".
+      {"Anders \x8Fngstr\x94m", "ANDERS", "ANDERS \x86NGSTR\x99M", true},
+      {"\x86NGSTR\x99M Anders", "Anders", "Anders \x8Fngstr\x94m", true},
+      {"Jos\x82 Smith", "Jos", "Jos Smith", false},
       {"Madonna", "", "Madonna", true},
       {"Madonna Louise", "", "Madonna", true},
       {"Someone Else", "", "Madonna", false},
       {"Anything", "", "", false},
       {"Anything", "", "   ", false},
-      {"Driftwood", "DRIFTWOOD", "DRIFTWOOD ", false},
-      {"DRIFTWOOD SMITH", "DRIFTWOOD", "DRIFTWOOD ", true},
+      {"Driftwood", "DRIFTWOOD", "DRIFTWOOD ", true},
+      {"DRIFTWOOD SMITH", " DRIFTWOOD ", "DRIFTWOOD ", true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.line + " / " + c.user);
+    SCOPED_TRACE(c.line + " / " + c.first + " / " + c.user);
     EXPECT_EQ(FlagNamesCaller(c.line, c.first, c.user), c.match);
   }
 }
@@ -57,9 +75,9 @@ TEST(LastWord, DropsTrailingBlanksFirst) {
 }
 
 TEST(FindCallerFlag, TakesTheFirstCompleteMatchingRecord) {
-  const std::string file = Record("Mary Jones", "C:\\A.ZIP") + Record("John Smith", "C:\\B.ZIP") +
-                           Record("John Smith", "C:\\C.ZIP");
-  const auto flag = Search(file, "John", "John Smith");
+  const std::string file = Record("Johnny Smithers", "C:\\A.ZIP") +
+                           Record("John Smith", "C:\\B.ZIP") + Record("John Smith", "C:\\C.ZIP");
+  const auto flag = Search(file, "JOHN", "JOHN SMITH");
   ASSERT_TRUE(flag);
   EXPECT_EQ(flag->callerName, "John Smith");
   EXPECT_EQ(flag->filePath, "C:\\B.ZIP");

@@ -19,10 +19,10 @@ bin=build/release/bin
 export DALWICK_BIN_DIR="$PWD/$bin"
 
 if ((quick)); then
-  door=("bench_door_wait 5" "bench_zmodem_throughput 20 3" "bench_flag_search 200000 3"
+  door=("bench_door_wait 5" "bench_zmodem_throughput 20 3" "bench_flag_search 3 200000 1000000"
         "bench_door_startup 21")
 else
-  door=("bench_door_wait 30" "bench_zmodem_throughput 20 7" "bench_flag_search 200000 7"
+  door=("bench_door_wait 30" "bench_zmodem_throughput 20 7" "bench_flag_search 7 200000 1000000"
         "bench_door_startup 51")
 fi
 

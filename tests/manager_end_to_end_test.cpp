@@ -1,6 +1,7 @@
 // The real dalwadd on a real terminal (a private tmux server): a flag added with
 // its path typed in lower case, seen in review and in a search, purged with "x"
-// into DALWICK.BAK; and the flag it added found by the door for that caller.
+// into DALWICK.BAK; and the flag it added found by the built door for that
+// caller, whose BBS writes the name in capitals.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,10 +11,11 @@
 #include <sstream>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "tests/support/programs.h"
+#include "tests/support/pty_pair.h"
 #include "tests/support/tmux_session.h"
-#include "tests/visit_fixture.h"
 
 namespace dalwick::testing {
 namespace {
@@ -105,14 +107,46 @@ TEST_F(ManagerOnTerminal, AddReviewSearchPurgeAndTheDoorFindsTheFlag) {
   EXPECT_EQ(ReadAll(dir_ / "DALWICK.DAT"), "");
   EXPECT_EQ(ReadAll(dir_ / "DALWICK.BAK"), flag);
 
-  // The flag dalwadd wrote, in the door's own harness: John Smith is offered it.
-  VisitHarness door;
-  door.WriteFile("DALWICK.DAT", flag);
-  EXPECT_EQ(door.Visit({{kPressEnter, "\r"}, {kQuestion, "N"}}), 0);
-  EXPECT_NE(door.line.received.find("John Smith"), std::string::npos);
-  EXPECT_NE(door.line.received.find("C:\\REG\\TAMSEL.ARJ"), std::string::npos);
-  EXPECT_NE(door.line.received.find(kQuestion), std::string::npos);
-  EXPECT_EQ(door.line.received.find("Sorry, There Are No Spcial Files"), std::string::npos);
+  // The flag dalwadd wrote, met by the built door for the caller as a
+  // PCBoard-style BBS writes the name, in capitals: John Smith is offered it.
+  fs::create_directories(dir_ / "node");
+  std::ofstream(dir_ / "node" / "DALWICK.DAT", std::ios::binary) << flag;
+  std::string doorSys;
+  for (const char* line :
+       {"COM1:", "38400", "8",          "1",           "38400",    "Y",        "N",
+        "N",     "N",     "JOHN SMITH", "SPRINGFIELD", "555-1234", "555-5678", "SECRET",
+        "100",   "5",     "12/20/93",   "3600",        "60",       "GR",       "24"}) {
+    doorSys += std::string(line) + "\r\n";
+  }
+  std::ofstream(dir_ / "node" / "DOOR.SYS", std::ios::binary) << doorSys;
+  std::ofstream(dir_ / "node" / "DALWICK.CFG", std::ios::binary)
+      << (dir_ / "node" / "DOOR.SYS").string() << "\r\nThe Dalwick BBS\r\nSam\r\nSysop\r\n";
+  PtyPair caller = OpenPty();
+  const pid_t door = fork();
+  if (door == 0) {
+    setsid();
+    if (chdir((dir_ / "node").c_str()) != 0) _exit(126);
+    const std::string line = "DALWICK_LINE=" + caller.slavePath;
+    const std::string drive = "DALWICK_DRIVE_C=" + dir_.string();
+    char* env[] = {const_cast<char*>(line.c_str()), const_cast<char*>(drive.c_str()), nullptr};
+    const std::string program = BinDir() + "/dalwick";
+    char cfg[] = "DALWICK.CFG";
+    char* argv[] = {const_cast<char*>(program.c_str()), cfg, nullptr};
+    execve(argv[0], argv, env);
+    _exit(127);
+  }
+  ASSERT_GT(door, 0);
+  EXPECT_NE(ReadUntil(caller.master.get(), "Press (ENTER) to Continue", 15s).find("JOHN!"),
+            std::string::npos);
+  WriteAll(caller.master.get(), "\r");
+  const std::string offer = ReadUntil(caller.master.get(), "<Y/n>: ", 15s);
+  EXPECT_NE(offer.find("Caller Flag Found!"), std::string::npos) << offer;
+  EXPECT_NE(offer.find("C:\\REG\\TAMSEL.ARJ"), std::string::npos) << offer;
+  WriteAll(caller.master.get(), "N");
+  ReadUntil(caller.master.get(), "We Hope That You Enjoy", 15s);
+  int status = -1;
+  ASSERT_EQ(waitpid(door, &status, 0), door);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST(ManagerWithoutTerminal, SaysItNeedsOneAndEnds) {
