@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "manager/findfile.h"
+#include "manager/filespec/dos_files.h"
 #include "manager/manager_console.h"
 #include "manager/manager_parts.h"
 #include "manager/purge.h"

@@ -3,15 +3,17 @@
 
 #include <cstdio>
 
-#include "manager/clrarea.h"
+#include "manager/dissolve.h"
 #include "manager/fade.h"
 #include "manager/flag_file.h"
 #include "manager/proper_case.h"
 #include "manager/record_display.h"
-#include "manager/typeprin.h"
-#include "manager/windman.h"
+#include "manager/typewriter.h"
+#include "manager/window.h"
 
 namespace dalwick::manager {
+
+using enum Colour;
 namespace {
 
 std::string CreatedLine(const platform::LocalTime& now) {
@@ -29,22 +31,25 @@ std::string AskPath(ManagerParts& parts) {
   ManagerConsole& console = parts.console;
   for (;;) {
     console.Locate(4, 1);
-    console.Color(10, 0);
+    console.Color(kLightGreen, kBlack);
     console.Print("Enter The Complete Path And Filename You Wish To Send To This Caller.");
     console.Print("IE: C:\\REG\\TAMSEL.ARJ");
     console.Print("The Path And File May Be Located Anywhere You Wish, But Must Exist. ");
     console.Print("It Is Not Necessary For The File To Be In A SFFILES Directory.");
-    DrawWindow(parts.video, 10, 4, 10, 78, 2, 13, 0, 0, 0, 12,
-               " Enter The Path/Filename You Wish To Send ", 0, 1);
+    DrawWindow(parts.video, {.interior = {.top = 10, .left = 4, .bottom = 10, .right = 78},
+                             .title = " Enter The Path/Filename You Wish To Send ",
+                             .border = kLightMagenta,
+                             .titleColour = kLightRed});
     console.Locate(10, 6);
-    console.Color(15, 0);
+    console.Color(kWhite, kBlack);
     std::string path = console.ReadItem();
     // A pipe or a device opens too, but is no file a caller can be sent.
-    if (FileExists(parts.disk, path) != 0 && IsRegularFile(parts.disk, path) != 0) return path;
-    ClearArea(parts.video, 4, 1, 11, 79, 0, 0);
-    TypePrint(parts.video, "Invalid Input, Path Or File Not Found!", 8, 2, 30, 12, 15, 0);
+    if (IsReadablePlainFile(parts.disk, path)) return path;
+    ClearArea(parts.video, {.top = 4, .left = 1, .bottom = 11, .right = 79}, kAllBlack);
+    TypePrint(parts.video, "Invalid Input, Path Or File Not Found!", {.row = 8, .col = 2},
+              {.delay = 30, .typing = {kLightRed}, .final = {kWhite}});
     console.WaitSeconds(2);
-    ClearArea(parts.video, 7, 1, 9, 79, 0, 0);
+    ClearArea(parts.video, {.top = 7, .left = 1, .bottom = 9, .right = 79}, kAllBlack);
   }
 }
 
@@ -73,7 +78,7 @@ std::string SingleText(std::int64_t size) {
 
 void AddFlag(ManagerParts& parts) {
   ManagerConsole& console = parts.console;
-  console.Color(15, 0);
+  console.Color(kWhite, kBlack);
   console.ClearScreen();
   FlagAppender file;
   const std::string flagFile = parts.disk.HostPath(kFlagFile);
@@ -82,51 +87,55 @@ void AddFlag(ManagerParts& parts) {
     return;
   }
 
-  DrawWindow(parts.video, 2, 4, 2, 32, 2, 9, 0, 0, 0, 12, " Enter Caller's Name ", 0, 1);
+  DrawWindow(parts.video, {.interior = {.top = 2, .left = 4, .bottom = 2, .right = 32},
+                           .title = " Enter Caller's Name ",
+                           .border = kLightBlue,
+                           .titleColour = kLightRed});
   console.Locate(2, 6);
   std::string name = console.ReadItem();
 
   const std::string path = AskPath(parts);
 
   SearchRecord found;
-  int error = 0;
-  FindFirst(parts.disk, found, path, 0, error);
+  const int error = FindFirst(parts.disk, found, path, 0);
   const std::string foundName = error == 0 ? SearchName(found) : LastPart(path);
   const std::string foundSize = SingleText(error == 0 ? SearchSize(found) : 0);
   const std::string foundTime = error == 0 ? SearchTime(found) : "00:00:00";
   console.Locate(13, 2);
-  console.Color(15, 0);
+  console.Color(kWhite, kBlack);
   console.Print(" File Found............");
-  console.Color(10, 0);
+  console.Color(kLightGreen, kBlack);
   console.Print("  " + foundName + "    " + foundSize + "    " + foundTime);
 
-  DrawWindow(parts.video, 17, 4, 17, 78, 2, 14, 0, 0, 0, 12,
-             " Enter Comment You Wish To Add To This Flag", 0, 1);
+  DrawWindow(parts.video, {.interior = {.top = 17, .left = 4, .bottom = 17, .right = 78},
+                           .title = " Enter Comment You Wish To Add To This Flag",
+                           .border = kYellow,
+                           .titleColour = kLightRed});
   console.Locate(17, 6);
-  console.Color(10, 0);
+  console.Color(kLightGreen, kBlack);
   std::string comment = console.ReadWholeLine();
 
-  FadeScreen(parts.video, 0);
+  FadeScreen(parts.video, kAllBlack);
   const platform::LocalTime shown = console.Clock().Now();
   console.Locate(2, 1);
-  console.Color(14, 0);
+  console.Color(kYellow, kBlack);
   console.Print("Caller Flag Information.....");
   ProperCase(name);
   console.Locate(4, 1);
-  console.Color(15, 0);
+  console.Color(kWhite, kBlack);
   console.Print("Caller Flagged Name: " + name);
   console.Locate(5, 1);
-  console.Color(14, 0);
+  console.Color(kYellow, kBlack);
   console.Print(CreatedLine(shown));
   console.Locate(6, 1);
-  console.Color(10, 0);
+  console.Color(kLightGreen, kBlack);
   console.Print("Name Of File & Path: " + UpperCase(path));
   ProperCase(comment);
   console.Locate(7, 1);
-  console.Color(13, 0);
+  console.Color(kLightMagenta, kBlack);
   console.Print("Your Comments Added: " + comment);
   console.Locate(9, 1);
-  console.Color(15, 0);
+  console.Color(kWhite, kBlack);
   console.PrintOn("Is The Above Correct? <Y/n>: ");
   const std::string answer = console.ReadItem();
 
@@ -140,7 +149,7 @@ void AddFlag(ManagerParts& parts) {
     }
   }
   file.Close();
-  FadeScreen(parts.video, 0);
+  FadeScreen(parts.video, kAllBlack);
 }
 
 }  // namespace dalwick::manager

@@ -6,7 +6,8 @@
 
 namespace dalwick::manager {
 
-int FadeScreen(Video& video, std::uint8_t attr) {
+int FadeScreen(Video& video, Colours colours) {
+  const std::uint8_t attr = colours.Attribute();
   using platform::CellScreen;
   platform::CellScreen& screen = video.screen;
   // Each pass is shown; the passes share one short span so that the melt is

@@ -12,8 +12,8 @@ namespace dalwick::manager {
 inline constexpr std::chrono::milliseconds kFadeTime{400};
 
 /// Repeats passes over all 2000 cells until a pass finds no character but a
-/// blank: a blank gets `attr`, any other character moves one code toward 32.
-/// Ends with every cell a blank in `attr`. Returns the number of passes.
-int FadeScreen(Video& video, std::uint8_t attr);
+/// blank: a blank gets `colours`, any other character moves one code toward 32.
+/// Ends with every cell a blank in `colours`. Returns the number of passes.
+int FadeScreen(Video& video, Colours colours);
 
 }  // namespace dalwick::manager

@@ -4,7 +4,7 @@
 #include <random>
 
 #include "common/program_exit.h"
-#include "manager/findfile.h"
+#include "manager/filespec/dos_files.h"
 #include "manager/manager_console.h"
 #include "manager/manager_parts.h"
 #include "manager/menu.h"

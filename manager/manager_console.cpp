@@ -16,8 +16,8 @@ void ManagerConsole::Locate(int row, int col) {
   screen_.SetCursor(row, col);
 }
 
-void ManagerConsole::Color(int foreground, int background) {
-  attr_ = PackAttribute(foreground, background & 7);
+void ManagerConsole::Color(Colour foreground, Colour background) {
+  attr_ = PackAttribute(static_cast<int>(foreground), static_cast<int>(background) & 7);
   screen_.SetTextAttribute(attr_);
 }
 

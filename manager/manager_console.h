@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/text.h"
+#include "manager/video.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -32,8 +33,8 @@ class ManagerConsole {
 
   /// Cursor to (row, col).
   void Locate(int row, int col);
-  /// The console colour: foreground 0..15 (16..31 blinking) on background 0..7.
-  void Color(int foreground, int background);
+  /// The console colour: a foreground on a background of the first eight colours.
+  void Color(Colour foreground, Colour background);
   /// Prints the text at the cursor, then goes to the start of the next line.
   void Print(std::string_view text);
   /// Prints the text at the cursor and stays behind it.

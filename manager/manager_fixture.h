@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "common/program_exit.h"
-#include "manager/findfile.h"
+#include "manager/filespec/dos_files.h"
 #include "manager/manager_console.h"
 #include "manager/manager_parts.h"
 #include "manager/video.h"

@@ -1,7 +1,7 @@
 // The parts every menu operation of the manager works through.
 #pragma once
 
-#include "manager/findfile.h"
+#include "manager/filespec/dos_files.h"
 #include "manager/manager_console.h"
 #include "manager/video.h"
 

@@ -6,29 +6,38 @@
 #include "manager/fade.h"
 #include "manager/purge.h"
 #include "manager/review_search.h"
-#include "manager/typeprin.h"
-#include "manager/windman.h"
+#include "manager/typewriter.h"
+#include "manager/window.h"
 
 namespace dalwick::manager {
+
+using enum Colour;
 
 void ShowTitle(ManagerParts& parts) {
   ManagerConsole& console = parts.console;
   console.ClearScreen();
-  BigText(parts.video, "Dalwick", "\xDB", 8, 13, 12);
-  TypePrint(parts.video, "Add A Caller Flag And Send Them A Special File!", 16, 17, 30, 9, 15, 1);
+  BigText(parts.video, "Dalwick", "\xDB", {.row = 8, .col = 13}, {kLightRed});
+  TypePrint(parts.video, "Add A Caller Flag And Send Them A Special File!", {.row = 16, .col = 17},
+            {.delay = 30, .typing = {kLightBlue}, .final = {kWhite}});
   console.Locate(20, 25);
-  console.Color(13, 0);
+  console.Color(kLightMagenta, kBlack);
   console.PrintOn("Press Any Key To Continue! ");
   console.ReadWholeLine();
-  FadeScreen(parts.video, 0);
+  FadeScreen(parts.video, kAllBlack);
 }
 
 void ManagerMenu(ManagerParts& parts) {
   ManagerConsole& console = parts.console;
   for (;;) {
-    DrawWindow(parts.video, 6, 15, 16, 65, 2, 12, 1, 1, 12, 15,
-               " Dalwick Caller Flag Data Manager, Main Menu ", 0, 1);
-    console.Color(15, 1);
+    DrawWindow(parts.video, {.interior = {.top = 6, .left = 15, .bottom = 16, .right = 65},
+                             .title = " Dalwick Caller Flag Data Manager, Main Menu ",
+                             .border = kLightRed,
+                             .background = kBlue,
+                             .titleColour = kWhite,
+                             .shadow = {.kind = ShadowKind::kShadeLeft, .shade = {kLightRed}},
+                             .explode = true,
+                             .explodeDelay = 1});
+    console.Color(kWhite, kBlue);
     const char* items[] = {
         "< A >  Add A Caller Flag To Send File To.", "< P >  Purge Old Caller Flags.",
         "< R >  Review Caller Flags Already Set.", "< S >  Search For A Particular Caller Flag.",
@@ -40,9 +49,9 @@ void ManagerMenu(ManagerParts& parts) {
       row += 2;
     }
     console.Locate(15, 53);
-    console.Color(12, 1);
+    console.Color(kLightRed, kBlue);
     const std::string choice = UpperCase(console.ReadItem());
-    FadeScreen(parts.video, 0);
+    FadeScreen(parts.video, kAllBlack);
     if (choice == "A") {
       AddFlag(parts);
     } else if (choice == "P") {
@@ -52,7 +61,7 @@ void ManagerMenu(ManagerParts& parts) {
     } else if (choice == "S") {
       SearchFlags(parts);
     } else {
-      FadeScreen(parts.video, 0);
+      FadeScreen(parts.video, kAllBlack);
       return;
     }
   }

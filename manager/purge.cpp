@@ -4,25 +4,21 @@
 #include <fstream>
 
 #include "manager/fade.h"
-#include "manager/filecopy.h"
+#include "manager/filespec/file_copy.h"
 #include "manager/flag_file.h"
 #include "manager/record_display.h"
 #include "manager/review_search.h"
 
 namespace dalwick::manager {
+
+using enum Colour;
 namespace {
 
 // DALWICK.BAK as a complete copy of DALWICK.DAT, checked byte for byte and on disk.
 bool MakeBackup(ManagerParts& parts, std::int64_t& size) {
-  if (FileExists(parts.disk, kBackupFile) != 0) {
-    int error = 0;
-    DeleteFile(parts.disk, kBackupFile, error);
-  }
-  int count = 0;
-  int error = 0;
-  std::int64_t bytes = 0;
-  CopyFiles(parts.disk, kFlagFile, kBackupFile, count, bytes, error);
-  if (error != 0 || count != 1) return false;
+  if (FileExists(parts.disk, kBackupFile)) DeleteFile(parts.disk, kBackupFile);
+  // One named file: no wildcard search, and the copy keeps DALWICK.DAT's date and time.
+  if (CopyOneFile(parts.disk, kFlagFile, kBackupFile) != 0) return false;
   const std::string data = parts.disk.HostPath(kFlagFile);
   const std::string backup = parts.disk.HostPath(kBackupFile);
   size = FileSize(backup);
@@ -32,7 +28,7 @@ bool MakeBackup(ManagerParts& parts, std::int64_t& size) {
 }  // namespace
 
 void PurgeFlags(ManagerParts& parts) {
-  FadeScreen(parts.video, 0);
+  FadeScreen(parts.video, kAllBlack);
   {
     std::ifstream probe;
     if (!OpenFlagFileForReading(parts, probe)) return;

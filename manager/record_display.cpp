@@ -1,55 +1,66 @@
 // The caller flag display that purge, review and search share, and their notices.
 #include "manager/record_display.h"
 
-#include "manager/clrarea.h"
+#include "manager/dissolve.h"
 #include "manager/fade.h"
-#include "manager/typeprin.h"
+#include "manager/typewriter.h"
 
 namespace dalwick::manager {
+
+using enum Colour;
 
 void ShowRecord(ManagerParts& parts, const common::CallerFlag& flag, int baseRow) {
   ManagerConsole& console = parts.console;
   const std::string rule(78, '-');
   console.Locate(baseRow, 2);
-  console.Color(15, 0);
+  console.Color(kWhite, kBlack);
   console.Print("Caller Flag Found!");
   console.Locate(baseRow + 1, 1);
   console.Print(rule);
-  TypePrint(parts.video, flag.callerName, baseRow + 2, 2, 5, 15, 14, 0);
-  TypePrint(parts.video, flag.createdLine, baseRow + 3, 2, 5, 15, 13, 0);
-  TypePrint(parts.video, flag.filePath, baseRow + 4, 2, 5, 15, 11, 0);
-  TypePrint(parts.video, flag.comments, baseRow + 5, 2, 5, 15, 12, 0);
+  const struct {
+    const std::string& text;
+    Colour final;
+  } lines[] = {{flag.callerName, kYellow},
+               {flag.createdLine, kLightMagenta},
+               {flag.filePath, kLightCyan},
+               {flag.comments, kLightRed}};
+  int row = baseRow + 2;
+  for (const auto& line : lines) {
+    TypePrint(parts.video, line.text, {.row = row++, .col = 2},
+              {.delay = 5, .typing = {kWhite}, .final = {line.final}});
+  }
   console.Locate(baseRow + 6, 1);
-  console.Color(15, 0);
+  console.Color(kWhite, kBlack);
   console.Print(rule);
 }
 
 std::string AskAtPrompt(ManagerParts& parts, std::string_view prompt, int row, int inputColumn) {
-  TypePrint(parts.video, prompt, row, 2, 10, 12, 15, 0);
+  TypePrint(parts.video, prompt, {.row = row, .col = 2},
+            {.delay = 10, .typing = {kLightRed}, .final = {kWhite}});
   parts.console.Locate(row, inputColumn);
   return parts.console.ReadItem();
 }
 
 void ClearRecordArea(ManagerParts& parts) {
-  ClearArea(parts.video, 1, 1, 11, 78, 0, 0);
+  ClearArea(parts.video, {.top = 1, .left = 1, .bottom = 11, .right = 78}, kAllBlack);
 }
 
 void EndOfFileNotice(ManagerParts& parts) {
-  FadeScreen(parts.video, 0);
+  FadeScreen(parts.video, kAllBlack);
   parts.console.Locate(10, 15);
-  parts.console.Color(15, 0);
+  parts.console.Color(kWhite, kBlack);
   parts.console.Print("Last Caller Record Found!");
   parts.console.WaitSeconds(1);
 }
 
 void ShowNotice(ManagerParts& parts, std::string_view text) {
-  FadeScreen(parts.video, 0);
+  FadeScreen(parts.video, kAllBlack);
   const int col = text.size() >= 80 ? 1 : static_cast<int>((80 - text.size()) / 2) + 1;
   parts.console.Locate(12, col);
-  parts.console.Color(12, 0);
+  parts.console.Color(kLightRed, kBlack);
   parts.console.Print(text);
   parts.console.WaitSeconds(2);
-  FadeScreen(parts.video, 0);
+  FadeScreen(parts.video, kAllBlack);
 }
 
 }  // namespace dalwick::manager

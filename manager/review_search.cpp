@@ -6,13 +6,15 @@
 #include "manager/fade.h"
 #include "manager/flag_file.h"
 #include "manager/record_display.h"
-#include "manager/windman.h"
+#include "manager/window.h"
 
 namespace dalwick::manager {
 
+using enum Colour;
+
 bool OpenFlagFileForReading(ManagerParts& parts, std::ifstream& in) {
   in.open(parts.disk.HostPath(kFlagFile), std::ios::binary);
-  if (!in.is_open() || FileExists(parts.disk, kFlagFile) == 0) {
+  if (!in.is_open() || !FileExists(parts.disk, kFlagFile)) {
     ShowNotice(parts, kFlagFileMissingText);
     return false;
   }
@@ -32,7 +34,7 @@ void ReviewFlags(ManagerParts& parts) {
     const std::string answer =
         AskAtPrompt(parts, "Press Enter For Next Record Or <Q> To Quit!: ", 10, 48);
     if (UpperCase(answer) == "Q") {
-      FadeScreen(parts.video, 0);
+      FadeScreen(parts.video, kAllBlack);
       return;
     }
     if (AtEnd(in)) break;
@@ -42,8 +44,11 @@ void ReviewFlags(ManagerParts& parts) {
 }
 
 void SearchFlags(ManagerParts& parts) {
-  DrawWindow(parts.video, 2, 4, 2, 32, 2, 9, 0, 0, 0, 12, " Enter Name To Search For ", 0, 1);
-  parts.console.Color(15, 0);
+  DrawWindow(parts.video, {.interior = {.top = 2, .left = 4, .bottom = 2, .right = 32},
+                           .title = " Enter Name To Search For ",
+                           .border = kLightBlue,
+                           .titleColour = kLightRed});
+  parts.console.Color(kWhite, kBlack);
   parts.console.Locate(2, 6);
   const std::string wanted = UpperCase(parts.console.ReadItem());
   std::ifstream in;
@@ -64,7 +69,7 @@ void SearchFlags(ManagerParts& parts) {
     }
     ClearRecordArea(parts);
   }
-  FadeScreen(parts.video, 0);
+  FadeScreen(parts.video, kAllBlack);
 }
 
 }  // namespace dalwick::manager

@@ -6,17 +6,18 @@
 
 #include "common/font8x8.h"
 #include "manager/bigtext.h"
-#include "manager/clrarea.h"
+#include "manager/dissolve.h"
 #include "manager/fade.h"
 #include "manager/proper_case.h"
-#include "manager/typeprin.h"
+#include "manager/typewriter.h"
 #include "manager/video.h"
-#include "manager/windman.h"
+#include "manager/window.h"
 #include "tests/support/fakes.h"
 
 namespace dalwick::manager {
 namespace {
 
+using enum Colour;
 using platform::Cell;
 using platform::CellScreen;
 
@@ -70,25 +71,23 @@ TEST(PackAttributeTest, ForegroundBackgroundAndBlink) {
 }
 
 TEST_F(VideoFixture, PutTextRunsOnIntoTheNextRowAndDropsWhatIsOffTheScreen) {
-  PutText(video, "ABCD", 1, 79, 0x1E, 0, 1);
+  PutText(video, "ABCD", {1, 79}, 0x1E);
   EXPECT_EQ(Row(1, 79, 80), "AB");
   EXPECT_EQ(Row(2, 1, 2), "CD");
   EXPECT_EQ(screen.At(2, 2).attr, 0x1E);
-  PutText(video, "XYZ", 25, 79, 0x07, 0, 1);
+  PutText(video, "XYZ", {25, 79}, 0x07);
   EXPECT_EQ(Row(25, 79, 80), "XY");
   EXPECT_EQ(Row(1, 1, 1), " ");
-  PutText(video, "QQ", 5, 5, 0x07, 1, 1);
-  EXPECT_EQ(Row(5, 5, 6), "  ");
   const auto cursorRow = screen.CursorRow();
   const auto cursorCol = screen.CursorCol();
-  PutText(video, "moves nothing", 10, 10, 0x07, 0, 0);
+  PutText(video, "moves nothing", {10, 10}, 0x07);
   EXPECT_EQ(screen.CursorRow(), cursorRow);
   EXPECT_EQ(screen.CursorCol(), cursorCol);
 }
 
 TEST_F(VideoFixture, FillAttributeKeepsTheCharacters) {
-  PutText(video, "HELLO", 3, 3, 0x07, 0, 1);
-  FillAttribute(video, 3, 4, 4, 5, 0x4E, 0, 0);
+  PutText(video, "HELLO", {3, 3}, 0x07);
+  FillAttribute(video, {.top = 3, .left = 4, .bottom = 4, .right = 5}, 0x4E);
   EXPECT_EQ(Row(3, 3, 7), "HELLO");
   EXPECT_EQ(screen.At(3, 3).attr, 0x07);
   EXPECT_EQ(screen.At(3, 4).attr, 0x4E);
@@ -114,7 +113,10 @@ TEST_F(VideoFixture, RandomBelowTakesTheRemainderAndGivesBackNonPositiveLimits) 
 }
 
 TEST_F(VideoFixture, OneRowWindowIsThreeRows) {
-  DrawWindow(video, 2, 4, 2, 32, 2, 9, 0, 0, 0, 12, " Enter Caller's Name ", 0, 1);
+  DrawWindow(video, {.interior = {2, 4, 2, 32},
+                     .title = " Enter Caller's Name ",
+                     .border = kLightBlue,
+                     .titleColour = kLightRed});
   const std::string title = " Enter Caller's Name ";
   std::string top = "\xC9[" + title + "]" + std::string(29 - 2 - title.size(), '\xCD') + "\xBB";
   EXPECT_EQ(Row(1, 3, 33), top);
@@ -127,11 +129,18 @@ TEST_F(VideoFixture, OneRowWindowIsThreeRows) {
 }
 
 TEST_F(VideoFixture, TitleIsCutToTheInteriorAndLeftOutOfNarrowWindows) {
-  DrawWindow(video, 5, 10, 5, 15, 1, 7, 1, 0, 0, 15, "A Long Title", 0, 1);
+  Window window{.style = BoxStyle::kSingle, .border = kLightGrey, .background = kBlue};
+  window.interior = {5, 10, 5, 15};
+  window.title = "A Long Title";
+  DrawWindow(video, window);
   EXPECT_EQ(Row(4, 9, 16), "\xDA[A Lo]\xBF");
-  DrawWindow(video, 10, 10, 10, 10, 1, 7, 1, 0, 0, 15, "T", 0, 1);
+  window.interior = {10, 10, 10, 10};
+  window.title = "T";
+  DrawWindow(video, window);
   EXPECT_EQ(Row(9, 9, 11), "\xDA\xC4\xBF");
-  DrawWindow(video, 15, 10, 15, 11, 1, 7, 1, 0, 0, 15, "Title", 0, 1);
+  window.interior = {15, 10, 15, 11};
+  window.title = "Title";
+  DrawWindow(video, window);
   EXPECT_EQ(Row(14, 9, 12), "\xDA[]\xBF");
 }
 
@@ -151,7 +160,10 @@ TEST_F(VideoFixture, EveryBoxStyle) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.style);
     FillScreen('x', 0x07);
-    DrawWindow(video, 10, 10, 11, 11, c.style, 14, 1, 0, 0, 15, "", 0, 1);
+    DrawWindow(video, {.interior = {10, 10, 11, 11},
+                       .style = static_cast<BoxStyle>(c.style),
+                       .border = kYellow,
+                       .background = kBlue});
     EXPECT_EQ(Row(9, 9, 12), c.top);
     EXPECT_EQ(Row(10, 9, 12), c.side);
     EXPECT_EQ(Row(11, 9, 12), c.side);
@@ -164,22 +176,40 @@ TEST_F(VideoFixture, EveryBoxStyle) {
 TEST_F(VideoFixture, EveryShadowKind) {
   // Interior rows 10..12, columns 20..30: frame rows 9..13, columns 19..31.
   struct Case {
-    int shadow;
+    Shadow shadow;
     std::vector<std::pair<int, int>> shaded;  // cells that must be shadow
     std::vector<std::pair<int, int>> clear;   // cells next to them that must not be
     std::uint8_t attr;
     bool character;
   } cases[] = {
-      {-1, {{10, 17}, {13, 18}, {14, 17}, {14, 29}}, {{9, 17}, {14, 30}, {10, 32}}, 0x00, false},
-      {-2, {{10, 17}, {13, 18}, {14, 17}, {14, 29}}, {{9, 17}, {14, 30}, {10, 16}}, 0x08, false},
-      {-3, {{10, 32}, {13, 33}, {14, 21}, {14, 33}}, {{9, 32}, {14, 20}, {10, 34}}, 0x08, false},
-      {-7, {{10, 32}, {13, 33}, {14, 21}, {14, 33}}, {{9, 32}, {14, 20}, {14, 34}}, 0x08, false},
-      {12, {{10, 17}, {13, 18}, {14, 17}, {14, 29}}, {{9, 17}, {14, 30}, {10, 16}}, 12, true},
+      {{ShadowKind::kBlackLeft},
+       {{10, 17}, {13, 18}, {14, 17}, {14, 29}},
+       {{9, 17}, {14, 30}, {10, 32}},
+       0x00,
+       false},
+      {{ShadowKind::kGreyLeft},
+       {{10, 17}, {13, 18}, {14, 17}, {14, 29}},
+       {{9, 17}, {14, 30}, {10, 16}},
+       0x08,
+       false},
+      {{ShadowKind::kGreyRight},
+       {{10, 32}, {13, 33}, {14, 21}, {14, 33}},
+       {{9, 32}, {14, 20}, {10, 34}, {14, 34}},
+       0x08,
+       false},
+      {{ShadowKind::kShadeLeft, {kLightRed}},
+       {{10, 17}, {13, 18}, {14, 17}, {14, 29}},
+       {{9, 17}, {14, 30}, {10, 16}},
+       12,
+       true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.shadow);
+    SCOPED_TRACE(static_cast<int>(c.shadow.kind));
     FillScreen('x', 0x3F);
-    DrawWindow(video, 10, 20, 12, 30, 2, 12, 1, 0, c.shadow, 15, "", 0, 1);
+    DrawWindow(video, {.interior = {10, 20, 12, 30},
+                       .border = kLightRed,
+                       .background = kBlue,
+                       .shadow = c.shadow});
     for (auto [r, col] : c.shaded) {
       SCOPED_TRACE(::testing::Message() << r << "," << col);
       EXPECT_EQ(screen.At(r, col).attr, c.attr);
@@ -193,8 +223,14 @@ TEST_F(VideoFixture, EveryShadowKind) {
 }
 
 TEST_F(VideoFixture, MenuWindowExplodesFrameByFrame) {
-  DrawWindow(video, 6, 15, 16, 65, 2, 12, 1, 1, 12, 15,
-             " Dalwick Caller Flag Data Manager, Main Menu ", 0, 1);
+  DrawWindow(video, {.interior = {6, 15, 16, 65},
+                     .title = " Dalwick Caller Flag Data Manager, Main Menu ",
+                     .border = kLightRed,
+                     .background = kBlue,
+                     .titleColour = kWhite,
+                     .shadow = {ShadowKind::kShadeLeft, {kLightRed}},
+                     .explode = true,
+                     .explodeDelay = 1});
   // Row step 1, column step (5 + 51) / 11 = 5, from the centre (11, 40).
   const std::vector<std::array<int, 4>> expected = {
       {10, 35, 12, 45}, {9, 30, 13, 50}, {8, 25, 14, 55}, {7, 20, 15, 60}, {6, 15, 16, 65}};
@@ -221,8 +257,11 @@ TEST_F(VideoFixture, MenuWindowExplodesFrameByFrame) {
 }
 
 TEST_F(VideoFixture, ExplodeOfATallWindowStepsRowsFaster) {
-  DrawWindow(video, 2, 10, 21, 13, 1, 7, 0, -1, 0, 7, "", 0, 1);
-  // W = 4 < H = 20: column step 1, row step (2 + 20) / 4 = 5; no pause for a negative delay.
+  DrawWindow(video, {.interior = {2, 10, 21, 13},
+                     .style = BoxStyle::kSingle,
+                     .border = kLightGrey,
+                     .explode = true});
+  // W = 4 < H = 20: column step 1, row step (2 + 20) / 4 = 5; no delay units.
   ASSERT_GE(renderer.frames.size(), 2u);
   EXPECT_EQ(renderer.frames[0].At(2 + 10 - 5 - 1, 10 + 2 - 1 - 1).ch, 0xDA);
   EXPECT_EQ(screen.At(1, 9).ch, 0xDA);
@@ -230,7 +269,8 @@ TEST_F(VideoFixture, ExplodeOfATallWindowStepsRowsFaster) {
 }
 
 TEST_F(VideoFixture, TypePrintShowsEachCharacterTypingThenFinal) {
-  TypePrint(video, "Hi", 16, 17, 0, 9, 15, 1);
+  const Typing blueThenWhite{.delay = 0, .typing = {kLightBlue}, .final = {kWhite}};
+  TypePrint(video, "Hi", {16, 17}, blueThenWhite);
   ASSERT_EQ(renderer.frames.size(), 4u);
   EXPECT_EQ(renderer.frames[0].At(16, 17), (Cell{'H', 9}));
   EXPECT_EQ(renderer.frames[0].At(16, 18), (Cell{' ', 7}));
@@ -238,16 +278,19 @@ TEST_F(VideoFixture, TypePrintShowsEachCharacterTypingThenFinal) {
   EXPECT_EQ(renderer.frames[2].At(16, 18), (Cell{'i', 9}));
   EXPECT_EQ(screen.At(16, 18), (Cell{'i', 15}));
   EXPECT_EQ(clock.slept.count(), 0);
-  TypePrint(video, "", 1, 1, 30, 9, 15, 1);
+  TypePrint(video, "", {1, 1}, {.delay = 30, .typing = {kLightBlue}, .final = {kWhite}});
   EXPECT_EQ(renderer.frames.size(), 4u);
-  TypePrint(video, " x ", 1, 1, 30, 9, 15, 0);  // not trimmed; 31 units a character
+  TypePrint(video, " x ", {1, 1},
+            {.delay = 30,
+             .typing = {kLightBlue},
+             .final = {kWhite}});  // not trimmed; 31 units a character
   EXPECT_EQ(Row(1, 1, 3), " x ");
   EXPECT_EQ(clock.slept.count(), 148);
 }
 
 TEST_F(VideoFixture, ClearAreaBlanksEveryCellOnceInShuffledOrder) {
   FillScreen('x', 0x1F);
-  ClearArea(video, 5, 5, 5, 5, 0, 0);
+  ClearArea(video, {5, 5, 5, 5}, kAllBlack);
   EXPECT_EQ(screen.At(5, 5), (Cell{' ', 0}));
   EXPECT_EQ(screen.At(5, 4), (Cell{'x', 0x1F}));
   EXPECT_EQ(screen.At(5, 6), (Cell{'x', 0x1F}));
@@ -255,7 +298,7 @@ TEST_F(VideoFixture, ClearAreaBlanksEveryCellOnceInShuffledOrder) {
   renderer.frames.clear();
   // Two by two: the shuffle swaps cell k with cell j + 1 for the values given.
   random.values = {3, 0, 0, 1};
-  ClearArea(video, 1, 1, 2, 2, 0x10, 0);
+  ClearArea(video, {1, 1, 2, 2}, {kBlack, kBlue});
   ASSERT_EQ(renderer.frames.size(), 4u);
   // Cells (1,1) (1,2) (2,1) (2,2); swaps k1<->4, k2<->1, k3<->1, k4<->2.
   // Order after: start [a b c d] -> [d b c a] -> [b d c a] -> [c d b a] -> [c a b d].
@@ -272,7 +315,7 @@ TEST_F(VideoFixture, ClearOfTheRecordAreaTakesItsDesignedTime) {
   FillScreen('x', 0x0F);
   SeededRandom seeded(7);
   Video v(screen, clock, seeded);
-  ClearArea(v, 1, 1, 11, 78, 0, 0);
+  ClearArea(v, {1, 1, 11, 78}, kAllBlack);
   for (int r = 1; r <= 11; ++r) EXPECT_EQ(Row(r, 1, 79), std::string(78, ' ') + "x");
   EXPECT_EQ(renderer.frames.size(), 858u);
   EXPECT_NEAR(static_cast<double>(clock.slept.count()), 858 * 3.2, 1.0);
@@ -283,7 +326,7 @@ TEST_F(VideoFixture, FadeScreenMeltsEverythingToBlanksInTheAttribute) {
   screen.Put(1, 1, Cell{'A', 0x4E});   // 65: 33 steps down
   screen.Put(2, 2, Cell{0x05, 0x4E});  // 27 steps up
   screen.Put(3, 3, Cell{0xDB, 0x0C});  // 187 steps down
-  const int passes = FadeScreen(video, 0);
+  const int passes = FadeScreen(video, kAllBlack);
   EXPECT_EQ(passes, 188);  // 187 moving passes, one finding all blank
   for (int r = 1; r <= 25; ++r)
     for (int c = 1; c <= 80; ++c) ASSERT_EQ(screen.At(r, c), (Cell{' ', 0})) << r << "," << c;
@@ -294,13 +337,13 @@ TEST_F(VideoFixture, FadeScreenMeltsEverythingToBlanksInTheAttribute) {
 }
 
 TEST_F(VideoFixture, FadeOfABlankScreenIsOnePassThatSetsTheAttribute) {
-  EXPECT_EQ(FadeScreen(video, 0x17), 1);
+  EXPECT_EQ(FadeScreen(video, {kLightGrey, kBlue}), 1);
   EXPECT_EQ(screen.At(25, 80), (Cell{' ', 0x17}));
 }
 
 TEST_F(VideoFixture, BigTextSetsOnlyTheDotsOfTheFont) {
   FillScreen('.', 0x07);
-  BigText(video, "Da", "", 8, 13, 12);
+  BigText(video, "Da", "", {8, 13}, {kLightRed});
   for (int g = 0; g < 8; ++g) {
     for (int i = 0; i < 2; ++i) {
       const std::uint8_t bits = common::FontGlyph(std::uint8_t("Da"[i]))[g];
@@ -316,7 +359,7 @@ TEST_F(VideoFixture, BigTextSetsOnlyTheDotsOfTheFont) {
   }
   EXPECT_EQ(Row(7, 13, 28), std::string(16, '.'));
   EXPECT_EQ(Row(16, 13, 28), std::string(16, '.'));
-  BigText(video, "I", "*+", 1, 1, 0x0E);
+  BigText(video, "I", "*+", {1, 1}, {kYellow});
   EXPECT_NE(Row(1, 1, 8) + Row(2, 1, 8) + Row(3, 1, 8), std::string(24, '.'));
   EXPECT_EQ((Row(1, 1, 8) + Row(2, 1, 8)).find_first_not_of(".*"), std::string::npos);
 }

@@ -23,30 +23,16 @@ void Video::Pause(std::chrono::microseconds duration) {
   clock.Sleep(whole);
 }
 
-VideoMode GetVideoMode(const Video&) {
-  return VideoMode{};
-}
-
-std::uint8_t PackAttribute(int foreground, int background) {
-  int attr = (foreground & 15) + 16 * (background & 15);
-  if (foreground & 16) attr += 128;
-  return static_cast<std::uint8_t>(attr & 0xFF);
-}
-
-void PutText(Video& video, std::string_view text, int row, int col, std::uint8_t attr, int page,
-             int /*fast: a terminal shows no snow*/) {
-  if (page != 0) return;
-  int offset = (row - 1) * GetVideoMode(video).columns + (col - 1);
+void PutText(Video& video, std::string_view text, Place at, std::uint8_t attr) {
+  int offset = (at.row - 1) * platform::CellScreen::kCols + (at.col - 1);
   for (char ch : text) {
     PutAt(video.screen, offset++, platform::Cell{static_cast<std::uint8_t>(ch), attr});
   }
 }
 
-void FillAttribute(Video& video, int top, int left, int bottom, int right, std::uint8_t attr,
-                   int page, int /*fast*/) {
-  if (page != 0) return;
-  for (int row = top; row <= bottom; ++row) {
-    for (int col = left; col <= right; ++col) {
+void FillAttribute(Video& video, Area area, std::uint8_t attr) {
+  for (int row = area.top; row <= area.bottom; ++row) {
+    for (int col = area.left; col <= area.right; ++col) {
       const int offset = (row - 1) * 80 + (col - 1);
       if (offset < 0 || offset >= kCells) continue;
       const int r = offset / 80 + 1;

@@ -48,28 +48,61 @@ class Video {
   std::chrono::microseconds owed_{0};
 };
 
-/// Video mode, columns per row and the active page, as the BIOS reports them.
-struct VideoMode {
-  int mode = 3;
-  int columns = platform::CellScreen::kCols;
-  int page = 0;
+/// The sixteen PC text colours; backgrounds use the first eight.
+enum class Colour : std::uint8_t {
+  kBlack,
+  kBlue,
+  kGreen,
+  kCyan,
+  kRed,
+  kMagenta,
+  kBrown,
+  kLightGrey,
+  kDarkGrey,
+  kLightBlue,
+  kLightGreen,
+  kLightCyan,
+  kLightRed,
+  kLightMagenta,
+  kYellow,
+  kWhite
 };
 
-/// The 80 x 25 colour text mode of the cell screen, page 0.
-VideoMode GetVideoMode(const Video& video);
-
 /// (fg AND 15) + 16 x (bg AND 15), plus the blink bit when fg is 16..31.
-std::uint8_t PackAttribute(int foreground, int background);
+constexpr std::uint8_t PackAttribute(int foreground, int background) {
+  const int attr = (foreground & 15) + 16 * (background & 15) + ((foreground & 16) != 0 ? 128 : 0);
+  return static_cast<std::uint8_t>(attr & 0xFF);
+}
+
+/// A foreground on a background, packed into one attribute byte when written.
+struct Colours {
+  Colour fg = Colour::kLightGrey;
+  Colour bg = Colour::kBlack;
+  constexpr std::uint8_t Attribute() const {
+    return PackAttribute(static_cast<int>(fg), static_cast<int>(bg));
+  }
+};
+
+/// Black on black: what the fades and clears leave.
+inline constexpr Colours kAllBlack{Colour::kBlack, Colour::kBlack};
+
+/// A cell of the screen, 1-based.
+struct Place {
+  int row = 1;
+  int col = 1;
+};
+
+/// A rectangle of cells, corners included.
+struct Area {
+  int top = 1, left = 1, bottom = 1, right = 1;
+};
 
 /// Writes the text's characters in one attribute into consecutive cells from
-/// (row, col), running on into the next row; cells past the screen are dropped.
-/// Only page 0 is shown; writes to another page go nowhere.
-void PutText(Video& video, std::string_view text, int row, int col, std::uint8_t attr, int page,
-             int fast);
+/// `at`, running on into the next row; cells past the screen are dropped.
+void PutText(Video& video, std::string_view text, Place at, std::uint8_t attr);
 
-/// Sets the attribute of every cell of the rectangle (rows of 80 cells), characters untouched.
-void FillAttribute(Video& video, int top, int left, int bottom, int right, std::uint8_t attr,
-                   int page, int fast);
+/// Sets the attribute of every cell of the area (rows of 80 cells), characters untouched.
+void FillAttribute(Video& video, Area area, std::uint8_t attr);
 
 /// One delay unit is 25 scan lines, 1.6 ms; a count of n sleeps n + 1 units, 0 none.
 inline constexpr std::chrono::microseconds kRetraceUnit{1600};

@@ -1,17 +1,13 @@
-// Any file spec turned into a full, checked drive:\path\name.ext spec in 8.3 form.
-#include "manager/extfspec.h"
+// extfspec: any file spec turned into a full, checked drive:\path\name.ext spec in 8.3 form.
+#include "manager/filespec/full_spec.h"
 
-#include <cctype>
+#include <algorithm>
 #include <cstring>
+
+#include "common/text.h"
 
 namespace dalwick::manager {
 namespace {
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 // A name or directory cut to 8.3; false when its extension holds another ".".
 bool CutEightThree(const std::string& part, std::string& cut) {
@@ -27,17 +23,19 @@ bool CutEightThree(const std::string& part, std::string& cut) {
 
 // Sets code 2 when the directory in `full` does not exist.
 void TestDirectory(DosDisk& disk, const std::string& full, int& code) {
-  if (full.size() > 3 && IsDirectory(disk, full.substr(0, full.size() - 1)) == 0 && code == 0) {
+  if (full.size() > 3 && !IsDirectory(disk, full.substr(0, full.size() - 1)) && code == 0) {
     code = kSpecNoDirectory;
   }
 }
 
 }  // namespace
 
-void ExtendFileSpec(DosDisk& disk, std::string_view specIn, std::string_view defaultExtension,
-                    std::string& full, int& code) {
-  std::string spec = Upper(specIn);
-  std::string ext = Upper(defaultExtension);
+FullSpec ExtendFileSpec(DosDisk& disk, std::string_view specIn, std::string_view defaultExtension) {
+  FullSpec result;
+  std::string& full = result.full;
+  int& code = result.code;
+  std::string spec = common::UpperCase(specIn);
+  std::string ext = common::UpperCase(defaultExtension);
   if (!ext.empty() && ext.front() == '.') ext.erase(0, 1);
   ext = ext.substr(0, 3);
   full.clear();
@@ -49,7 +47,7 @@ void ExtendFileSpec(DosDisk& disk, std::string_view specIn, std::string_view def
       code = kSpecInvalid;
     if (c == '/') c = '\\';
   }
-  if (code < 0) return;
+  if (code < 0) return result;
 
   // The drive.
   std::string drive;
@@ -67,7 +65,7 @@ void ExtendFileSpec(DosDisk& disk, std::string_view specIn, std::string_view def
     }
   } else {
     code = kSpecInvalid;
-    return;
+    return result;
   }
   full = drive + ":\\";
 
@@ -103,7 +101,7 @@ void ExtendFileSpec(DosDisk& disk, std::string_view specIn, std::string_view def
       full += cut + "\\";
     }
   }
-  if (code < 0) return;
+  if (code < 0) return result;
 
   // The name.
   std::string name;
@@ -115,13 +113,14 @@ void ExtendFileSpec(DosDisk& disk, std::string_view specIn, std::string_view def
   } else if (code != kSpecValid) {
     full += name;
     if (!hasDot) full += "." + ext;
-  } else if (IsDirectory(disk, full + name) != 0) {
+  } else if (IsDirectory(disk, full + name)) {
     full += name + "\\*.*";
   } else {
     TestDirectory(disk, full, code);
     full += name;
     if (!hasDot) full += "." + ext;
   }
+  return result;
 }
 
 }  // namespace dalwick::manager

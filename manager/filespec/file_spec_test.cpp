@@ -1,6 +1,7 @@
 // The file-spec utilities on real files in a temporary folder that stands for drive C:.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -10,17 +11,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "manager/extfspec.h"
-#include "manager/filecopy.h"
-#include "manager/findfile.h"
-#include "manager/forcemat.h"
-#include "manager/parsefsp.h"
-#include "manager/stripchr.h"
+#include "manager/filespec/dos_files.h"
+#include "manager/filespec/file_copy.h"
+#include "manager/filespec/full_spec.h"
+#include "manager/filespec/spec_parts.h"
+#include "manager/filespec/strip_chars.h"
+#include "manager/filespec/wildcard_target.h"
 
 namespace dalwick::manager {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The date of the search record's match as MM-DD-YYYY, from DOS's packed date.
+std::string DateOf(const SearchRecord& record) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", (record.dosDate >> 5) & 15,
+                record.dosDate & 31, (record.dosDate >> 9) + 1980);
+  return text;
+}
 
 // A temporary drive C: with C:\BBS\DOOR as the working directory, and a drive D:.
 class DriveFixture : public ::testing::Test {
@@ -91,11 +100,9 @@ TEST_F(DriveFixture, ExtendFileSpec) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.spec + " with " + c.ext);
-    std::string full = "junk";
-    int code = 99;
-    ExtendFileSpec(disk_, c.spec, c.ext, full, code);
-    EXPECT_EQ(code, c.code);
-    EXPECT_EQ(full, c.full);
+    const FullSpec extended = ExtendFileSpec(disk_, c.spec, c.ext);
+    EXPECT_EQ(extended.code, c.code);
+    EXPECT_EQ(extended.full, c.full);
   }
   EXPECT_EQ(CurrentDrive(disk_), "C");
   EXPECT_EQ(fs::current_path(), Door());
@@ -103,39 +110,31 @@ TEST_F(DriveFixture, ExtendFileSpec) {
 
 TEST_F(DriveFixture, ExtendFileSpecInTheRoot) {
   fs::current_path(root_);
-  std::string full;
-  int code = 99;
-  ExtendFileSpec(disk_, "dalwick.dat", "", full, code);
-  EXPECT_EQ(full, "C:\\DALWICK.DAT");
-  EXPECT_EQ(code, 0);
-  ExtendFileSpec(disk_, "..\\X.TXT", "", full, code);
-  EXPECT_EQ(code, -1);
+  const FullSpec inRoot = ExtendFileSpec(disk_, "dalwick.dat", "");
+  EXPECT_EQ(inRoot.full, "C:\\DALWICK.DAT");
+  EXPECT_EQ(inRoot.code, 0);
+  EXPECT_EQ(ExtendFileSpec(disk_, "..\\X.TXT", "").code, -1);
 }
 
-TEST(ParseFileSpecTest, SplitsIntoTheBuffers) {
+TEST(ParseFileSpecTest, SplitsAtTheDriveAndTheLastBackslash) {
   struct Case {
     std::string full;
-    size_t dirBuffer, nameBuffer;
     std::string drive, dir, name;
   } cases[] = {
-      {"C:\\BBS\\DOOR\\DALWICK.DAT", 64, 12, "C", "\\BBS\\DOOR", "DALWICK.DAT"},
-      {"C:\\X.TXT", 64, 12, "C", "\\", "X.TXT"},
-      {"X.TXT", 64, 12, "", "", "X.TXT"},
-      {"C:X.TXT", 64, 12, "C", "", "X.TXT"},
-      {"C:\\DIR\\", 64, 12, "C", "\\DIR", ""},
-      {"C:\\ABCDEFGHIJKLMNOP.QRS", 64, 12, "C", "\\", "ABCDEFGHIJKL"},
-      {"C:\\AAAAA\\BBBBB\\F", 6, 12, "C", "\\AAAAA", "F"},
+      {"C:\\BBS\\DOOR\\DALWICK.DAT", "C", "\\BBS\\DOOR", "DALWICK.DAT"},
+      {"C:\\X.TXT", "C", "\\", "X.TXT"},
+      {"X.TXT", "", "", "X.TXT"},
+      {"C:X.TXT", "C", "", "X.TXT"},
+      {"C:\\DIR\\", "C", "\\DIR", ""},
+      {"C:\\ABCDEFGHIJKLMNOP.QRS", "C", "\\", "ABCDEFGHIJKLMNOP.QRS"},
+      {"C:\\AAAAA\\BBBBB\\F", "C", "\\AAAAA\\BBBBB", "F"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.full);
-    std::string drive(1, ' '), dir(c.dirBuffer, ' '), name(c.nameBuffer, ' ');
-    int driveLength = -1, dirLength = -1, nameLength = -1;
-    ParseFileSpec(c.full, drive, dir, name, driveLength, dirLength, nameLength);
-    EXPECT_EQ(drive.substr(0, size_t(driveLength)), c.drive);
-    EXPECT_EQ(dir.substr(0, size_t(dirLength)), c.dir);
-    EXPECT_EQ(name.substr(0, size_t(nameLength)), c.name);
-    EXPECT_EQ(dir.size(), c.dirBuffer);
-    EXPECT_EQ(name.size(), c.nameBuffer);
+    const SpecParts parts = ParseFileSpec(c.full);
+    EXPECT_EQ(parts.drive, c.drive);
+    EXPECT_EQ(parts.directory, c.dir);
+    EXPECT_EQ(parts.name, c.name);
   }
 }
 
@@ -158,21 +157,16 @@ TEST(ForceMatchTest, PatternFilledFromTheName) {
   EXPECT_EQ(NormalizeEightThree("AB*.T"), "AB??????.T  ");
 }
 
-TEST(StripCharsTest, RemovesAndPadsBack) {
+TEST(StripCharsTest, RemovesEveryOccurrenceOfEachCharacter) {
   struct Case {
     std::string text, chars, result;
-    int length;
   } cases[] = {
-      {"A B C", " ", "ABC  ", 3}, {"AABBA", "AB", "     ", 0},
-      {"hello", "", "hello", 5},  {"a-b_c", "-_", "abc  ", 3},
-      {"", " ", "", 0},
+      {"*A B C*", " ", "*ABC*"}, {"AABBA", "AB", ""}, {"hello", "", "hello"},
+      {"a-b_c", "-_", "abc"},    {"", " ", ""},
   };
-  for (auto c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    int length = -1;
-    StripChars(c.text, c.chars, length);
-    EXPECT_EQ(c.text, c.result);
-    EXPECT_EQ(length, c.length);
+    EXPECT_EQ(StripChars(c.text, c.chars), c.result);
   }
 }
 
@@ -184,24 +178,29 @@ TEST_F(DriveFixture, FileExistsOpensForReading) {
   Write(root_ / "REG" / "tamsel.arj", "key");
   struct Case {
     std::string name;
-    int result;
+    bool exists;
   } cases[] = {
-      {"DALWICK.DAT", -1},
-      {"dalwick.dat", -1},
-      {"C:\\REG\\TAMSEL.ARJ", -1},
-      {"c:\\reg\\tamsel.arj", -1},
-      {(root_ / "REG" / "tamsel.arj").string(), -1},
-      {"NOSUCH.DAT", 0},
-      {"", 0},
-      {"*.DAT", 0},
-      {"DALWICK.?AT", 0},
-      {"C:\\REG", 0},
-      {"Q:\\NOSUCH\\X", 0},
+      {"DALWICK.DAT", true},
+      {"dalwick.dat", true},
+      {"C:\\REG\\TAMSEL.ARJ", true},
+      {"c:\\reg\\tamsel.arj", true},
+      {(root_ / "REG" / "tamsel.arj").string(), true},
+      {"NOSUCH.DAT", false},
+      {"", false},
+      {"*.DAT", false},
+      {"DALWICK.?AT", false},
+      {"C:\\REG", false},
+      {"Q:\\NOSUCH\\X", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(FileExists(disk_, c.name), c.result);
+    EXPECT_EQ(FileExists(disk_, c.name), c.exists);
+    EXPECT_EQ(IsReadablePlainFile(disk_, c.name), c.exists);
   }
+  // A pipe opens without a writer too, but is no plain file (and is not waited on).
+  ASSERT_EQ(mkfifo((Door() / "PIPE").c_str(), 0600), 0);
+  EXPECT_FALSE(IsReadablePlainFile(disk_, "PIPE"));
+  EXPECT_FALSE(IsReadablePlainFile(disk_, "/dev/null"));
 }
 
 TEST_F(DriveFixture, FindFirstAndNextWithTheSearchRecord) {
@@ -222,26 +221,21 @@ TEST_F(DriveFixture, FindFirstAndNextWithTheSearchRecord) {
   ASSERT_EQ(utimensat(AT_FDCWD, "B.DAT", times, 0), 0);
 
   SearchRecord record;
-  int error = -1;
-  FindFirst(disk_, record, "*.DAT", 0, error);
-  ASSERT_EQ(error, 0);
+  ASSERT_EQ(FindFirst(disk_, record, "*.DAT", 0), 0);
   EXPECT_EQ(SearchName(record), "a.dat");
-  FindNext(disk_, record, error);
-  ASSERT_EQ(error, 0);
+  ASSERT_EQ(FindNext(record), 0);
   EXPECT_EQ(SearchName(record), "B.DAT");
   EXPECT_EQ(SearchSize(record), 5);
   EXPECT_EQ(SearchTime(record), "09:05:06");  // DOS keeps even seconds
-  EXPECT_EQ(SearchDate(record), "03-07-1994");
-  EXPECT_EQ(SearchAttribute(record) & 0x10, 0);
-  FindNext(disk_, record, error);
-  EXPECT_EQ(error, 18);  // neither the directory nor the long name
+  EXPECT_EQ(DateOf(record), "03-07-1994");
+  EXPECT_EQ(record.attribute & 0x10, 0);
+  EXPECT_EQ(FindNext(record), 18);  // neither the directory nor the long name
 
-  FindFirst(disk_, record, "*.DAT", 0x10, error);
-  FindNext(disk_, record, error);
-  FindNext(disk_, record, error);
-  EXPECT_EQ(error, 0);
+  FindFirst(disk_, record, "*.DAT", 0x10);
+  FindNext(record);
+  EXPECT_EQ(FindNext(record), 0);
   EXPECT_EQ(SearchName(record), "DIR.DAT");
-  EXPECT_EQ(SearchAttribute(record) & 0x10, 0x10);
+  EXPECT_EQ(record.attribute & 0x10, 0x10);
 
   struct Case {
     std::string spec;
@@ -259,8 +253,7 @@ TEST_F(DriveFixture, FindFirstAndNextWithTheSearchRecord) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.spec);
-    FindFirst(disk_, record, c.spec, 0, error);
-    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(FindFirst(disk_, record, c.spec, 0), c.error);
     if (c.error == 0) {
       EXPECT_EQ(SearchName(record), c.first);
     }
@@ -293,35 +286,28 @@ TEST_F(DriveFixture, SearchTimeAndDateAsDosStoresThem) {
     const timespec times[2] = {{mktime(&tm), 0}, {mktime(&tm), 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, "STAMP.TXT", times, 0), 0);
     SearchRecord record;
-    int error = -1;
-    FindFirst(disk_, record, "STAMP.TXT", 0, error);
-    ASSERT_EQ(error, 0);
+    ASSERT_EQ(FindFirst(disk_, record, "STAMP.TXT", 0), 0);
     EXPECT_EQ(SearchTime(record), c.time);
-    EXPECT_EQ(SearchDate(record), c.date);
+    EXPECT_EQ(DateOf(record), c.date);
   }
 }
 
 TEST_F(DriveFixture, DeleteFileAndIsDirectory) {
   Write(Door() / "OLD.BAK", "x");
-  int error = -1;
-  DeleteFile(disk_, "old.bak", error);
-  EXPECT_EQ(error, 0);
+  EXPECT_EQ(DeleteFile(disk_, "old.bak"), 0);
   EXPECT_FALSE(fs::exists(Door() / "OLD.BAK"));
-  DeleteFile(disk_, "OLD.BAK", error);
-  EXPECT_EQ(error, 2);
-  DeleteFile(disk_, "", error);
-  EXPECT_EQ(error, 2);
-  DeleteFile(disk_, "C:\\BBS", error);
-  EXPECT_EQ(error, 5);
+  EXPECT_EQ(DeleteFile(disk_, "OLD.BAK"), 2);
+  EXPECT_EQ(DeleteFile(disk_, ""), 2);
+  EXPECT_EQ(DeleteFile(disk_, "C:\\BBS"), 5);
   EXPECT_TRUE(fs::exists(root_ / "BBS"));
 
   Write(Door() / "F.TXT", "x");
   struct Case {
     std::string path;
-    int result;
+    bool result;
   } cases[] = {
-      {"C:\\BBS", -1}, {"c:\\bbs\\door", -1}, {"C:\\", -1}, {"..", -1}, {"D:\\", -1},
-      {"F.TXT", 0},    {"C:\\NOSUCH", 0},     {"Q:\\", 0},  {"", 0},
+      {"C:\\BBS", true}, {"c:\\bbs\\door", true}, {"C:\\", true},  {"..", true}, {"D:\\", true},
+      {"F.TXT", false},  {"C:\\NOSUCH", false},   {"Q:\\", false}, {"", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -356,12 +342,10 @@ TEST_F(DriveFixture, CopyFilesCodes) {
   ASSERT_EQ(utimensat(AT_FDCWD, "DALWICK.DAT", old, 0), 0);
   Write(Door() / "ONE.DAT", "1");
 
-  int count = -1, error = -1;
-  std::int64_t bytes = -1;
-  CopyFiles(disk_, "DALWICK.DAT", "DALWICK.BAK", count, bytes, error);
-  EXPECT_EQ(error, 0);
-  EXPECT_EQ(count, 1);
-  EXPECT_EQ(bytes, 5000);
+  const CopyResult copied = CopyFiles(disk_, "DALWICK.DAT", "DALWICK.BAK");
+  EXPECT_EQ(copied.error, 0);
+  EXPECT_EQ(copied.count, 1);
+  EXPECT_EQ(copied.bytes, 5000);
   EXPECT_EQ(Read(Door() / "DALWICK.BAK"), data);
   struct stat st {};
   ASSERT_EQ(stat("DALWICK.BAK", &st), 0);
@@ -383,9 +367,9 @@ TEST_F(DriveFixture, CopyFilesCodes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.from + " -> " + c.to);
-    CopyFiles(disk_, c.from, c.to, count, bytes, error);
-    EXPECT_EQ(error, c.error);
-    EXPECT_EQ(count, c.count);
+    const CopyResult result = CopyFiles(disk_, c.from, c.to);
+    EXPECT_EQ(result.error, c.error);
+    EXPECT_EQ(result.count, c.count);
   }
   EXPECT_EQ(Read(Door() / "ONE.OLD"), "1");
   EXPECT_EQ(Read(root_ / "COPY.BAK"), data);
@@ -395,29 +379,21 @@ TEST_F(DriveFixture, CopyFilesCodes) {
 TEST_F(DriveFixture, CopyFilesInTheRootDirectory) {
   fs::current_path(root_);
   Write(root_ / "DALWICK.DAT", "abc");
-  int count = -1, error = -1;
-  std::int64_t bytes = -1;
-  CopyFiles(disk_, "DALWICK.DAT", "DALWICK.BAK", count, bytes, error);
-  EXPECT_EQ(error, 0);
-  EXPECT_EQ(count, 1);
+  const CopyResult copied = CopyFiles(disk_, "DALWICK.DAT", "DALWICK.BAK");
+  EXPECT_EQ(copied.error, 0);
+  EXPECT_EQ(copied.count, 1);
   EXPECT_EQ(Read(root_ / "DALWICK.BAK"), "abc");
 }
 
 TEST_F(DriveFixture, CopyOneFileFailures) {
-  int error = -1;
-  CopyOneFile(disk_, "", "X", error);
-  EXPECT_EQ(error, 2);
-  CopyOneFile(disk_, "NOSUCH", "X", error);
-  EXPECT_EQ(error, 2);
+  EXPECT_EQ(CopyOneFile(disk_, "", "X"), 2);
+  EXPECT_EQ(CopyOneFile(disk_, "NOSUCH", "X"), 2);
   Write(Door() / "S.TXT", std::string(3000, 's'));
   fs::create_directories(Door() / "ADIR");
-  CopyOneFile(disk_, "S.TXT", "ADIR", error);
-  EXPECT_EQ(error, 2);
+  EXPECT_EQ(CopyOneFile(disk_, "S.TXT", "ADIR"), 2);
   fs::create_symlink("/dev/full", Door() / "FULL.TXT");
-  CopyOneFile(disk_, "S.TXT", "FULL.TXT", error);
-  EXPECT_EQ(error, 2);
-  CopyOneFile(disk_, "S.TXT", "T.TXT", error);
-  EXPECT_EQ(error, 0);
+  EXPECT_EQ(CopyOneFile(disk_, "S.TXT", "FULL.TXT"), 2);
+  EXPECT_EQ(CopyOneFile(disk_, "S.TXT", "T.TXT"), 0);
   EXPECT_EQ(Read(Door() / "T.TXT"), std::string(3000, 's'));
 }
 

@@ -1,5 +1,5 @@
-// The manager's DOS file services on the host: existence, directory search,
-// delete, directory test, and the current drive and directory as DOS shows them.
+// findfile: the manager's DOS file services on the host: existence, directory
+// search, delete, directory test, and the current drive and directory as DOS shows them.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +28,6 @@ class DosDisk {
 
   /// The host path of a DOS name (relative names stay relative to the working directory).
   std::string HostPath(std::string_view name) const;
-  const platform::FileNames& Names() const { return names_; }
 
   /// The letter of the current drive.
   char Drive();
@@ -61,18 +60,23 @@ struct SearchRecord {
   std::vector<std::string> pending;
 };
 
-/// -1 when the name can be opened for reading (not a directory, no wildcards), else 0.
-int FileExists(DosDisk& disk, std::string_view name);
+/// DOS's "no more files", the end of every search.
+inline constexpr int kNoMoreFiles = 18;
 
-/// -1 when the name is a regular file (no pipe, device or directory), else 0.
-int IsRegularFile(DosDisk& disk, std::string_view name);
+/// True when the DOS name can be opened for reading (no directory, no
+/// wildcards): platform::FileExists on the host path the name stands for.
+bool FileExists(DosDisk& disk, std::string_view name);
 
-/// Starts a search for `spec` (wildcards in the name); attribute 0 finds
-/// normal files, 0x10 adds directories. error: 0, 2, 3, 5, 18 and so on.
-void FindFirst(DosDisk& disk, SearchRecord& record, std::string_view spec, int attribute,
-               int& error);
-/// The next match of the same search; error 18 when there are no more.
-void FindNext(DosDisk& disk, SearchRecord& record, int& error);
+/// True when the DOS name is a plain file this user can read, checked on the
+/// opened handle (a pipe, a device or a directory is none, and is never waited on).
+bool IsReadablePlainFile(DosDisk& disk, std::string_view name);
+
+/// Starts a search for `spec` (wildcards in the name) in the caller's record;
+/// attribute 0 finds normal files, 0x10 adds directories. Returns 0 with the
+/// first match in `record`, or the DOS code: 2, 3, 5, 18 and so on.
+int FindFirst(DosDisk& disk, SearchRecord& record, std::string_view spec, int attribute);
+/// The next match of the same search; 0, or 18 when there are no more.
+int FindNext(SearchRecord& record);
 
 /// Name and extension of the match.
 std::string SearchName(const SearchRecord& record);
@@ -80,16 +84,12 @@ std::string SearchName(const SearchRecord& record);
 std::int64_t SearchSize(const SearchRecord& record);
 /// Time of last change as HH:MM:SS, in the even seconds DOS stores.
 std::string SearchTime(const SearchRecord& record);
-/// Date of last change as MM-DD-YYYY.
-std::string SearchDate(const SearchRecord& record);
-/// The attribute byte (0x01 read-only, 0x10 directory, 0x20 archive).
-int SearchAttribute(const SearchRecord& record);
 
-/// Deletes a file; error 0 or the DOS code (2 for an empty name).
-void DeleteFile(DosDisk& disk, std::string_view name, int& error);
+/// Deletes a file; 0 or the DOS code (2 for an empty name).
+int DeleteFile(DosDisk& disk, std::string_view name);
 
-/// -1 when the path names an existing directory, else 0.
-int IsDirectory(DosDisk& disk, std::string_view path);
+/// True when the path names an existing directory.
+bool IsDirectory(DosDisk& disk, std::string_view path);
 
 /// The letter of the current drive as a one-character string.
 std::string CurrentDrive(DosDisk& disk);

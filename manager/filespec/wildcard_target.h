@@ -1,4 +1,4 @@
-// Target names built from a wildcard pattern and a found name.
+// forcemat: target names built from a wildcard pattern and a found name.
 #pragma once
 
 #include <string>

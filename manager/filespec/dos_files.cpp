@@ -1,6 +1,6 @@
-// The manager's DOS file services on the host: existence, directory search,
-// delete, directory test, and the current drive and directory as DOS shows them.
-#include "manager/findfile.h"
+// findfile: the manager's DOS file services on the host: existence, directory
+// search, delete, directory test, and the current drive and directory as DOS shows them.
+#include "manager/filespec/dos_files.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,10 +9,11 @@
 #include <ctime>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "manager/forcemat.h"
+#include "manager/filespec/wildcard_target.h"
 
 namespace dalwick::manager {
 namespace {
@@ -211,27 +212,28 @@ bool DosDisk::Select(char letter) {
   return true;
 }
 
-int FileExists(DosDisk& disk, std::string_view name) {
+bool FileExists(DosDisk& disk, std::string_view name) {
   name = Cut(name);
-  if (name.empty() || HasWildcards(name)) return 0;
-  return platform::FileExists(disk.HostPath(name)) ? -1 : 0;
+  if (name.empty() || HasWildcards(name)) return false;
+  return platform::FileExists(disk.HostPath(name));
 }
 
-int IsRegularFile(DosDisk& disk, std::string_view name) {
+bool IsReadablePlainFile(DosDisk& disk, std::string_view name) {
   name = Cut(name);
-  if (name.empty() || HasWildcards(name)) return 0;
+  if (name.empty() || HasWildcards(name)) return false;
+  // Opened without waiting: a pipe with no writer would hold a plain open for ever.
+  const int fd = open(disk.HostPath(name).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
   struct stat st {};
-  return stat(disk.HostPath(name).c_str(), &st) == 0 && S_ISREG(st.st_mode) ? -1 : 0;
+  const bool plain = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  close(fd);
+  return plain;
 }
 
-void FindFirst(DosDisk& disk, SearchRecord& record, std::string_view spec, int attribute,
-               int& error) {
+int FindFirst(DosDisk& disk, SearchRecord& record, std::string_view spec, int attribute) {
   spec = Cut(spec);
   record = SearchRecord{};
-  if (spec.empty()) {
-    error = 2;
-    return;
-  }
+  if (spec.empty()) return 2;
   const size_t slash = spec.find_last_of("\\/");
   std::string directory;
   std::string_view pattern = spec;
@@ -245,15 +247,9 @@ void FindFirst(DosDisk& disk, SearchRecord& record, std::string_view spec, int a
   record.hostDirectory = directory.empty() ? "." : disk.HostPath(directory);
   if (!record.hostDirectory.empty() && record.hostDirectory.back() != '/')
     record.hostDirectory += '/';
-  if (pattern.empty()) {
-    error = 18;
-    return;
-  }
+  if (pattern.empty()) return kNoMoreFiles;
   DIR* dir = opendir(record.hostDirectory.c_str());
-  if (dir == nullptr) {
-    error = errno == ENOENT ? 3 : DosErrorCode(errno);
-    return;
-  }
+  if (dir == nullptr) return errno == ENOENT ? 3 : DosErrorCode(errno);
   while (dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
@@ -273,24 +269,20 @@ void FindFirst(DosDisk& disk, SearchRecord& record, std::string_view spec, int a
     wanted.push_back(name);
   }
   record.pending = std::move(wanted);
-  if (record.pending.empty()) {
-    error = HasWildcards(pattern) ? 18 : 2;
-    return;
-  }
-  FindNext(disk, record, error);
+  if (record.pending.empty()) return HasWildcards(pattern) ? kNoMoreFiles : 2;
+  return FindNext(record);
 }
 
-void FindNext(DosDisk&, SearchRecord& record, int& error) {
+int FindNext(SearchRecord& record) {
   while (!record.pending.empty()) {
     const std::string name = record.pending.back();
     record.pending.pop_back();
     struct stat st {};
     if (stat((record.hostDirectory + name).c_str(), &st) != 0) continue;  // gone meanwhile
     FillFromStat(record, name, st);
-    error = 0;
-    return;
+    return 0;
   }
-  error = 18;
+  return kNoMoreFiles;
 }
 
 std::string SearchName(const SearchRecord& record) {
@@ -306,34 +298,19 @@ std::string SearchTime(const SearchRecord& record) {
   return TwoDigits(t >> 11) + ":" + TwoDigits((t >> 5) & 63) + ":" + TwoDigits((t & 31) * 2);
 }
 
-std::string SearchDate(const SearchRecord& record) {
-  const int d = record.dosDate;
-  return TwoDigits((d >> 5) & 15) + "-" + TwoDigits(d & 31) + "-" + std::to_string((d >> 9) + 1980);
-}
-
-int SearchAttribute(const SearchRecord& record) {
-  return record.attribute;
-}
-
-void DeleteFile(DosDisk& disk, std::string_view name, int& error) {
+int DeleteFile(DosDisk& disk, std::string_view name) {
   name = Cut(name);
-  if (name.empty()) {
-    error = 2;
-    return;
-  }
+  if (name.empty()) return 2;
   const std::string host = disk.HostPath(name);
-  if (IsDirectoryHost(host)) {
-    error = 5;
-    return;
-  }
-  error = unlink(host.c_str()) == 0 ? 0 : DosErrorCode(errno);
+  if (IsDirectoryHost(host)) return 5;
+  return unlink(host.c_str()) == 0 ? 0 : DosErrorCode(errno);
 }
 
-int IsDirectory(DosDisk& disk, std::string_view path) {
+bool IsDirectory(DosDisk& disk, std::string_view path) {
   path = Cut(path);
-  if (path.empty()) return 0;
-  if (path.size() >= 2 && path[1] == ':' && !disk.DriveExists(path[0])) return 0;
-  return IsDirectoryHost(disk.HostPath(path)) ? -1 : 0;
+  if (path.empty()) return false;
+  if (path.size() >= 2 && path[1] == ':' && !disk.DriveExists(path[0])) return false;
+  return IsDirectoryHost(disk.HostPath(path));
 }
 
 std::string CurrentDrive(DosDisk& disk) {

@@ -1,7 +1,7 @@
-// Target names built from a wildcard pattern and a found name.
-#include "manager/forcemat.h"
+// forcemat: target names built from a wildcard pattern and a found name.
+#include "manager/filespec/wildcard_target.h"
 
-#include "manager/stripchr.h"
+#include "manager/filespec/strip_chars.h"
 
 namespace dalwick::manager {
 namespace {
@@ -30,9 +30,7 @@ std::string ForceMatch(std::string_view pattern, std::string_view name) {
   const std::string n = NormalizeEightThree(name);
   std::string target(12, ' ');
   for (size_t i = 0; i < 12; ++i) target[i] = p[i] == '?' ? n[i] : p[i];
-  int length = 0;
-  StripChars(target, " ", length);
-  return target.substr(0, static_cast<size_t>(length));
+  return StripChars(target, " ");
 }
 
 }  // namespace dalwick::manager
