@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "common/program_exit.h"
-#include "console/bigtext.h"
+#include "platform/big_text.h"
 
 namespace dalwick::console {
 namespace {
@@ -50,7 +50,9 @@ std::string PrintNumber(long value) {
 void DrawErrorBanner(Console& console) {
   console.screen.Clear(platform::Attribute(7, 0));
   console.screen.Beep();
-  BigText(console.screen, "ERROR!", "#", 8, 20, PackAttr(kBannerFg, kBannerBg));
+  platform::BigText(
+      console.screen, "ERROR!",
+      {.row = 8, .col = 20, .attr = platform::PackAttr(kBannerFg, kBannerBg), .fill = "#"});
 }
 
 void PutLocalText(Console& console, int row, int col, std::string_view text, std::uint8_t attr) {
@@ -70,7 +72,7 @@ void RuntimeErrorHandler(Console& console, int errNumber, int lineNumber) {
   }
   const std::string_view text = ErrorText(errNumber);
   DrawErrorBanner(console);
-  PutLocalText(console, 20, 20, text, PackAttr(28, 0));
+  PutLocalText(console, 20, 20, text, platform::PackAttr(28, 0));
   PutLocalText(console, 20, 20 + static_cast<int>(text.size()), "  Aborting.......",
                platform::Attribute(15, 0));
   console.screen.SetCursor(21, 1);

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/color.h"
+
 namespace dalwick::platform {
 
 class CellScreen;
@@ -29,9 +31,33 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
-/// Attribute byte of fg (0..15) on bg (0..7), with the blink bit.
+/// Attribute byte of fg (0..15) on bg (0..7), with the blink bit. This is the
+/// one packing rule: bits 0-3 foreground, 4-6 background, 7 blink; higher
+/// bits of either colour are dropped, so no background sets the blink bit.
 constexpr std::uint8_t Attribute(int fg, int bg, bool blink = false) {
   return static_cast<std::uint8_t>((fg & 15) | ((bg & 7) << 4) | (blink ? 0x80 : 0));
+}
+
+/// The attribute byte of named colours.
+constexpr std::uint8_t Attribute(common::Colors colors) {
+  return Attribute(common::ColorNumber(colors.fg), common::ColorNumber(colors.bg), colors.blink);
+}
+
+/// The attribute byte of fg on bg, where a foreground of 16..31 is the
+/// blinking form of fg - 16.
+constexpr std::uint8_t PackAttr(int fg, int bg) {
+  return Attribute(fg, bg, (fg & 16) != 0);
+}
+
+/// A foreground (16..31 when blinking) and a background (0..7).
+struct UnpackedAttr {
+  int fg = 7;
+  int bg = 0;
+};
+
+/// Splits an attribute byte; a blinking one gives a foreground of 16..31.
+constexpr UnpackedAttr UnpackAttr(std::uint8_t attr) {
+  return {.fg = (attr & 0x80) != 0 ? (attr & 15) + 16 : attr & 15, .bg = (attr >> 4) & 7};
 }
 
 /// An 80 x 25 cell screen with a cursor, a text window (the rows that scroll),

@@ -1,24 +1,19 @@
-// Tests of BigText, PackAttr, UnpackAttr and Delay.
-#include "console/bigtext.h"
+// Tests of BigText and the attribute packing.
+#include "platform/big_text.h"
 
-#include <chrono>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "common/font8x8.h"
-#include "console/delay.h"
 #include "platform/screen.h"
-#include "tests/support/fakes.h"
 
-namespace dalwick::console {
+namespace dalwick::platform {
 namespace {
 
-using platform::Cell;
-using platform::CellScreen;
-
 // The screen as text: the fill character as '#', anything else as '.'.
-std::string Block(const CellScreen& screen, int row, int col, int rows, int cols, std::uint8_t fill) {
+std::string Block(const CellScreen& screen, int row, int col, int rows, int cols,
+                  std::uint8_t fill) {
   std::string out;
   for (int r = row; r < row + rows; ++r) {
     for (int c = col; c < col + cols; ++c) out += screen.At(r, c).ch == fill ? '#' : '.';
@@ -29,7 +24,7 @@ std::string Block(const CellScreen& screen, int row, int col, int rows, int cols
 
 TEST(BigText, DrawsEachCharacterAsAnEightByEightBlockOfTheFont) {
   CellScreen screen;
-  BigText(screen, "E!", "", 1, 1, 0x4F);
+  BigText(screen, "E!", {.row = 1, .col = 1, .attr = 0x4F});
   EXPECT_EQ(Block(screen, 1, 1, 8, 16, 219),
             "#######....##...\n"
             "##.........##...\n"
@@ -47,7 +42,7 @@ TEST(BigText, ErrorBannerFillsRowsEightToFifteenFromColumnTwenty) {
   for (int r = 1; r <= 25; ++r) {
     for (int c = 1; c <= 80; ++c) screen.Put(r, c, Cell{'.', 0x07});
   }
-  BigText(screen, "ERROR!", "#", 8, 20, PackAttr(31, 4));
+  BigText(screen, "ERROR!", {.row = 8, .col = 20, .attr = PackAttr(31, 4), .fill = "#"});
   const std::string text = "ERROR!";
   for (int r = 1; r <= 25; ++r) {
     for (int c = 1; c <= 80; ++c) {
@@ -70,44 +65,50 @@ TEST(BigText, ErrorBannerFillsRowsEightToFifteenFromColumnTwenty) {
 
 TEST(BigText, OnlyTheFirstFillCharacterCountsAndTheEdgeClips) {
   CellScreen screen;
-  BigText(screen, "II", "*-", 20, 70, 0x07);
+  BigText(screen, "II", {.row = 20, .col = 70, .fill = "*-"});
   EXPECT_EQ(screen.At(20, 71).ch, '*');
   EXPECT_EQ(screen.At(20, 79).ch, '*');  // the second I runs off column 80
   EXPECT_EQ(screen.At(25, 73).ch, '*');  // row 26 and beyond are not there
 }
 
-TEST(PackAttr, PacksBlinkIntoBitSeven) {
+TEST(PackAttr, PacksBlinkIntoBitSevenAndNeverFromTheBackground) {
   struct Case {
     int fg, bg;
     int attr;
   };
-  const Case cases[] = {{31, 4, 207}, {28, 0, 140}, {15, 1, 31}, {7, 0, 7}, {16, 7, 240}, {0, 0, 0}};
+  const Case cases[] = {{31, 4, 207}, {28, 0, 140}, {15, 1, 31},
+                        {7, 0, 7},    {16, 7, 240}, {0, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.fg) + " on " + std::to_string(c.bg));
     EXPECT_EQ(PackAttr(c.fg, c.bg), c.attr);
-    int fg = -1;
-    int bg = -1;
-    UnpackAttr(static_cast<std::uint8_t>(c.attr), fg, bg);
-    EXPECT_EQ(fg, c.fg);
-    EXPECT_EQ(bg, c.bg);
+    const UnpackedAttr back = UnpackAttr(static_cast<std::uint8_t>(c.attr));
+    EXPECT_EQ(back.fg, c.fg);
+    EXPECT_EQ(back.bg, c.bg);
+  }
+  // A background above 7 keeps its low three bits and does not blink.
+  const Case high[] = {{7, 8, 0x07}, {7, 9, 0x17}, {12, 15, 0x7C}, {28, 8, 0x8C}};
+  for (const Case& c : high) {
+    SCOPED_TRACE(std::to_string(c.fg) + " on " + std::to_string(c.bg));
+    EXPECT_EQ(PackAttr(c.fg, c.bg), c.attr);
+    EXPECT_EQ(Attribute(c.fg & 15, c.bg, (c.fg & 16) != 0), c.attr);
   }
 }
 
-TEST(Delay, SleepsEighteenTimerTicksAUnit) {
-  struct Case {
-    int units;
-    std::chrono::milliseconds slept;
-  };
-  const Case cases[] = {{1, std::chrono::milliseconds(989)}, {2, std::chrono::milliseconds(1978)},
-                        {3, std::chrono::milliseconds(2967)}, {0, std::chrono::milliseconds(0)},
-                        {-4, std::chrono::milliseconds(0)}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.units);
-    testing::FakeClock clock(10, 0, 0);
-    Delay(clock, c.units);
-    EXPECT_EQ(clock.slept, c.slept);
-  }
+TEST(BigText, LeavesTheCursorOnTheLastDotAndShowsEachFontLine) {
+  CellScreen screen;
+  int presents = 0;
+  struct Counter : Renderer {
+    int& n;
+    explicit Counter(int& count) : n(count) {}
+    void Present(const CellScreen&) override { ++n; }
+  } counter(presents);
+  screen.AttachRenderer(&counter);
+  BigText(screen, "I", {.row = 2, .col = 3});
+  EXPECT_EQ(presents, 8);
+  EXPECT_EQ(screen.At(screen.CursorRow(), screen.CursorCol()).ch, 219);
+  EXPECT_GE(screen.CursorRow(), 2);
+  EXPECT_LE(screen.CursorRow(), 9);
 }
 
 }  // namespace
-}  // namespace dalwick::console
+}  // namespace dalwick::platform
