@@ -10,6 +10,17 @@ namespace dalwick::common {
 std::string TrimBlanks(std::string_view text);
 
 /// The text in upper case (ASCII letters only; code page 437 letters stay).
+/// The one case rule of both programs: menu keys, yes/no answers, file
+/// names, drop-file words.
 std::string UpperCase(std::string_view text);
+
+/// The text in lower case (ASCII letters only).
+std::string LowerCase(std::string_view text);
+
+/// One character in upper case (ASCII letters only).
+char UpperCase(char c);
+
+/// One character in lower case (ASCII letters only).
+char LowerCase(char c);
 
 }  // namespace dalwick::common

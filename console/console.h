@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/program_exit.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/line.h"
@@ -36,7 +37,6 @@ struct ConsoleState {
 struct SessionHooks {
   std::function<void(std::string_view mode)> endSession;
   std::function<void()> carrierLost;
-  bool carrierEventArmed = false;  // carrier loss ends the door (off while the port reopens)
 };
 
 /// The door's console: the caller session, the console state, and the line,
@@ -52,5 +52,18 @@ struct Console {
   ConsoleState state{};
   SessionHooks hooks{};
 };
+
+/// Ends the session through its hook with the ending mode ("Y": the closing
+/// screen); unwinds to main even where no hook is set.
+[[noreturn]] inline void EndSessionFromConsole(Console& console, std::string_view mode) {
+  if (console.hooks.endSession) console.hooks.endSession(mode);
+  throw common::ProgramExit{0};
+}
+
+/// Hands a lost carrier to the session's carrier-loss handler; never returns.
+[[noreturn]] inline void EndAtCarrierLoss(Console& console) {
+  if (console.hooks.carrierLost) console.hooks.carrierLost();
+  throw common::ProgramExit{0};
+}
 
 }  // namespace dalwick::console

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/text.h"
 #include "console/status_line.h"
 
 namespace dalwick::console {
@@ -57,18 +58,6 @@ void ApplyBlink(std::string& coloured, const AnsiPair& pair, int fg) {
   }
   coloured.insert(0, Sequence(pair));
   if (coloured.size() > 12) coloured[12] = '5';
-}
-
-void ConvertCase(std::string& text, LetterCase letterCase) {
-  if (letterCase == LetterCase::kUpper) {
-    for (char& c : text) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-  } else if (letterCase == LetterCase::kLower) {
-    for (char& c : text) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-  }
 }
 
 void EraseFirst(std::string& text, char ch) {
@@ -163,8 +152,9 @@ void DisplayAt(Console& console, std::string_view shown, Colors colors, Placemen
   if (placement.row != 0) state.cursorRow = Saturated(placement.row);
   if (placement.col != 0) state.cursorCol = Saturated(placement.col);
 
-  std::string text(shown);
-  ConvertCase(text, placement.letterCase);
+  std::string text = placement.letterCase == LetterCase::kUpper   ? common::UpperCase(shown)
+                     : placement.letterCase == LetterCase::kLower ? common::LowerCase(shown)
+                                                                  : std::string(shown);
 
   const AnsiPair pair = AnsiColor(console, fg, bg);
   std::string coloured = Sequence(pair) + text;

@@ -10,6 +10,7 @@
 #include "console/clear_to_eol.h"
 #include "console/delay.h"
 #include "console/display.h"
+#include "console/session_port.h"
 #include "console/status_line.h"
 #include "console/sysop_keys.h"
 
@@ -20,22 +21,12 @@ constexpr std::int32_t kSecondsPerDay = 24 * 3600;
 constexpr int kMaxWrappedLines = 20;
 constexpr int kEsc = 27;
 
-[[noreturn]] void EndWithMode(Console& console, std::string_view mode) {
-  if (console.hooks.endSession) console.hooks.endSession(mode);
-  throw common::ProgramExit{0};
-}
-
-[[noreturn]] void CarrierGone(Console& console) {
-  if (console.hooks.carrierLost) console.hooks.carrierLost();
-  throw common::ProgramExit{0};
-}
-
 // Ends the session after a time-limit message, with the closing screen.
 [[noreturn]] void EndAfterMessage(Console& console, std::string_view text) {
   DisplayAt(console, text, {.fg = Color::kLightRed},
             {.center = true, .newLine = true, .beep = true});
   Delay(console.clock, 3);
-  EndWithMode(console, "Y");
+  EndSessionFromConsole(console, "Y");
 }
 
 // Only the printable ASCII range is typed into a field (DEL erases instead).
@@ -91,16 +82,6 @@ int KeyCode(Console& console, std::string_view key) {
   return console.state.keyCode;
 }
 
-platform::PortSettings SessionPortSettings(const Console& console) {
-  platform::PortSettings settings;
-  settings.port = console.session.comPort;
-  settings.ioWord = console.session.irq;
-  settings.speed = 0;
-  settings.flowControl = 3;
-  settings.useFossil = console.session.useFossil;
-  return settings;
-}
-
 void CheckTimeLimits(Console& console) {
   record::CallerSession& s = console.session;
   ConsoleState& st = console.state;
@@ -124,19 +105,13 @@ void CheckTimeLimits(Console& console) {
 
   const bool window = (idle >= 50 && idle <= 55) || (idle >= 110 && idle <= 115);
   if (window && (!s.localMode || s.connectSpeed != "LOCAL")) {
-    console.hooks.carrierEventArmed = false;
+    // The line is polled only here and in the field's loop: while the port
+    // is closed nothing looks at the carrier, so its loss cannot end the
+    // session half-way through the reopen.
     console.line.ClosePort();
     Delay(console.clock, 2);
-    const int answer = console.line.OpenPort(SessionPortSettings(console));
-    if (s.useFossil && answer != platform::kFossilSignature) {
-      ClearScreen(console, 0);
-      DisplayAt(console, "Fossil driver not initialized!", {.fg = Color::kLightRed, .blink = true},
-                {.row = 10, .center = true, .newLine = true});
-      Delay(console.clock, 5);
-      EndWithMode(console, "Y");
-    }
-    if (console.line.CarrierLost() != 0) CarrierGone(console);
-    console.hooks.carrierEventArmed = true;
+    OpenSessionPort(console);
+    if (console.line.CarrierLost() != 0) EndAtCarrierLoss(console);
     s.localMode = false;
   }
 }
@@ -175,7 +150,7 @@ std::string InputField(Console& console, const Field& field, const Prompt& promp
 
     int remote = 0;
     if (!s.localMode) {
-      if (console.line.CarrierLost() != 0) CarrierGone(console);
+      if (console.line.CarrierLost() != 0) EndAtCarrierLoss(console);
       remote = console.line.ReadChar();
       if (s.useFossil && remote == '*') remote = 0;
       if (remote != 0) st.keyCode = static_cast<std::int16_t>(remote);

@@ -9,7 +9,6 @@
 
 #include "common/color.h"
 #include "console/console.h"
-#include "platform/line.h"
 
 namespace dalwick::console {
 
@@ -47,9 +46,6 @@ std::int32_t SecondsBetween(std::int32_t from, std::int32_t to);
 /// Sets keyCode from a one- or two-character key: its first two bytes as a
 /// little-endian 16-bit value (an extended key gives scan code x 256).
 int KeyCode(Console& console, std::string_view key);
-
-/// The port settings of the session (port, IRQ, FOSSIL), as start-up opens it.
-platform::PortSettings SessionPortSettings(const Console& console);
 
 /// Shows the prompt and reads an answer ("-1" when the field's time-out ran
 /// out), kept in state.inputResult too; watches carrier, idleness and the time

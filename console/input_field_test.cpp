@@ -252,13 +252,11 @@ TEST_F(FieldFixture, LocalSessionIgnoresTheLine) {
 }
 
 TEST_F(FieldFixture, PortIsReopenedInTheIdleWindows) {
-  console.hooks.carrierEventArmed = true;
   TypeAt(58, "\r");
   EXPECT_EQ(Field(0, 0, 0), "");
   EXPECT_GE(line.opens, 1);
   EXPECT_EQ(line.opens, line.closes);
   EXPECT_EQ(line.lastSettings.port, 1);
-  EXPECT_TRUE(console.hooks.carrierEventArmed);
 }
 
 TEST_F(FieldFixture, PortIsLeftAloneOutsideTheWindowsAndInALocalSession) {

@@ -76,8 +76,6 @@ int CentringPad(int length) {
 void EndSession(SessionContext& ctx, std::string_view mode) {
   console::Console& console = ctx.console;
   record::CallerSession& s = ctx.record();
-  // Carrier loss from here on must not start a second session end.
-  console.hooks.carrierEventArmed = false;
 
   if (common::UpperCase(ctx.commandLine).find("LOCAL") != std::string::npos) {
     LocalOnly(console, [&] {

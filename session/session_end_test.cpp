@@ -76,7 +76,21 @@ TEST_F(EndSessionTest, CarrierLostShowsOnTheLocalScreenOnly) {
   EXPECT_EQ(Ends([&] { OnCarrierLost(ctx); }), 0);
   EXPECT_EQ(screen.RowText(10).substr(19, 40), "Carrier lost ... Loading The Dalwick BBS");
   EXPECT_TRUE(line.received.empty());
-  EXPECT_FALSE(console.hooks.carrierEventArmed);
+  EXPECT_FALSE(line.open);
+}
+
+TEST_F(EndSessionTest, ACarrierLostDuringTheClosingScreenDoesNotEndASecondTime) {
+  StartRemote();
+  int carrierEnds = 0;
+  console.hooks.carrierLost = [&] { ++carrierEnds; };
+  line.carrierLost = true;
+  const std::string before = ReadFile("DOOR.SYS");
+  WriteFile("DOOR.SYS", before + "\r\n");
+  EXPECT_EQ(Ends([&] { EndSession(ctx, "Y"); }), 0);
+  EXPECT_EQ(carrierEnds, 0);
+  EXPECT_FALSE(ScreenShows(screen, "Carrier lost"));
+  EXPECT_NE(line.received.find("Thank you for using "), std::string::npos);
+  EXPECT_NE(ReadFile("DOOR.SYS"), before + "\r\n");
   EXPECT_FALSE(line.open);
 }
 

@@ -13,6 +13,7 @@
 #include "console/display.h"
 #include "console/error_handler.h"
 #include "console/input_field.h"
+#include "console/session_port.h"
 #include "console/status_line.h"
 #include "dropfile/getsys.h"
 #include "session/session_end.h"
@@ -126,7 +127,6 @@ void StartSession(SessionContext& ctx) {
   record::CallerSession& s = ctx.record();
   console.hooks.endSession = [&ctx](std::string_view mode) { EndSession(ctx, mode); };
   console.hooks.carrierLost = [&ctx] { OnCarrierLost(ctx); };
-  console.hooks.carrierEventArmed = false;
 
   console.state.cursorRow = 1;
   console.state.cursorCol = 1;
@@ -158,15 +158,7 @@ void StartSession(SessionContext& ctx) {
       static_cast<std::int16_t>(std::clamp(console.screen.CursorCol(), 1, 80));
   if (s.localMode) return;
 
-  const int answer = console.line.OpenPort(console::SessionPortSettings(console));
-  if (s.useFossil && answer != platform::kFossilSignature) {
-    console::ClearScreen(console, 0);
-    console::DisplayAt(console, "Fossil driver not initialized!",
-                       {.fg = Color::kLightRed, .blink = true},
-                       {.row = 10, .center = true, .newLine = true});
-    console::Delay(console.clock, 5);
-    EndSession(ctx, "Y");
-  }
+  console::OpenSessionPort(console);
   // Without FOSSIL a line that would not open counts as a lost carrier; the
   // sysop at least sees why before the session ends.
   if (const std::string why = console.line.OpenFailure(); !why.empty()) {
@@ -174,7 +166,6 @@ void StartSession(SessionContext& ctx) {
                        {.row = 10, .center = true, .newLine = true});
     console::Delay(console.clock, 2);
   }
-  console.hooks.carrierEventArmed = true;
 }
 
 }  // namespace dalwick::session

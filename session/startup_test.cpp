@@ -85,7 +85,6 @@ TEST_F(StartSessionTest, DoorSysSessionOpensThePort) {
   EXPECT_EQ(line.lastSettings.ioWord, 5);
   EXPECT_EQ(line.lastSettings.speed, 0);
   EXPECT_EQ(line.lastSettings.flowControl, 3);
-  EXPECT_TRUE(console.hooks.carrierEventArmed);
   EXPECT_EQ(record.timeLeft, 60);
 }
 
@@ -97,7 +96,6 @@ TEST_F(StartSessionTest, DropFileSpeedLocalGivesALocalSession) {
     EXPECT_FALSE(Ends([&] { StartSession(ctx); }));
     EXPECT_TRUE(record.localMode);
     EXPECT_EQ(line.opens, 0);
-    EXPECT_FALSE(console.hooks.carrierEventArmed);
   }
 }
 
