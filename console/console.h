@@ -11,6 +11,7 @@
 #include "platform/keyboard.h"
 #include "platform/line.h"
 #include "platform/screen.h"
+#include "platform/sysop_shell.h"
 #include "platform/waiter.h"
 #include "record/caller_session.h"
 
@@ -51,6 +52,9 @@ struct Console {
   platform::InputWaiter& waiter;
   ConsoleState state{};
   SessionHooks hooks{};
+  /// Where F5 runs the sysop's shell; none (nullptr) leaves F5 with only the
+  /// messages to the caller.
+  platform::SysopShell* shell = nullptr;
 };
 
 /// Ends the session through its hook with the ending mode ("Y": the closing

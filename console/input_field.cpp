@@ -123,7 +123,8 @@ std::string InputField(Console& console, const Field& field, const Prompt& promp
   const int maxLen = field.maxLen;
   const std::int32_t limit = static_cast<std::int32_t>(std::abs(field.timeOut.count()));
 
-  console.screen.ShowCursor(true);
+  // The cursor stays hidden while the sysop has the local display off.
+  console.screen.ShowCursor(s.screenDisplay);
   st.inputResult.clear();
   const std::int32_t fieldStart = SecondsOfDay(console);
   st.lastKeyTime = fieldStart;

@@ -20,6 +20,7 @@
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
+#include "platform/terminal_shell.h"
 #include "record/caller_session.h"
 #include "session/session_context.h"
 #include "session/startup.h"
@@ -119,6 +120,8 @@ int main(int argc, char** argv) {
   const platform::FileNames files(env);
   session::SessionContext ctx{console, files, env, commandLine};
   platform::PosixProcessRunner runner;
+  platform::TerminalShell shell(terminal, runner, env);
+  console.shell = &shell;
   door::DoorParts parts{runner, DszProgram(env, argv[0])};
 
   // A local session with nowhere to show it would sit unseen until the

@@ -9,20 +9,22 @@ namespace dalwick::platform {
 
 /// What OpenPort is given; the same settings reopen the port later.
 struct PortSettings {
-  int port = 0;             // 1..15 = COMn; 0 = do nothing
-  int ioWord = 0;           // UART: the IRQ; FOSSIL: receives the driver's answer
-  std::int32_t speed = 0;   // 0 = keep the speed the BBS set
-  int flowControl = 3;      // bit 0 XON/XOFF, bit 1 RTS/CTS
+  int port = 0;            // 1..15 = COMn; 0 = do nothing
+  int ioWord = 0;          // UART: the IRQ; FOSSIL: receives the driver's answer
+  std::int32_t speed = 0;  // 0 = keep the speed the BBS set
+  int flowControl = 3;     // bit 0 XON/XOFF, bit 1 RTS/CTS
   bool useFossil = false;
 };
 
 /// The FOSSIL driver's answer for "present and initialised".
 inline constexpr int kFossilSignature = 0x1954;
 
-/// The descriptors a protocol driver is given as its standard input and output.
+/// The descriptors a program is given as its standard input, output and error
+/// output (-1 keeps the door's own).
 struct ChildHandles {
   int in = -1;
   int out = -1;
+  int err = -1;
 };
 
 /// The caller's byte stream: a serial device, an inherited socket or stdio, or

@@ -45,14 +45,17 @@ class BlockingWhileRunning {
   // Copies above 2 first, so that dup2 onto 0 cannot overwrite the other handle.
   const int in = io.in >= 0 ? fcntl(io.in, F_DUPFD, 3) : -1;
   const int out = io.out >= 0 ? fcntl(io.out, F_DUPFD, 3) : -1;
+  const int err = io.err >= 0 ? fcntl(io.err, F_DUPFD, 3) : -1;
   if ((io.in >= 0 && (in < 0 || dup2(in, 0) < 0)) ||
-      (io.out >= 0 && (out < 0 || dup2(out, 1) < 0))) {
+      (io.out >= 0 && (out < 0 || dup2(out, 1) < 0)) ||
+      (io.err >= 0 && (err < 0 || dup2(err, 2) < 0))) {
     const int error = errno;
     (void)!write(reportFd, &error, sizeof error);
     _exit(127);
   }
   if (in > 2) close(in);
   if (out > 2) close(out);
+  if (err > 2) close(err);
   // The door ignores SIGPIPE and may block signals; the program starts clean.
   struct sigaction action {};
   action.sa_handler = SIG_DFL;

@@ -22,8 +22,8 @@ namespace {
 
 // The signals that end the program: the terminal is restored, then the
 // signal goes on to what it did before (usually ending the process).
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE,
-                            SIGILL};
+constexpr int kSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                            SIGABRT, SIGBUS,  SIGFPE, SIGILL};
 constexpr int kSignalCount = sizeof(kSignals) / sizeof(kSignals[0]);
 
 // The one open terminal, for the signal handlers and the exit hook.
@@ -196,8 +196,10 @@ TerminalSession::TerminalSession(const Environment& env, bool useStdio) {
     device->out = inFd < 0 ? nullptr : fdopen(fd, "w");
     device->in = device->out == nullptr ? nullptr : fdopen(inFd, "r");
     if (device->in == nullptr) {
-      if (device->out != nullptr) fclose(device->out);
-      else close(fd);
+      if (device->out != nullptr)
+        fclose(device->out);
+      else
+        close(fd);
       if (inFd >= 0) close(inFd);
       return;
     }
@@ -237,16 +239,24 @@ TerminalSession::~TerminalSession() {
   }
 }
 
-platform::Renderer* TerminalSession::Renderer() { return renderer_.get(); }
+platform::Renderer* TerminalSession::Renderer() {
+  return renderer_.get();
+}
 
 platform::Keyboard& TerminalSession::Keyboard() {
   if (keyboard_ != nullptr) return *keyboard_;
   return noKeyboard_;
 }
 
-void TerminalSession::Suspend() {
+void TerminalSession::Suspend(bool clear) {
   if (device_ == nullptr) return;
+  const bool wasActive = device_->active;
   EndProgramModes(*device_);
+  if (clear && wasActive) {
+    std::string bytes;
+    Append(bytes, "clear");
+    WriteAll(device_->outFd, bytes.data(), bytes.size());
+  }
 }
 
 void TerminalSession::Resume() {
@@ -260,6 +270,11 @@ void TerminalSession::Resume() {
   device_->redrawAll = true;
   keyboard_->Discard();
   gActive.store(device_.get());
+}
+
+ChildHandles TerminalSession::Handles() const {
+  if (device_ == nullptr) return {};
+  return {.in = device_->inFd, .out = device_->outFd, .err = device_->outFd};
 }
 
 }  // namespace dalwick::platform

@@ -16,9 +16,9 @@
 // is on standard input and output; never the caller's own terminal (when the
 // caller's pty is the controlling terminal). With no terminal to open (a pipe,
 // no controlling terminal, no usable TERM) it is headless: no renderer, no
-// keys, no error. Keys are read raw, so Ctrl-C and Ctrl-Z are keys, not signals. The terminal's modes, cursor and colours come back when the
-// session ends, at std::exit, and on SIGINT, SIGTERM, SIGHUP, SIGQUIT and the
-// fatal signals (which then go on to their previous action).
+// keys, no error. Keys are read raw, so Ctrl-C and Ctrl-Z are keys, not signals. The terminal's
+// modes, cursor and colours come back when the session ends, at std::exit, and on SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT and the fatal signals (which then go on to their previous action).
 #pragma once
 
 #include <chrono>
@@ -28,6 +28,7 @@
 #include "platform/environment.h"
 #include "platform/key_decoder.h"
 #include "platform/keyboard.h"
+#include "platform/line.h"
 #include "platform/screen.h"
 
 namespace dalwick::platform {
@@ -85,7 +86,7 @@ class TerminalKeyboard : public Keyboard {
   KeyDecoder decoder_;
   std::string next_;  // a decoded key not yet handed out
   bool closed_ = false;
-  int epollFd_ = -1;  // the terminal and queuedFd_ together
+  int epollFd_ = -1;   // the terminal and queuedFd_ together
   int queuedFd_ = -1;  // an eventfd, readable while a key is held here
 };
 
@@ -104,10 +105,14 @@ class TerminalSession {
   platform::Renderer* Renderer();
   /// The sysop's keyboard; a keyboard without keys when headless.
   platform::Keyboard& Keyboard();
-  /// Gives the terminal back in its own modes (for the sysop's shell).
-  void Suspend();
+  /// Gives the terminal back in its own modes (for the sysop's shell); with
+  /// `clear`, the terminal's own screen is cleared as well.
+  void Suspend(bool clear = false);
   /// Takes the terminal again and redraws the whole screen on the next Present.
   void Resume();
+  /// The terminal as a program's standard input, output and error output
+  /// (the sysop's shell); all -1 when headless.
+  ChildHandles Handles() const;
 
  private:
   std::unique_ptr<TerminalDevice> device_;

@@ -1,0 +1,42 @@
+// The sysop's shell: the caller's messages around it and both screens kept.
+#include "console/shell_out.h"
+
+#include "console/display.h"
+#include "console/input_field.h"
+#include "console/screen_save.h"
+
+namespace dalwick::console {
+
+void ShellOut(Console& console) {
+  ConsoleState& st = console.state;
+  platform::CellScreen& screen = console.screen;
+  const ScreenBuffer saved = SaveScreen(console);
+  const std::int16_t row = st.cursorRow, col = st.cursorCol;
+
+  NewLines(console, 1);
+  DisplayAt(console, "Sysop has exited to DOS ...", {.fg = Color::kLightRed}, {.newLine = true});
+  NewLines(console, 1);
+
+  // The shell gets the whole screen; a shell that does not start leaves it
+  // cleared and the door goes on.
+  screen.SetWindow(1, platform::CellScreen::kRows);
+  screen.Clear(platform::Attribute(7, 0));
+  screen.Present();
+  if (console.shell != nullptr) console.shell->RunShell();
+  screen.Clear(platform::Attribute(7, 0));
+  screen.SetWindow(1, 23);
+
+  st.lastKeyTime = SecondsOfDay(console);
+  ClearScreen(console, 0);
+  NewLines(console, 2);
+  DisplayAt(console, "I'm back. Thanks for waiting!", {.fg = Color::kLightCyan},
+            {.center = true, .newLine = true});
+  PressEnter(console);
+
+  RestoreScreen(console, saved);
+  st.cursorRow = row;
+  st.cursorCol = col;
+  DisplayAt(console, "", {}, {.row = row, .col = col});
+}
+
+}  // namespace dalwick::console

@@ -1,0 +1,351 @@
+// The sysop's keys inside a running field: time and level, the toggles and
+// their help page, the next-action indicator, F9, F8, the chat and the shell.
+#include "console/sysop_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "common/program_exit.h"
+#include "console/input_field.h"
+#include "console/status_line.h"
+#include "platform/keyboard.h"
+#include "platform/sysop_shell.h"
+#include "tests/support/fakes.h"
+
+namespace dalwick::console {
+namespace {
+
+namespace scan = platform::scan;
+using platform::Attribute;
+
+std::string Key(int scanCode) {
+  return std::string(1, '\0') + static_cast<char>(scanCode);
+}
+
+// What the caller's screen shows of the bytes, without the escape sequences.
+std::string Plain(const std::string& bytes) {
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\x1B' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+      i += 2;
+      while (i < bytes.size() && !(bytes[i] >= '@' && bytes[i] <= '~')) ++i;
+    } else {
+      text += bytes[i];
+    }
+  }
+  return text;
+}
+
+// Runs a piece of the script (and moves the clock) when the shell is started.
+struct FakeShell : platform::SysopShell {
+  bool RunShell() override {
+    ++runs;
+    if (during) during();
+    return started;
+  }
+  int runs = 0;
+  bool started = true;
+  std::function<void()> during;
+};
+
+// A caller on a fake line, the sysop on a fake keyboard, a fake clock. A
+// script of steps runs one step at each wait of the field (a wait comes only
+// when everything typed before has been read).
+struct SysopKeyTest : ::testing::Test {
+  record::CallerSession session;
+  testing::FakeLine line;
+  platform::CellScreen screen;
+  testing::FakeKeyboard keyboard;
+  testing::FakeClock clock{12, 0, 1};
+  testing::FakeWaiter waiter{clock};
+  Console console{session, line, screen, keyboard, clock, waiter};
+  FakeShell shell;
+  std::string endedWith;
+  std::deque<std::function<void()>> script;
+
+  SysopKeyTest() {
+    session.screenDisplay = true;
+    session.ansiGraphics = true;
+    session.colorMode = true;
+    session.nodeNumber = 3;
+    session.connectSpeed = "38400";
+    session.userName = "John Smith";
+    session.doorName = "Dalwick";
+    session.doorVersion = " V 1.0";
+    session.loginTime = "12:00";
+    session.loginMinute = 12 * 60;
+    session.doorStartMinute = 12 * 60;
+    session.minutesLeft = 60;
+    session.securityLevel = 20;
+    session.dropFileType = record::DropFileType::kDoorSys;
+    screen.SetWindow(1, 23);
+    console.shell = &shell;
+    console.hooks.endSession = [this](std::string_view mode) {
+      endedWith = std::string(mode);
+      throw common::ProgramExit{0};
+    };
+    waiter.onWait = [this](int) {
+      if (script.empty()) return;
+      auto step = std::move(script.front());
+      script.pop_front();
+      step();
+    };
+    DrawStatusLine(console);
+  }
+
+  // The sysop presses keys, then the caller ends the field with Enter.
+  std::string FieldWithKeys(std::initializer_list<std::string> keys) {
+    for (const std::string& k : keys) keyboard.Press(k);
+    script.push_back([this] { line.Type("\r"); });
+    return RunField();
+  }
+
+  // A field of the door's kind; "ended:<mode>" when the session ended in it.
+  std::string RunField() {
+    try {
+      return InputField(console, {.maxLen = 20});
+    } catch (const common::ProgramExit&) {
+      return "ended:" + endedWith;
+    }
+  }
+
+  std::string Status(int row, int col, int count) const {
+    return screen.RowText(row).substr(col - 1, count);
+  }
+};
+
+TEST_F(SysopKeyTest, ArrowsGiveAndTakeTimeAndLevel) {
+  struct Case {
+    const char* name;
+    int scanCode;
+    const char* timeLeft;  // row 25, columns 71 to 73
+    const char* level;     // row 25 from column 15
+  } cases[] = {
+      {"Up three times: 15 minutes more", scan::kUp, " 75", "Sec(0)=20 "},
+      {"Down three times: 15 minutes less", scan::kDown, " 45", "Sec(0)=20 "},
+      {"Right three times: level 23", scan::kRight, " 60", "Sec(0)=23 "},
+      {"Left three times: level 17", scan::kLeft, " 60", "Sec(0)=17 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    session.sysopTimeAdjust = 0;
+    session.securityLevel = 20;
+    EXPECT_EQ(FieldWithKeys({Key(c.scanCode), Key(c.scanCode), Key(c.scanCode)}), "");
+    EXPECT_EQ(Status(25, 71, 3), c.timeLeft);
+    EXPECT_EQ(Status(25, 15, 10), c.level);
+  }
+  // What the write-back takes: the record's own values.
+  EXPECT_EQ(session.securityLevel, 17);
+}
+
+TEST_F(SysopKeyTest, TogglesShowTheHelpPageWithTheirNewValue) {
+  struct Case {
+    const char* name;
+    int scanCode;
+    int col;
+    bool record::CallerSession::*flag;
+  } cases[] = {
+      {"F3 printer", scan::kF3, 12, &record::CallerSession::printerOn},
+      {"F4 page bell", scan::kF4, 24, &record::CallerSession::pageBell},
+      {"F7 caller alarm", scan::kF7, 47, &record::CallerSession::callerAlarm},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    session.*c.flag = false;
+    keyboard.Press(Key(c.scanCode));
+    script.push_back([&] {
+      EXPECT_EQ(Status(25, 1, 79),
+                "  F3=Print[" + std::string(session.printerOn ? "Y" : "N") + "]  F4=Page[" +
+                    (session.pageBell ? "Y" : "N") + "]  F5=Shell  F7=Alarm[" +
+                    (session.callerAlarm ? "Y" : "N") + "]  F8=Dump  F9=Display  F10=Chat");
+      EXPECT_EQ(Status(25, c.col, 1), "Y");
+      keyboard.Press(Key(c.scanCode));
+    });
+    script.push_back([&] {
+      EXPECT_EQ(Status(25, c.col, 1), "N");
+      line.Type("\r");
+    });
+    RunField();
+    EXPECT_FALSE(session.*c.flag);
+    EXPECT_TRUE(script.empty());
+  }
+}
+
+TEST_F(SysopKeyTest, HomeSwitchesBetweenStatusAndHelp) {
+  keyboard.Press(Key(scan::kHome));
+  script.push_back([&] {
+    EXPECT_EQ(Status(24, 1, 3), "3  ");
+    EXPECT_EQ(Status(24, 3, 16), " \x18 = Add Time   ");
+    keyboard.Press(Key(scan::kHome));
+  });
+  script.push_back([&] {
+    EXPECT_EQ(Status(24, 1, 20), "3 (38400) John Smith");
+    line.Type("\r");
+  });
+  RunField();
+  EXPECT_TRUE(script.empty());
+}
+
+TEST_F(SysopKeyTest, NextActionKeysWorkOnlyForPcboardDropFiles) {
+  struct Case {
+    const char* name;
+    record::DropFileType type;
+    int scanCode;
+    const char* first;   // the indicator after one press
+    const char* second;  // after two
+  } cases[] = {
+      {"Alt-X on DOOR.SYS does nothing", record::DropFileType::kDoorSys, scan::kAltX, "", ""},
+      {"Alt-X on PCBOARD.SYS cycles X", record::DropFileType::kPcboardSys, scan::kAltX, "X", ""},
+      {"Alt-N on USERS.SYS cycles N", record::DropFileType::kUsersSys, scan::kAltN, "N", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    session.dropFileType = c.type;
+    session.sysopNextFlag.clear();
+    keyboard.Press(Key(c.scanCode));
+    script.push_back([&] {
+      EXPECT_EQ(session.sysopNextFlag, c.first);
+      EXPECT_EQ(Status(24, 74, 1), *c.first ? c.first : " ");
+      if (*c.first) {
+        EXPECT_EQ(screen.At(24, 74).attr, Attribute(0, 7, true));
+      }
+      keyboard.Press(Key(c.scanCode));
+    });
+    script.push_back([&] {
+      EXPECT_EQ(session.sysopNextFlag, c.second);
+      EXPECT_EQ(Status(24, 74, 1), " ");
+      line.Type("\r");
+    });
+    RunField();
+  }
+}
+
+TEST_F(SysopKeyTest, F9BlanksTheLocalScreenWhileTheCallerSeesOn) {
+  keyboard.Press(Key(scan::kF9));
+  script.push_back([&] {
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(screen.RowText(row), std::string(80, ' '));
+    EXPECT_FALSE(screen.CursorVisible());
+    line.received.clear();
+    line.Type("abc");
+  });
+  script.push_back([&] {
+    EXPECT_NE(line.received.find('c'), std::string::npos);  // the caller's echo goes on
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(screen.RowText(row), std::string(80, ' '));
+    keyboard.Press(Key(scan::kF9));
+  });
+  script.push_back([&] {
+    // The status rows come back; the text is not redrawn.
+    EXPECT_EQ(Status(24, 1, 20), "3 (38400) John Smith");
+    EXPECT_EQ(screen.RowText(1), std::string(80, ' '));
+    line.Type("d\r");
+  });
+  EXPECT_EQ(RunField(), "abcd");
+  EXPECT_TRUE(session.screenDisplay);
+}
+
+TEST_F(SysopKeyTest, F8SendsTheCallerBackWithTheClosingScreen) {
+  keyboard.Press(Key(scan::kUp));
+  keyboard.Press(Key(scan::kF8));
+  EXPECT_EQ(RunField(), "ended:Y");
+  EXPECT_EQ(session.sysopTimeAdjust, -5);
+}
+
+TEST_F(SysopKeyTest, AFourMinuteChatCostsTheCallerNoTime) {
+  console.state.cursorRow = 10;
+  console.state.cursorCol = 1;
+  line.Type("ab");
+  script.push_back([&] { keyboard.Press(Key(scan::kF10)); });
+  script.push_back([&] {
+    EXPECT_EQ(screen.RowText(1).substr(0, 26), "Sysop CHAT active at 12:00");
+    EXPECT_EQ(console.state.chatActive, 1);
+    line.Type("hello sysop\x1B\r");  // the caller's Esc is not the end
+  });
+  script.push_back([&] {
+    EXPECT_EQ(screen.RowText(3).substr(0, 11), "hello sysop");
+    EXPECT_EQ(screen.At(3, 1).attr, Attribute(10, 0));
+    clock.Advance(std::chrono::minutes(4));
+    for (char c : std::string("hi John")) keyboard.Press(std::string(1, c));
+    keyboard.Press("\x1B");
+  });
+  script.push_back([&] {
+    EXPECT_EQ(screen.RowText(4).substr(0, 7), "hi John");
+    EXPECT_NE(Plain(line.received).find("hi John"), std::string::npos);
+    EXPECT_NE(line.received.find("Sysop CHAT ended at 12:04"), std::string::npos);
+    EXPECT_EQ(Status(25, 71, 3), " 60");
+    line.received.clear();
+    line.Type("\r");  // the pause after the chat
+  });
+  script.push_back([&] {
+    // Both screens are back as they were, and the field goes on with "ab".
+    EXPECT_EQ(screen.RowText(1), std::string(80, ' '));
+    EXPECT_EQ(screen.RowText(10).substr(0, 3), "ab ");
+    EXPECT_NE(Plain(line.received).find("ab "), std::string::npos);
+    EXPECT_EQ(Plain(line.received).find("hello"), std::string::npos);
+    line.Type("c\r");
+  });
+  EXPECT_EQ(RunField(), "abc");
+  EXPECT_TRUE(script.empty());
+  EXPECT_EQ(session.sysopTimeAdjust, -4);
+  EXPECT_EQ(session.timeLeft, 60);
+  EXPECT_EQ(console.state.chatActive, 0);
+}
+
+TEST_F(SysopKeyTest, TheChatIsShownLocallyAlsoWithTheDisplayOff) {
+  session.screenDisplay = false;
+  keyboard.Press(Key(scan::kF10));
+  script.push_back([&] {
+    EXPECT_EQ(screen.RowText(1).substr(0, 20), "Sysop CHAT active at");
+    keyboard.Press(Key(scan::kF10));  // no second chat inside the first
+    keyboard.Press("\x1B");
+  });
+  script.push_back([&] {
+    EXPECT_FALSE(session.screenDisplay);
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(screen.RowText(row), std::string(80, ' '));
+    line.Type("\r\r");
+  });
+  EXPECT_EQ(RunField(), "");
+  EXPECT_TRUE(script.empty());
+}
+
+TEST_F(SysopKeyTest, TheShellKeepsTheCallerWaitingAndIdleTimeUncounted) {
+  console.state.cursorRow = 10;
+  console.state.cursorCol = 1;
+  line.Type("ab");
+  script.push_back([&] { keyboard.Press(Key(scan::kF5)); });
+  shell.during = [&] {
+    EXPECT_NE(line.received.find("Sysop has exited to DOS ..."), std::string::npos);
+    EXPECT_EQ(screen.WindowBottom(), 25);
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(screen.RowText(row), std::string(80, ' '));
+    // Longer than the keyboard time-out.
+    clock.Advance(std::chrono::minutes(6));
+  };
+  script.push_back([&] {
+    EXPECT_EQ(shell.runs, 1);
+    EXPECT_NE(screen.RowText(3).find("I'm back. Thanks for waiting!"), std::string::npos);
+    EXPECT_NE(line.received.find("I'm back. Thanks for waiting!"), std::string::npos);
+    line.received.clear();
+    line.Type("\r");
+  });
+  script.push_back([&] {
+    EXPECT_EQ(screen.RowText(10).substr(0, 3), "ab ");
+    EXPECT_EQ(screen.WindowBottom(), 23);
+    line.Type("c\r");
+  });
+  EXPECT_EQ(RunField(), "abc");
+  EXPECT_TRUE(script.empty());
+}
+
+TEST_F(SysopKeyTest, AShellThatDoesNotStartStillBringsTheCallerBack) {
+  shell.started = false;
+  keyboard.Press(Key(scan::kF5));
+  script.push_back([&] { line.Type("\rx\r"); });
+  EXPECT_EQ(RunField(), "x");
+  EXPECT_EQ(shell.runs, 1);
+  EXPECT_NE(line.received.find("I'm back. Thanks for waiting!"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace dalwick::console
