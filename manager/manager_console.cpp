@@ -17,7 +17,7 @@ void ManagerConsole::Locate(int row, int col) {
 }
 
 void ManagerConsole::Color(Colour foreground, Colour background) {
-  attr_ = PackAttribute(static_cast<int>(foreground), static_cast<int>(background) & 7);
+  attr_ = platform::Attribute(static_cast<int>(foreground), static_cast<int>(background));
   screen_.SetTextAttribute(attr_);
 }
 

@@ -2,12 +2,12 @@
 #include "manager/menu.h"
 
 #include "manager/add_flag.h"
-#include "manager/bigtext.h"
 #include "manager/fade.h"
 #include "manager/purge.h"
 #include "manager/review_search.h"
 #include "manager/typewriter.h"
 #include "manager/window.h"
+#include "platform/big_text.h"
 
 namespace dalwick::manager {
 
@@ -16,7 +16,8 @@ using enum Colour;
 void ShowTitle(ManagerParts& parts) {
   ManagerConsole& console = parts.console;
   console.ClearScreen();
-  BigText(parts.video, "Dalwick", "\xDB", {.row = 8, .col = 13}, {kLightRed});
+  platform::BigText(parts.video.screen, "Dalwick",
+                    {.row = 8, .col = 13, .attr = Colours{kLightRed}.Attribute(), .fill = "\xDB"});
   TypePrint(parts.video, "Add A Caller Flag And Send Them A Special File!", {.row = 16, .col = 17},
             {.delay = 30, .typing = {kLightBlue}, .final = {kWhite}});
   console.Locate(20, 25);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/font8x8.h"
-#include "manager/bigtext.h"
+#include "platform/big_text.h"
 #include "manager/dissolve.h"
 #include "manager/fade.h"
 #include "manager/proper_case.h"
@@ -58,16 +58,18 @@ struct VideoFixture : ::testing::Test {
   }
 };
 
-TEST(PackAttributeTest, ForegroundBackgroundAndBlink) {
+TEST(PackAttributeTest, TheManagersColoursPackByThePlatformRule) {
+  // A background above 7 keeps its low three bits: 9 is blue, never blink.
   struct Case {
     int fg, bg;
     int attr;
   } cases[] = {{12, 0, 12},   {15, 1, 0x1F}, {9, 0, 9},    {28, 1, 0x80 + 0x1C},
-               {31, 7, 0xFF}, {7, 9, 0x97},  {16, 0, 0x80}};
+               {31, 7, 0xFF}, {7, 9, 0x17},  {16, 0, 0x80}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.fg << " on " << c.bg);
-    EXPECT_EQ(PackAttribute(c.fg, c.bg), c.attr);
+    EXPECT_EQ(platform::PackAttr(c.fg, c.bg), c.attr);
   }
+  EXPECT_EQ((Colours{Colour::kYellow, Colour::kRed}.Attribute()), 0x4E);
 }
 
 TEST_F(VideoFixture, PutTextRunsOnIntoTheNextRowAndDropsWhatIsOffTheScreen) {
@@ -343,7 +345,7 @@ TEST_F(VideoFixture, FadeOfABlankScreenIsOnePassThatSetsTheAttribute) {
 
 TEST_F(VideoFixture, BigTextSetsOnlyTheDotsOfTheFont) {
   FillScreen('.', 0x07);
-  BigText(video, "Da", "", {8, 13}, {kLightRed});
+  platform::BigText(screen, "Da", {.row = 8, .col = 13, .attr = Colours{kLightRed}.Attribute()});
   for (int g = 0; g < 8; ++g) {
     for (int i = 0; i < 2; ++i) {
       const std::uint8_t bits = common::FontGlyph(std::uint8_t("Da"[i]))[g];
@@ -359,7 +361,7 @@ TEST_F(VideoFixture, BigTextSetsOnlyTheDotsOfTheFont) {
   }
   EXPECT_EQ(Row(7, 13, 28), std::string(16, '.'));
   EXPECT_EQ(Row(16, 13, 28), std::string(16, '.'));
-  BigText(video, "I", "*+", {1, 1}, {kYellow});
+  platform::BigText(screen, "I", {.attr = Colours{kYellow}.Attribute(), .fill = "*+"});
   EXPECT_NE(Row(1, 1, 8) + Row(2, 1, 8) + Row(3, 1, 8), std::string(24, '.'));
   EXPECT_EQ((Row(1, 1, 8) + Row(2, 1, 8)).find_first_not_of(".*"), std::string::npos);
 }

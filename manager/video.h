@@ -68,18 +68,12 @@ enum class Colour : std::uint8_t {
   kWhite
 };
 
-/// (fg AND 15) + 16 x (bg AND 15), plus the blink bit when fg is 16..31.
-constexpr std::uint8_t PackAttribute(int foreground, int background) {
-  const int attr = (foreground & 15) + 16 * (background & 15) + ((foreground & 16) != 0 ? 128 : 0);
-  return static_cast<std::uint8_t>(attr & 0xFF);
-}
-
 /// A foreground on a background, packed into one attribute byte when written.
 struct Colours {
   Colour fg = Colour::kLightGrey;
   Colour bg = Colour::kBlack;
   constexpr std::uint8_t Attribute() const {
-    return PackAttribute(static_cast<int>(fg), static_cast<int>(bg));
+    return platform::Attribute(static_cast<int>(fg), static_cast<int>(bg));
   }
 };
 
