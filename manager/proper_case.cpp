@@ -1,6 +1,8 @@
 // Names and comments capitalised per run of letters.
 #include "manager/proper_case.h"
 
+#include "common/text.h"
+
 namespace dalwick::manager {
 namespace {
 
@@ -17,11 +19,7 @@ void ProperCase(std::string& text) {
       inWord = false;
       continue;
     }
-    if (inWord) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    } else if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    }
+    c = inWord ? common::LowerCase(c) : common::UpperCase(c);
     inWord = true;
   }
 }

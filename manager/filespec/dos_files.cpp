@@ -3,7 +3,6 @@
 #include "manager/filespec/dos_files.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <ctime>
@@ -13,20 +12,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/text.h"
 #include "manager/filespec/wildcard_target.h"
 
 namespace dalwick::manager {
 namespace {
 
-char Upper(char c) {
-  return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-}
-
-std::string UpperText(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = Upper(c);
-  return out;
-}
+using common::UpperCase;
 
 bool HasWildcards(std::string_view name) {
   return name.find_first_of("*?") != std::string_view::npos;
@@ -46,11 +38,11 @@ bool Matches(std::string_view pattern, std::string_view name) {
   if (!HasWildcards(pattern)) {
     return pattern.size() == name.size() &&
            std::equal(pattern.begin(), pattern.end(), name.begin(),
-                      [](char a, char b) { return Upper(a) == Upper(b); });
+                      [](char a, char b) { return UpperCase(a) == UpperCase(b); });
   }
   if (!IsEightThree(name)) return false;
-  const std::string p = NormalizeEightThree(UpperText(pattern));
-  const std::string n = NormalizeEightThree(UpperText(name));
+  const std::string p = NormalizeEightThree(UpperCase(pattern));
+  const std::string n = NormalizeEightThree(UpperCase(name));
   for (size_t i = 0; i < p.size(); ++i) {
     if (p[i] != '?' && p[i] != n[i]) return false;
   }
@@ -170,7 +162,7 @@ char DosDisk::Drive() {
 }
 
 bool DosDisk::DriveExists(char letter) {
-  letter = Upper(letter);
+  letter = UpperCase(letter);
   if (letter < 'A' || letter > 'Z') return false;
   if (letter == 'C' || letter == Drive()) return true;
   const std::string root = names_.DriveRoot(letter);
@@ -178,7 +170,7 @@ bool DosDisk::DriveExists(char letter) {
 }
 
 std::string DosDisk::Directory(char letter) {
-  letter = Upper(letter);
+  letter = UpperCase(letter);
   if (!DriveExists(letter)) return {};
   if (letter != Drive()) {
     auto it = directories_.find(letter);
@@ -189,13 +181,13 @@ std::string DosDisk::Directory(char letter) {
   std::string rest = root == "/" ? cwd : cwd.substr(std::min(root.size(), cwd.size()));
   while (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
   std::string dos(1, '\\');
-  dos += UpperText(rest);
+  dos += UpperCase(rest);
   std::replace(dos.begin(), dos.end(), '/', '\\');
   return dos;
 }
 
 bool DosDisk::Select(char letter) {
-  letter = Upper(letter);
+  letter = UpperCase(letter);
   if (!DriveExists(letter)) return false;
   const char was = Drive();
   if (letter == was) return true;
@@ -259,7 +251,7 @@ int FindFirst(DosDisk& disk, SearchRecord& record, std::string_view spec, int at
   closedir(dir);
   // Matches come in name order, without regard to case.
   std::sort(record.pending.begin(), record.pending.end(),
-            [](const std::string& a, const std::string& b) { return UpperText(a) > UpperText(b); });
+            [](const std::string& a, const std::string& b) { return UpperCase(a) > UpperCase(b); });
   // Keep only what the attribute asks for; FindNext takes them from the back.
   std::vector<std::string> wanted;
   for (const std::string& name : record.pending) {

@@ -1,7 +1,6 @@
 // filecopy: copying files byte for byte, one or every file a spec matches.
 #include "manager/filespec/file_copy.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -10,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/text.h"
 #include "manager/filespec/full_spec.h"
 #include "manager/filespec/spec_parts.h"
 #include "manager/filespec/wildcard_target.h"
@@ -20,9 +20,7 @@ namespace {
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
+    if (common::UpperCase(a[i]) != common::UpperCase(b[i])) return false;
   }
   return true;
 }
