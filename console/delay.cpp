@@ -8,4 +8,9 @@ void Delay(platform::Clock& clock, int units) {
   clock.Sleep(kDelayUnit * units);
 }
 
+void Delay(Console& console, int units) {
+  console.line.Flush();
+  Delay(console.clock, units);
+}
+
 }  // namespace dalwick::console

@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "console/console.h"
 #include "platform/clock.h"
 
 namespace dalwick::console {
@@ -12,5 +13,8 @@ inline constexpr std::chrono::milliseconds kDelayUnit{989};
 
 /// Sleeps `units` delay units on the clock; 0 or less returns at once.
 void Delay(platform::Clock& clock, int units);
+
+/// The door's delay: what it sent the caller goes out first, then it sleeps.
+void Delay(Console& console, int units);
 
 }  // namespace dalwick::console

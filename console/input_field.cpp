@@ -25,7 +25,7 @@ constexpr int kEsc = 27;
 [[noreturn]] void EndAfterMessage(Console& console, std::string_view text) {
   DisplayAt(console, text, {.fg = Color::kLightRed},
             {.center = true, .newLine = true, .beep = true});
-  Delay(console.clock, 3);
+  Delay(console, 3);
   EndSessionFromConsole(console, "Y");
 }
 
@@ -109,7 +109,7 @@ void CheckTimeLimits(Console& console) {
     // is closed nothing looks at the carrier, so its loss cannot end the
     // session half-way through the reopen.
     console.line.ClosePort();
-    Delay(console.clock, 2);
+    Delay(console, 2);
     OpenSessionPort(console);
     if (console.line.CarrierLost() != 0) EndAtCarrierLoss(console);
     s.localMode = false;

@@ -22,7 +22,7 @@ void OpenSessionPort(Console& console) {
   ClearScreen(console, 0);
   DisplayAt(console, "Fossil driver not initialized!", {.fg = Color::kLightRed, .blink = true},
             {.row = 10, .center = true, .newLine = true});
-  Delay(console.clock, 5);
+  Delay(console, 5);
   EndSessionFromConsole(console, "Y");
 }
 

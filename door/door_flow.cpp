@@ -93,7 +93,7 @@ void ShowFlag(console::Console& console, const common::CallerFlag& flag) {
     console::ClearToEol(console, 13, 1, 0);
     console::DisplayAt(console, "Invalid Input!", {.fg = Color::kLightRed},
                        {.row = 13, .center = true, .newLine = true});
-    console::Delay(console.clock, 2);
+    console::Delay(console, 2);
     console::ClearToEol(console, 13, 1, 0);
   }
 }

@@ -126,7 +126,7 @@ void Farewell(session::SessionContext& ctx) {
       console,
       ctx.record().firstName + ", We Hope That You Enjoy Your Registered File Or Special Program!",
       {.fg = Color::kLightMagenta}, {.row = 11, .center = true, .newLine = true});
-  console::Delay(console.clock, 1);
+  console::Delay(console, 1);
   session::EndSession(ctx, "");
 }
 
@@ -164,7 +164,7 @@ void DownloadMenu(session::SessionContext& ctx, DoorParts& parts, const std::str
       }
       console::DisplayAt(console, "Invalid Input!" + std::string(65, ' '), {.fg = Color::kLightRed},
                          {.row = 16, .col = 2, .newLine = true, .beep = true});
-      console::Delay(console.clock, 3);
+      console::Delay(console, 3);
     }
   }
 }

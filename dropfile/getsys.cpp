@@ -30,7 +30,7 @@ void ShowLocal(console::Console& console, std::string_view text) {
             "\r\nConfiguration error!  You must specify the path to one of the following:\r\n"
             "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,\r\n"
             "DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS\r\n");
-  console::Delay(ctx.console.clock, 3);
+  console::Delay(ctx.console, 3);
   throw common::ProgramExit{1};
 }
 
@@ -98,7 +98,7 @@ void MissingDropFile(DropFileContext& ctx, int errNumber, int location) {
   screen.SetTextAttribute(platform::Attribute(12, 0));
   screen.SetCursor(19, 20);
   ShowLocal(ctx.console, "Error reading System File!!");
-  console::Delay(ctx.console.clock, 4);
+  console::Delay(ctx.console, 4);
   console::RuntimeErrorHandler(ctx.console, errNumber, location);
 }
 

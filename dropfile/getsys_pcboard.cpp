@@ -173,7 +173,7 @@ void ReadUsersSys(DropFileContext& ctx) {
     ctx.console.screen.Beep();
     console::PutLocalText(ctx.console, ctx.console.screen.CursorRow(), 1,
                           "Error reading PCBOARD.SYS", platform::Attribute(7, 0));
-    console::Delay(ctx.console.clock, 4);
+    console::Delay(ctx.console, 4);
     throw common::ProgramExit{1};
   }
   r.kept.pcbSysRecord = std::move(sysBytes);

@@ -34,7 +34,7 @@ void WriteBackDropFile(DropFileContext& ctx) {
   console::DrawErrorBanner(ctx.console);
   console::PutLocalText(ctx.console, 20, 20, "Error writing System File!!",
                         platform::Attribute(15, 0));
-  console::Delay(ctx.console.clock, 4);
+  console::Delay(ctx.console, 4);
 }
 
 }  // namespace dalwick::dropfile

@@ -54,6 +54,13 @@ class Line {
   /// Why the last OpenPort could not open the line, in words for the sysop;
   /// empty after a good open or when the line cannot tell.
   virtual std::string OpenFailure() const { return {}; }
+  /// Sends what the line has gathered of SendString. Reading or watching the
+  /// line sends it too; the door calls this before any other wait (a delay,
+  /// another program).
+  virtual void Flush() {}
+  /// The caller's terminal shows UTF-8 (true) or code page 437 (false): the
+  /// door's bytes and the caller's keys are translated while it is UTF-8.
+  virtual void UseUtf8(bool on) { (void)on; }
 };
 
 }  // namespace dalwick::platform

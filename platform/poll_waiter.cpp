@@ -20,6 +20,8 @@ int Watched(int handle, int& deadFd) {
 void PollWaiter::Wait(std::chrono::milliseconds limit) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + limit;
+  // What the door sent goes out before it sleeps.
+  line_.Flush();
   std::array<pollfd, 2> fds{};
   std::array<int*, 2> deadOf{};
   nfds_t count = 0;

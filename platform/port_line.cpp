@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "platform/fd_line.h"
+#include "platform/handle_kind.h"
 #include "platform/null_line.h"
 #include "platform/serial_line.h"
 
@@ -11,6 +12,16 @@ namespace dalwick::platform {
 namespace {
 
 constexpr int kMaxCom = 15;
+// Input is taken through the filters this many bytes at a time at most, so a
+// caller who floods the line cannot hold the door in one read.
+constexpr int kPullLimit = 4096;
+constexpr int kMostFlushPulls = 64;
+
+TelnetSetting TelnetSettingOf(const std::optional<std::string>& value) {
+  if (value == "on") return TelnetSetting::kOn;
+  if (value == "off") return TelnetSetting::kOff;
+  return TelnetSetting::kAuto;
+}
 
 std::optional<int> HandleNumber(std::string_view digits) {
   int value = -1;
@@ -45,9 +56,12 @@ PortLine::PortLine(const Environment& env) : inner_(std::make_unique<NullLine>()
     auto device = env.Get("DALWICK_COM" + std::to_string(n));
     if (device && !device->empty()) comDevices_[n] = std::move(device);
   }
+  telnetSetting_ = TelnetSettingOf(env.Get("DALWICK_TELNET"));
 }
 
-PortLine::~PortLine() = default;
+PortLine::~PortLine() {
+  Flush();
+}
 
 LineChoice PortLine::Choose(int port) const {
   LineChoice choice;
@@ -83,9 +97,14 @@ LineChoice PortLine::Choose(int port) const {
 
 int PortLine::OpenPort(const PortSettings& settings) {
   LineChoice choice = Choose(settings.port);
-  if (!(choice == choice_)) {
+  const bool newLine = !(choice == choice_);
+  if (newLine) {
     // A different line: let go of the old one before opening the new.
+    Flush();
     inner_.reset();
+    telnet_.reset();
+    keys_.clear();
+    keysRead_ = 0;
     switch (choice.kind) {
       case LineChoice::Kind::kNone:
         inner_ = std::make_unique<NullLine>();
@@ -102,30 +121,101 @@ int PortLine::OpenPort(const PortSettings& settings) {
   const int answer = inner_->OpenPort(settings);
   failure_ = choice_.error;
   if (failure_.empty()) failure_ = inner_->OpenFailure();
+  open_ = true;
+  if (newLine && failure_.empty() && choice_.kind != LineChoice::Kind::kNone) {
+    StartTelnet(false);
+  }
   return answer;
 }
 
+void PortLine::StartTelnet(bool telnetPeer) {
+  bool on = telnetSetting_ == TelnetSetting::kOn;
+  if (telnetSetting_ == TelnetSetting::kAuto && choice_.kind == LineChoice::Kind::kHandle &&
+      KindOfHandle(choice_.in) == HandleKind::kTcpSocket) {
+    on = telnetPeer || PeerStartsWithTelnet(choice_.in, kTelnetSniff);
+  }
+  if (!on || telnet_) return;
+  telnet_.emplace();
+  inner_->SendString(telnet_->Offers());
+}
+
 void PortLine::Release() {
+  Flush();
   inner_ = std::make_unique<NullLine>();
   choice_ = LineChoice{};
+  telnet_.reset();
+  open_ = false;
+}
+
+void PortLine::Flush() {
+  if (gathered_.empty()) return;
+  std::string bytes = utf8_ ? Cp437ToUtf8Terminal(gathered_) : std::move(gathered_);
+  gathered_.clear();
+  if (telnet_) bytes = telnet_->Send(bytes);
+  inner_->SendString(bytes);
+}
+
+bool PortLine::Pull() {
+  if (keysRead_ == keys_.size()) {
+    keys_.clear();
+    keysRead_ = 0;
+  }
+  std::string raw;
+  while (static_cast<int>(raw.size()) < kPullLimit && inner_->CharAvailable() != 0) {
+    raw += static_cast<char>(inner_->ReadChar());
+  }
+  if (raw.empty()) return false;
+  if (telnet_) {
+    TelnetReceived received = telnet_->Receive(raw);
+    if (!received.replies.empty()) inner_->SendString(received.replies);
+    raw = std::move(received.data);
+  }
+  keys_ += utf8_ ? decoder_.Decode(raw) : raw;
+  return true;
 }
 
 void PortLine::ClosePort() {
+  Flush();
+  open_ = false;
   inner_->ClosePort();
 }
 void PortLine::SendString(std::string_view bytes) {
-  inner_->SendString(bytes);
+  // A closed port drops what is sent, as the line under it would.
+  if (!open_) return;
+  gathered_ += bytes;
+  if (gathered_.size() >= kGatherLimit) Flush();
 }
 int PortLine::CharAvailable() {
-  return inner_->CharAvailable();
+  Flush();
+  if (!Filtering()) return inner_->CharAvailable();
+  if (keysRead_ == keys_.size()) Pull();
+  return keysRead_ < keys_.size() ? 1 : 0;
 }
 int PortLine::ReadChar() {
-  return inner_->ReadChar();
+  Flush();
+  if (!Filtering()) return inner_->ReadChar();
+  if (keysRead_ == keys_.size()) Pull();
+  if (keysRead_ == keys_.size()) return 0;
+  return static_cast<unsigned char>(keys_[keysRead_++]);
 }
 void PortLine::FlushInput() {
-  inner_->FlushInput();
+  Flush();
+  if (!Filtering()) {
+    inner_->FlushInput();
+    return;
+  }
+  // Through the filters, so that a negotiation among the discarded bytes is
+  // still answered.
+  for (int i = 0; i < kMostFlushPulls; ++i) {
+    keys_.clear();
+    keysRead_ = 0;
+    if (!Pull()) break;
+  }
+  keys_.clear();
+  keysRead_ = 0;
 }
 int PortLine::CarrierLost() {
+  Flush();
   return inner_->CarrierLost();
 }
 int PortLine::WaitHandle() const {

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/environment.h"
 #include "platform/line.h"
+#include "platform/telnet_filter.h"
+#include "platform/utf8_codec.h"
 
 namespace dalwick::platform {
 
@@ -25,6 +28,13 @@ struct LineChoice {
   bool operator==(const LineChoice&) const = default;
 };
 
+/// DALWICK_TELNET: whether the line speaks telnet.
+enum class TelnetSetting {
+  kAuto,  // a TCP socket whose peer starts with a telnet command, or one the drop file calls telnet
+  kOn,
+  kOff,
+};
+
 /// The COM number of an OpenPort port number: 1..15 as they are, the four
 /// standard UART base addresses as COM1..COM4, 0 for anything else.
 int ComNumber(int port);
@@ -32,9 +42,18 @@ int ComNumber(int port);
 /// The line one caller's port opens; decided anew at every OpenPort, so that
 /// start-up simply opens the port of the drop file. Closing and opening the
 /// port again keeps the line (the device or handle stays open meanwhile).
+/// The line owns what its bytes go through: the door's output is gathered
+/// until the door reads or waits (or a buffer fills), so a screen leaves in
+/// one or a few writes; a telnet filter on a telnet line; the translation of
+/// a UTF-8 terminal.
 class PortLine : public Line {
  public:
-  /// Reads DALWICK_LINE and DALWICK_COM1 .. DALWICK_COM15 once.
+  /// How much output is gathered before it is sent without waiting for a read.
+  static constexpr std::size_t kGatherLimit = 16 * 1024;
+  /// How long a TCP peer has to show it speaks telnet (DALWICK_TELNET=auto).
+  static constexpr std::chrono::milliseconds kTelnetSniff{250};
+
+  /// Reads DALWICK_LINE, DALWICK_COM1 .. DALWICK_COM15 and DALWICK_TELNET once.
   explicit PortLine(const Environment& env);
   ~PortLine() override;
 
@@ -53,6 +72,12 @@ class PortLine : public Line {
   int CarrierLost() override;
   int WaitHandle() const override;
   ChildHandles TransferHandles() const override;
+  void Flush() override;
+  void UseUtf8(bool on) override { utf8_ = on; }
+
+  /// The telnet filter while the line speaks telnet, else null.
+  TelnetFilter* telnet() { return telnet_ ? &*telnet_ : nullptr; }
+  bool utf8() const { return utf8_; }
 
   /// Lets go of the device or handle now, as the destructor does: a device
   /// gets its modes back (DTR stays up), a handle stays open for the BBS.
@@ -65,11 +90,23 @@ class PortLine : public Line {
   const LineChoice& choice() const { return choice_; }
 
  private:
+  bool Filtering() const { return telnet_ || utf8_; }
+  void StartTelnet(bool telnetPeer);
+  bool Pull();
+
   std::optional<std::string> lineSetting_;
+  TelnetSetting telnetSetting_ = TelnetSetting::kAuto;
   std::array<std::optional<std::string>, 16> comDevices_;  // [1..15]
   LineChoice choice_;
   std::unique_ptr<Line> inner_;
   std::string failure_;
+  bool open_ = false;
+  std::optional<TelnetFilter> telnet_;
+  bool utf8_ = false;
+  Utf8Decoder decoder_;
+  std::string gathered_;  // the door's output not yet sent
+  std::string keys_;      // the caller's bytes after the filters, not yet read
+  std::size_t keysRead_ = 0;
 };
 
 /// The caller's line for a door run in this environment.

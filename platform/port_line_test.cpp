@@ -99,6 +99,7 @@ TEST(PortLine, OpensTheDeviceNamedByTheLineSetting) {
   auto line = MakeCallerLine(MapEnvironment({{"DALWICK_LINE", pty.slavePath}}));
   ASSERT_EQ(line->OpenPort(Settings(1, true)), kFossilSignature);
   line->SendString("ANSI?\x1B[6n");
+  line->Flush();
   EXPECT_EQ(ReadUntil(pty.master.get(), "6n"), "ANSI?\x1B[6n");
   WriteAll(pty.master.get(), "\x1B[1;1R");
   EXPECT_EQ(ReadLine(*line), "\x1B[1;1R");
@@ -113,6 +114,7 @@ TEST(PortLine, OpensTheDeviceOfTheComPort) {
   ASSERT_EQ(line.OpenPort(Settings(3, false)), 7) << line.failure();
   EXPECT_EQ(line.CarrierLost(), 0);
   line.SendString("COM3");
+  line.Flush();
   EXPECT_EQ(ReadUntil(pty.master.get(), "COM3"), "COM3");
 }
 
@@ -132,6 +134,7 @@ TEST(PortLine, ReleaseGivesTheDeviceBackToTheBbs) {
   EXPECT_EQ(line.TransferHandles().in, -1);
   ASSERT_EQ(line.OpenPort(Settings(1, true)), kFossilSignature) << "and it opens again";
   line.SendString("again");
+  line.Flush();
   EXPECT_EQ(ReadUntil(pty.master.get(), "again"), "again");
 }
 

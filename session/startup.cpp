@@ -66,7 +66,7 @@ void ApplyLocalDefaults(SessionContext& ctx) {
   console::DrawErrorBanner(console);
   console::PutLocalText(console, 20, 20, "No Configuration file has been specified!",
                         platform::Attribute(7, 0));
-  console::Delay(console.clock, 3);
+  console::Delay(console, 3);
   throw common::ProgramExit{1};
 }
 
@@ -164,7 +164,7 @@ void StartSession(SessionContext& ctx) {
   if (const std::string why = console.line.OpenFailure(); !why.empty()) {
     console::DisplayAt(console, why.substr(0, 80), {.fg = Color::kLightRed},
                        {.row = 10, .center = true, .newLine = true});
-    console::Delay(console.clock, 2);
+    console::Delay(console, 2);
   }
 }
 

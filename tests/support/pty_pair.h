@@ -46,6 +46,9 @@ struct FdPair {
   UniqueFd second;
 };
 FdPair OpenSocketPair();
+/// A TCP connection on the loopback: `first` is the accepted socket a BBS
+/// hands over, `second` the caller's end.
+FdPair OpenTcpPair();
 FdPair OpenPipe();
 
 /// Writes every byte (the test fails on an error).
