@@ -48,7 +48,7 @@ std::string AskPath(ManagerParts& parts) {
     ClearArea(parts.video, {.top = 4, .left = 1, .bottom = 11, .right = 79}, kAllBlack);
     TypePrint(parts.video, "Invalid Input, Path Or File Not Found!", {.row = 8, .col = 2},
               {.delay = 30, .typing = {kLightRed}, .final = {kWhite}});
-    console.WaitSeconds(2);
+    parts.video.Hold(std::chrono::seconds(2));
     ClearArea(parts.video, {.top = 7, .left = 1, .bottom = 9, .right = 79}, kAllBlack);
   }
 }

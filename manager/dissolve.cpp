@@ -21,11 +21,16 @@ void ClearArea(Video& video, Area area, Colours colours) {
     const int j = RandomBelow(video, n);
     std::swap(cells[static_cast<size_t>(k)], cells[static_cast<size_t>(j)]);
   }
+  // A key typed meanwhile blanks the rest at once.
+  bool hurried = false;
   for (const auto& [row, col] : cells) {
     PutText(video, " ", {row, col}, attr);
-    video.screen.Present();
-    RetraceDelay(video, 1);
+    if (!hurried && !(hurried = video.Hurried())) {
+      video.screen.Present();
+      RetraceDelay(video, 1);
+    }
   }
+  if (hurried) video.screen.Present();
 }
 
 }  // namespace dalwick::manager

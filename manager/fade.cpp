@@ -24,6 +24,14 @@ int FadeScreen(Video& video, Colours colours) {
   while (found) {
     found = false;
     ++passes;
+    if (video.Hurried()) {
+      // A key typed meanwhile: the melt ends at once, as its last pass leaves the screen.
+      for (int row = 1; row <= CellScreen::kRows; ++row) {
+        for (int col = 1; col <= CellScreen::kCols; ++col) screen.Put(row, col, {' ', attr});
+      }
+      screen.Present();
+      break;
+    }
     for (int row = 1; row <= CellScreen::kRows; ++row) {
       for (int col = 1; col <= CellScreen::kCols; ++col) {
         platform::Cell cell = screen.At(row, col);

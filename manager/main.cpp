@@ -8,6 +8,7 @@
 #include "manager/manager_console.h"
 #include "manager/manager_parts.h"
 #include "manager/menu.h"
+#include "manager/type_ahead.h"
 #include "manager/video.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
@@ -55,7 +56,10 @@ int main() {
   std::random_device seed;
   manager::SeededRandom random(seed());
   manager::Video video(screen, clock, random);
-  manager::ManagerConsole console(screen, keyboard, waiter, clock);
+  // A key typed during an effect finishes it and is kept for the entry that follows.
+  manager::TypeAhead typeAhead(keyboard, waiter);
+  video.WatchKeys(typeAhead);
+  manager::ManagerConsole console(screen, typeAhead, waiter, clock);
   manager::DosDisk disk(names);
   manager::ManagerParts parts{video, console, disk};
   try {

@@ -106,9 +106,4 @@ std::string ManagerConsole::ReadWholeLine() {
   return ReadLine();
 }
 
-void ManagerConsole::WaitSeconds(int seconds) {
-  screen_.Present();
-  clock_.Sleep(std::chrono::seconds(seconds));
-}
-
 }  // namespace dalwick::manager

@@ -48,9 +48,6 @@ class ManagerConsole {
   /// Reads a whole line, taken as typed.
   std::string ReadWholeLine();
 
-  /// Sleeps whole seconds.
-  void WaitSeconds(int seconds);
-
   platform::Clock& Clock() { return clock_; }
 
  private:

@@ -50,7 +50,7 @@ void EndOfFileNotice(ManagerParts& parts) {
   parts.console.Locate(10, 15);
   parts.console.Color(kWhite, kBlack);
   parts.console.Print("Last Caller Record Found!");
-  parts.console.WaitSeconds(1);
+  parts.video.Hold(std::chrono::seconds(1));
 }
 
 void ShowNotice(ManagerParts& parts, std::string_view text) {
@@ -59,7 +59,7 @@ void ShowNotice(ManagerParts& parts, std::string_view text) {
   parts.console.Locate(12, col);
   parts.console.Color(kLightRed, kBlack);
   parts.console.Print(text);
-  parts.console.WaitSeconds(2);
+  parts.video.Hold(std::chrono::seconds(2));
   FadeScreen(parts.video, kAllBlack);
 }
 

@@ -1,7 +1,9 @@
 // The manager's screen primitives on the cell screen: windows, shadows, typing, clearing, fading.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "common/font8x8.h"
@@ -9,6 +11,7 @@
 #include "manager/dissolve.h"
 #include "manager/fade.h"
 #include "manager/proper_case.h"
+#include "manager/type_ahead.h"
 #include "manager/typewriter.h"
 #include "manager/video.h"
 #include "manager/window.h"
@@ -385,6 +388,108 @@ TEST(ProperCaseTest, FirstLetterOfEveryRunOfLetters) {
     ProperCase(c.in);
     EXPECT_EQ(c.in, c.out);
   }
+}
+
+// The sysop types a key once the effect has run `after` (never, when zero).
+class KeyAt : public KeyWatch {
+ public:
+  KeyAt(testing::FakeClock& clock, std::chrono::milliseconds after)
+      : clock_(clock), after_(after) {}
+  bool KeyWaiting() override { return after_.count() > 0 && clock_.slept >= after_; }
+  void SleepUnlessKey(std::chrono::milliseconds duration) override {
+    if (after_.count() > 0) duration = std::min(duration, after_ - clock_.slept);
+    clock_.Sleep(duration);
+  }
+
+ private:
+  testing::FakeClock& clock_;
+  std::chrono::milliseconds after_;
+};
+
+// Every effect, with a key typed part way and with none: the key leaves the
+// effect's last screen at once; with no key it runs its whole time, as without
+// a keyboard watched at all.
+TEST_F(VideoFixture, AKeyFinishesEveryEffectAtOnceAndNoKeyChangesNothing) {
+  using namespace std::chrono_literals;
+  struct Case {
+    const char* effect;
+    std::function<void(Video&)> run;
+    std::chrono::milliseconds wholeTime;
+  } cases[] = {
+      {"dissolve of the record area",
+       [](Video& v) {
+         ClearArea(v, {1, 1, 11, 78}, kAllBlack);
+       },
+       2745ms},
+      {"the invalid-path line typed",
+       [](Video& v) {
+         TypePrint(v, "Invalid Input, Path Or File Not Found!", {8, 2},
+                   {.delay = 30, .typing = {kLightRed}, .final = {kWhite}});
+       },
+       1884ms},
+      {"the notice held", [](Video& v) { v.Hold(2s); }, 2000ms},
+      {"the fade", [](Video& v) { FadeScreen(v, kAllBlack); }, 395ms},
+      {"the menu window's explode",
+       [](Video& v) {
+         DrawWindow(v, {.interior = {6, 15, 16, 65},
+                        .title = " Main Menu ",
+                        .border = kLightRed,
+                        .background = kBlue,
+                        .shadow = {ShadowKind::kShadeLeft, {kLightRed}},
+                        .explode = true,
+                        .explodeDelay = 1});
+       },
+       91ms},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.effect);
+    // The screen the effect leaves when it runs whole, unwatched.
+    FillScreen('x', 0x0F);
+    testing::FakeClock plainClock;
+    SeededRandom plainRandom(3);
+    Video plain(screen, plainClock, plainRandom);
+    c.run(plain);
+    const CellScreen whole = screen;
+    EXPECT_NEAR(plainClock.slept.count(), c.wholeTime.count(), 2);
+
+    for (const auto key : {0ms, 20ms}) {
+      SCOPED_TRACE(key.count());
+      FillScreen('x', 0x0F);
+      testing::FakeClock watchedClock;
+      SeededRandom watchedRandom(3);
+      Video watched(screen, watchedClock, watchedRandom);
+      KeyAt keys(watchedClock, key);
+      watched.WatchKeys(keys);
+      c.run(watched);
+      for (int r = 1; r <= CellScreen::kRows; ++r) ASSERT_EQ(screen.RowText(r), whole.RowText(r));
+      for (int r = 1; r <= CellScreen::kRows; ++r) {
+        for (int col = 1; col <= CellScreen::kCols; ++col) {
+          ASSERT_EQ(screen.At(r, col), whole.At(r, col)) << r << "," << col;
+        }
+      }
+      if (key.count() == 0) {
+        EXPECT_EQ(watchedClock.slept, plainClock.slept);
+      } else {
+        EXPECT_LE(watchedClock.slept, std::min(key, plainClock.slept));
+      }
+    }
+  }
+}
+
+// Keys looked at during an effect are kept, in order, for the next entry.
+TEST(TypeAheadTest, KeysSeenDuringAnEffectComeFirstAndInOrder) {
+  testing::FakeKeyboard keyboard;
+  testing::FakeClock clock;
+  testing::FakeWaiter waiter(clock);
+  TypeAhead typeAhead(keyboard, waiter);
+  EXPECT_FALSE(typeAhead.KeyWaiting());
+  keyboard.Press("a");
+  EXPECT_TRUE(typeAhead.KeyWaiting());
+  EXPECT_TRUE(typeAhead.KeyWaiting());  // looking again reads nothing more
+  keyboard.Press("b");
+  EXPECT_EQ(typeAhead.ReadKey(), "a");
+  EXPECT_EQ(typeAhead.ReadKey(), "b");
+  EXPECT_EQ(typeAhead.ReadKey(), "");
 }
 
 }  // namespace

@@ -15,12 +15,29 @@ void PutAt(platform::CellScreen& screen, int offset, platform::Cell cell) {
 
 }  // namespace
 
+bool Video::Hurried() {
+  return keys_ != nullptr && keys_->KeyWaiting();
+}
+
 void Video::Pause(std::chrono::microseconds duration) {
+  if (Hurried()) {
+    owed_ = {};
+    return;
+  }
   owed_ += duration;
   const auto whole = std::chrono::duration_cast<std::chrono::milliseconds>(owed_);
   if (whole.count() <= 0) return;
   owed_ -= whole;
-  clock.Sleep(whole);
+  if (keys_ != nullptr) {
+    keys_->SleepUnlessKey(whole);
+  } else {
+    clock.Sleep(whole);
+  }
+}
+
+void Video::Hold(std::chrono::milliseconds duration) {
+  screen.Present();
+  Pause(duration);
 }
 
 void PutText(Video& video, std::string_view text, Place at, std::uint8_t attr) {

@@ -30,6 +30,16 @@ class SeededRandom : public RandomSource {
   std::mt19937 engine_;
 };
 
+/// What lets the sysop cut an effect short: a key typed and not yet read.
+class KeyWatch {
+ public:
+  virtual ~KeyWatch() = default;
+  /// True when a key waits unread (it stays for the next entry).
+  virtual bool KeyWaiting() = 0;
+  /// Sleeps up to `duration`, waking as soon as a key is typed.
+  virtual void SleepUnlessKey(std::chrono::milliseconds duration) = 0;
+};
+
 /// The screen, the clock and the random source the primitives draw with.
 /// Holds the part of a delay too short for the clock's millisecond sleep.
 class Video {
@@ -41,10 +51,20 @@ class Video {
   platform::Clock& clock;
   RandomSource& random;
 
-  /// Sleeps `duration`, carrying what is below a millisecond to the next call.
+  /// Lets a key typed during an effect finish it at once (none: effects always run whole).
+  void WatchKeys(KeyWatch& keys) { keys_ = &keys; }
+  /// True while a key the program has not read waits: every effect then
+  /// draws its last state at once and pauses no more, until the key is read.
+  bool Hurried();
+
+  /// Sleeps `duration`, carrying what is below a millisecond to the next
+  /// call; nothing while hurried, and a key typed meanwhile ends it.
   void Pause(std::chrono::microseconds duration);
+  /// Shows the screen and holds it for `duration` (a notice's time to be read).
+  void Hold(std::chrono::milliseconds duration);
 
  private:
+  KeyWatch* keys_ = nullptr;
   std::chrono::microseconds owed_{0};
 };
 

@@ -115,10 +115,11 @@ void DrawWindow(Video& video, const Window& window) {
     r.left = std::max(full.left, r.left - colStep);
     r.bottom = std::min(full.bottom, r.bottom + rowStep);
     r.right = std::min(full.right, r.right + colStep);
+    if (video.Hurried()) r = full;  // a key typed meanwhile: the whole window at once
     DrawFrame(video, window, r);
     video.screen.Present();
     if (window.explodeDelay > 0) RetraceDelay(video, window.explodeDelay);
-    video.clock.Sleep(kExplodeFramePace);
+    video.Pause(kExplodeFramePace);
   } while (!SameArea(r, full));
 }
 

@@ -149,6 +149,46 @@ TEST_F(ManagerOnTerminal, AddReviewSearchPurgeAndTheDoorFindsTheFlag) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
+// Ten flags, each comment a run of its own mark, and a key typed during each
+// dissolve between them: every dissolve ends at once, the key answers the next
+// flag's prompt, and the whole review takes a fraction of its 9 x 2.75 s.
+TEST_F(ManagerOnTerminal, AKeyDuringEachDissolveFinishesItAndIsNotLost) {
+  const std::string marks = "#$%&*+=~^@";
+  std::string flags;
+  for (size_t i = 0; i < marks.size(); ++i) {
+    flags += std::string(79, '-') + "\r\nCaller " + std::to_string(i + 1) +
+             "\r\nFlag Was Created On: 01-02-1994 At: 10:11:12.\r\nC:\\REG\\TAMSEL.ARJ\r\n" +
+             std::string(60, marks[i]) + "\r\n";
+  }
+  std::ofstream(dir_ / "DALWICK.DAT", std::ios::binary) << flags;
+  const std::string prompt = "Press Enter For Next Record Or <Q> To Quit!:";
+  Answer("Press Any Key To Continue!", "");
+  Answer("Main Menu", "r");
+  ASSERT_TRUE(tmux_->WaitFor(prompt, 15s)) << tmux_->Capture();
+  ASSERT_TRUE(tmux_->WaitFor(std::string(60, marks[0]))) << tmux_->Capture();
+
+  const auto start = std::chrono::steady_clock::now();
+  tmux_->SendKeys({"Enter"});
+  for (size_t i = 0; i + 1 < marks.size(); ++i) {
+    // The dissolve of flag i is under way: its prompt is broken up, its marks still show.
+    ASSERT_TRUE(tmux_->WaitUntil(
+        [&] {
+          const std::string screen = tmux_->Capture();
+          return screen.find(prompt) == std::string::npos &&
+                 screen.find(marks[i]) != std::string::npos;
+        },
+        5s))
+        << "dissolve " << i + 1 << "\n"
+        << tmux_->Capture();
+    tmux_->SendKeys({"Enter"});
+  }
+  ASSERT_TRUE(tmux_->WaitFor("Last Caller Record Found!", 5s)) << tmux_->Capture();
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took, 3s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+  Answer("Main Menu", "");
+  EXPECT_EQ(tmux_->WaitForExit(15s), 0);
+}
+
 TEST(ManagerWithoutTerminal, SaysItNeedsOneAndEnds) {
   char pattern[] = "/tmp/dalwick-dalwadd-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
