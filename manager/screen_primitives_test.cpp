@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "common/font8x8.h"
-#include "platform/big_text.h"
 #include "manager/dissolve.h"
 #include "manager/fade.h"
 #include "manager/proper_case.h"
@@ -15,6 +14,7 @@
 #include "manager/typewriter.h"
 #include "manager/video.h"
 #include "manager/window.h"
+#include "platform/big_text.h"
 #include "tests/support/fakes.h"
 
 namespace dalwick::manager {
