@@ -7,7 +7,7 @@
 
 #include "common/caller_flag.h"
 #include "common/text.h"
-#include "dropfile/getsys.h"
+#include "dropfile/codec.h"
 #include "platform/file_status.h"
 #include "platform/port_line.h"
 #include "session/startup.h"

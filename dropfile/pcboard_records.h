@@ -7,8 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/clock.h"
-#include "platform/record_file.h"
 
 namespace dalwick::dropfile {
 
@@ -47,7 +45,5 @@ class BinaryRecord {
   std::string& bytes_;
 };
 
-using platform::ReadRecord;
-using platform::WriteRecordInPlace;
 
 }  // namespace dalwick::dropfile

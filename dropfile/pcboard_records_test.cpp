@@ -9,12 +9,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "dropfile/getsys_test_rig.h"
+#include "dropfile/codec_rig.h"
+#include "platform/file_names.h"
+#include "platform/record_file.h"
+#include "tests/support/fakes.h"
 
 namespace dalwick::dropfile {
 namespace {
 
-using testing::DropFileRig;
+using platform::ReadRecord;
+using platform::WriteRecordInPlace;
+
+// A temporary folder and a clock for the record files.
+struct DropFileRig : testing::TempFolder {
+  dalwick::testing::FakeClock clock{14, 30, 0};
+};
 
 TEST(BinaryRecord, ReadsLittleEndianFieldsAndBlanksPastTheEnd) {
   std::string bytes = std::string("\x34\x12\xFE\xFF\x78\x56\x34\x12", 8) + "AB";

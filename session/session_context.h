@@ -1,21 +1,28 @@
-// What start-up and session end work with.
+// What start-up, the drop files' reading and writing and session end work with.
 #pragma once
 
 #include <string>
 
-#include "dropfile/drop_file_context.h"
+#include "console/console.h"
+#include "platform/environment.h"
+#include "platform/file_names.h"
+#include "record/caller_session.h"
 
 namespace dalwick::session {
 
 /// The console (with the caller session record in it), the file names layer
-/// and the environment the drop files are read and written with; the command
-/// line and a pending error besides. Made once by the door and handed down.
-struct SessionContext : dropfile::DropFileContext {
+/// and the environment; made once by the door and handed down.
+struct SessionContext {
+  console::Console& console;
+  const platform::FileNames& files;
+  const platform::Environment& env;
   /// The door's command line as given (session end looks for "LOCAL" in it).
   std::string commandLine{};
   /// A run-time error still pending when the session ends (0: none).
   int errNumber = 0;
   int errLine = 0;
+
+  record::CallerSession& record() { return console.session; }
 };
 
 }  // namespace dalwick::session

@@ -8,7 +8,7 @@
 #include "common/text.h"
 #include "console/display.h"
 #include "console/error_handler.h"
-#include "dropfile/putsys.h"
+#include "session/drop_file_io.h"
 
 namespace dalwick::session {
 
@@ -85,7 +85,7 @@ void EndSession(SessionContext& ctx, std::string_view mode) {
     });
   } else {
     if (common::UpperCase(mode) == "Y") ClosingScreen(console);
-    console::Trap(console, 0, [&] { dropfile::WriteBackDropFile(ctx); });
+    console::Trap(console, 0, [&] { WriteBackDropFile(ctx); });
   }
 
   if (ctx.errNumber != 0) LogPendingError(ctx);

@@ -15,7 +15,8 @@
 #include "console/input_field.h"
 #include "console/session_port.h"
 #include "console/status_line.h"
-#include "dropfile/getsys.h"
+#include "dropfile/codec.h"
+#include "session/drop_file_io.h"
 #include "session/session_end.h"
 
 namespace dalwick::session {
@@ -85,7 +86,7 @@ void ReadConfiguration(SessionContext& ctx, const std::string& configPath) {
     s.comPort = std::max<std::int16_t>(record::TextToNumber16(s.comPortText), 1);
     s.nodeNumber = std::max<std::int16_t>(record::TextToNumber16(common::TrimBlanks(lines[5])), 1);
   }
-  dropfile::ReadDropFile(ctx);
+  ReadDropFile(ctx);
 }
 
 }  // namespace

@@ -1,0 +1,7 @@
+// Fuzz target: the SFDOORS.DAT codec, decoding any bytes and encoding what it decoded.
+#include "dropfile/codec_fuzz_rig.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace dalwick::dropfile;
+  return fuzzing::RunCodec(data, size, "SFDOORS.DAT", fuzzing::InputAs("SFDOORS.DAT"));
+}

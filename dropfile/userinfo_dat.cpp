@@ -1,0 +1,76 @@
+// USERINFO.DAT, both ways: 19 lines, read over the DOOR.SYS beside it;
+// only USERINFO.DAT goes back.
+#include <algorithm>
+
+#include "dropfile/dropfile_text.h"
+#include "dropfile/text_lines.h"
+
+namespace dalwick::dropfile {
+
+Decoding DecodeUserInfo(record::CallerSession r, const DecodeInput& input) {
+  // USERINFO.DAT carries only part of the caller; the DOOR.SYS beside it
+  // gives the rest, and USERINFO.DAT's own lines win.
+  r.savedDropFilePath = r.dropFilePath;
+  r.dropFilePath = r.dropFilePath.substr(0, r.dropFilePath.size() - std::min<std::size_t>(r.dropFilePath.size(), 12)) + "DOOR.SYS";
+  const std::vector<std::string> doorSys(input.files.begin(),
+                                         input.files.begin() + std::min<std::size_t>(input.files.size(), 1));
+  Decoding beside = CodecForType(record::DropFileType::kDoorSys)
+                        ->decode(std::move(r), {.files = doorSys, .now = input.now, .env = input.env});
+  if (!std::holds_alternative<record::CallerSession>(beside)) return beside;
+  r = std::get<record::CallerSession>(std::move(beside));
+  r.dropFilePath = r.savedDropFilePath;
+
+  r.dropFileType = record::DropFileType::kUserInfo;
+  const std::string* bytes = input.File(1);
+  if (bytes == nullptr) return DropFile(r, 75);
+  const DropFileLines f = LinesOf(r, *bytes, 19);
+
+  r.userName = f.Line(1);
+  r.connectSpeed = f.Line(2);
+  r.callInfoLine27 = f.Line(3);
+  r.ansiNgText = f.Line(4);
+  r.errorCorrected = f.Yes(5);
+  r.loginTimeText = f.Line(6);
+  LoginFromText(r, r.loginTimeText);
+  r.callInfoLine10 = f.Line(7);
+  r.minutesLeft = f.Number16(8);
+  r.userInfoLine9 = f.Line(9);
+  r.lastConference = f.Number16(10);
+  r.userInfoLine11 = f.Number16(11);
+  r.userInfoLine12 = f.Line(12);
+  r.userInfoLine13 = f.Number16(13);
+  r.callInfoLine36 = f.Line(14);
+  r.alias = f.Line(15);
+  r.hangUpText = f.Line(16);
+  r.userInfoLine17 = f.Number(17);
+  r.userInfoLine18 = f.Number(18);
+  r.lastNewFilesScanDate = f.Line(19);
+  return r;
+}
+
+std::vector<FileWrite> EncodeUserInfo(const record::CallerSession& r, const platform::LocalTime&) {
+  return WholeDropFile(r, {
+                         r.userName,
+                         r.connectSpeed,
+                         r.callInfoLine27,
+                         r.ansiNgText,
+                         YesNo(r.errorCorrected),
+                         r.loginTimeText,
+                         r.callInfoLine10,
+                         Decimal(r.timeLeft),
+                         r.userInfoLine9,
+                         Decimal(r.lastConference),
+                         Decimal(r.userInfoLine11),
+                         r.userInfoLine12,
+                         Decimal(r.userInfoLine13),
+                         r.callInfoLine36,
+                         r.alias,
+                         r.hangUpText,
+                         Decimal(r.userInfoLine17),
+                         Decimal(r.userInfoLine18),
+                         TrimBlanks(r.lastNewFilesScanDate),
+                     },
+                     19);
+}
+
+}  // namespace dalwick::dropfile

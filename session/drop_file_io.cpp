@@ -1,0 +1,120 @@
+// Reading and writing the drop files on disk for the format codecs, and the
+// messages and run-time errors of their failures.
+#include "session/drop_file_io.h"
+
+#include <string>
+
+#include "common/program_exit.h"
+#include "common/text.h"
+#include "console/delay.h"
+#include "console/error_handler.h"
+#include "dropfile/codec.h"
+#include "platform/file_names.h"
+#include "platform/record_file.h"
+
+namespace dalwick::session {
+namespace {
+
+// Shown on the local screen only: the caller has no port yet.
+void ShowLocal(console::Console& console, std::string_view text) {
+  console.screen.Write(text);
+  console.screen.Present();
+}
+
+[[noreturn]] void ConfigurationError(SessionContext& ctx) {
+  ctx.console.screen.Beep();
+  ShowLocal(ctx.console,
+            "\r\nConfiguration error!  You must specify the path to one of the following:\r\n"
+            "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,\r\n"
+            "DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS\r\n");
+  console::Delay(ctx.console, 3);
+  throw common::ProgramExit{1};
+}
+
+// "Error reading System File!!" on the local screen, then the error handler.
+[[noreturn]] void MissingDropFile(SessionContext& ctx, int errNumber, int location) {
+  auto& screen = ctx.console.screen;
+  screen.Clear(platform::Attribute(7, 0));
+  screen.Beep();
+  screen.SetTextAttribute(platform::Attribute(12, 0));
+  screen.SetCursor(19, 20);
+  ShowLocal(ctx.console, "Error reading System File!!");
+  console::Delay(ctx.console, 4);
+  console::RuntimeErrorHandler(ctx.console, errNumber, location);
+}
+
+[[noreturn]] void Fail(SessionContext& ctx, const dropfile::DropFileError& error) {
+  switch (error.failure) {
+    case dropfile::Failure::kMissingDropFile:
+      MissingDropFile(ctx, error.errNumber, error.location);
+    case dropfile::Failure::kRunTimeError:
+      console::RuntimeErrorHandler(ctx.console, error.errNumber, error.location);
+    case dropfile::Failure::kNoPcboardSys:
+      ctx.console.screen.Beep();
+      console::PutLocalText(ctx.console, ctx.console.screen.CursorRow(), 1,
+                            "Error reading PCBOARD.SYS", platform::Attribute(7, 0));
+      console::Delay(ctx.console, 4);
+      throw common::ProgramExit{1};
+    case dropfile::Failure::kNoCaller:
+      break;
+  }
+  throw common::ProgramExit{0};
+}
+
+std::string ReadWanted(SessionContext& ctx, const dropfile::FileWanted& wanted) {
+  if (wanted.missingLocation >= 0) CheckDropFileExists(ctx, wanted.path, wanted.missingLocation);
+  const std::string hostPath = ctx.files.HostPath(wanted.path);
+  if (wanted.emptyWhenMissing && !platform::FileExists(hostPath)) return {};
+  return console::Trap(ctx.console, 0, [&] {
+    if (wanted.recordSize == 0) return platform::ReadWholeFile(hostPath);
+    return platform::ReadRecord(hostPath, wanted.recordNumber, wanted.recordSize, wanted.lock,
+                                ctx.console.clock);
+  });
+}
+
+void WriteOne(SessionContext& ctx, const dropfile::FileWrite& write) {
+  const std::string hostPath = ctx.files.HostPath(write.path);
+  console::Trap(ctx.console, 0, [&] {
+    if (write.recordSize == 0) return platform::ReplaceFile(hostPath, write.bytes);
+    platform::WriteRecordInPlace(hostPath, write.recordNumber, write.recordSize, write.bytes,
+                                 write.lock, ctx.console.clock);
+  });
+}
+
+}  // namespace
+
+void ReadDropFile(SessionContext& ctx) {
+  record::CallerSession& r = ctx.record();
+  const dropfile::DropFileCodec* codec = dropfile::CodecForPath(r.dropFilePath);
+  if (codec == nullptr) ConfigurationError(ctx);
+  auto decoded =
+      dropfile::Decode(*codec, r, ctx.console.clock.Now(), ctx.env,
+                       [&](const dropfile::FileWanted& wanted) { return ReadWanted(ctx, wanted); });
+  if (auto* error = std::get_if<dropfile::DropFileError>(&decoded)) Fail(ctx, *error);
+  r = std::get<record::CallerSession>(std::move(decoded));
+}
+
+void CheckDropFileExists(SessionContext& ctx, std::string_view dropFilePath, int location) {
+  if (platform::FileExists(ctx.files.HostPath(dropFilePath))) return;
+  MissingDropFile(ctx, 53, location);
+}
+
+void WriteBackDropFile(SessionContext& ctx) {
+  const record::CallerSession& r = ctx.record();
+  // Type 5 has nothing to return.
+  if (static_cast<int>(r.dropFileType) == 5) return;
+  const dropfile::DropFileCodec* codec = dropfile::CodecForType(r.dropFileType);
+  if (codec == nullptr) {
+    console::DrawErrorBanner(ctx.console);
+    console::PutLocalText(ctx.console, 20, 20, "Error writing System File!!",
+                          platform::Attribute(15, 0));
+    console::Delay(ctx.console, 4);
+    return;
+  }
+  if (codec->encode == nullptr) return;
+  for (const dropfile::FileWrite& write : codec->encode(r, ctx.console.clock.Now())) {
+    WriteOne(ctx, write);
+  }
+}
+
+}  // namespace dalwick::session

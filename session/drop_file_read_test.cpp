@@ -1,0 +1,710 @@
+// Tests for the text drop-file readers: each format's fixture read into the
+// session, the missing-file path, and input no BBS should write.
+#include <gtest/gtest.h>
+
+#include "dropfile/dropfile_text.h"
+#include "dropfile/record_fields_rig.h"
+#include "session/drop_file_io.h"
+#include "session/drop_file_test_rig.h"
+
+namespace dalwick::session {
+namespace {
+
+using namespace dropfile;
+
+using testing::DropFileRig;
+using testing::ExpectFields;
+using testing::Fixture;
+
+struct FormatCase {
+  const char* name;
+  const char* fixture;
+  const char* dropFile;  // the name the BBS gives it
+  std::map<std::string, std::string> expected;
+};
+
+void ReadFixture(DropFileRig& rig, const FormatCase& c) {
+  rig.Write(c.dropFile, Fixture(c.fixture));
+  rig.UseDropFile(c.dropFile);
+  ASSERT_EQ(rig.ExitCodeOf([&] { ReadDropFile(rig.ctx); }), -1) << "the reader ended the program";
+}
+
+TEST(ReadDropFile, FillsTheSessionFromEachFormatsFixture) {
+  const FormatCase cases[] = {
+      {"DOOR.SYS, 52 lines, CR LF",
+       "door52_crlf.sys",
+       "DOOR.SYS",
+       {{"dropFileType", "3"},
+        {"comPortText", "COM2:"},
+        {"comPort", "2"},
+        {"baudText", "19200"},
+        {"connectSpeed", "19200"},
+        {"localMode", "0"},
+        {"dataBits", "8"},
+        {"nodeNumber", "3"},
+        {"dteSpeed", "38400"},
+        {"screenDisplay", "1"},
+        {"printerOn", "0"},
+        {"pageBell", "1"},
+        {"callerAlarm", "0"},
+        {"userName", "John Smith"},
+        {"city", "M\x81nchen"},
+        {"homePhone", "217-555-1234"},
+        {"dataPhone", "217-555-9876"},
+        {"password", "SECRET"},
+        {"securityLevel", "110"},
+        {"timesOn", "42"},
+        {"lastDateOn", "12-21-93"},
+        {"secondsLeftText", "3600"},
+        {"minutesLeft", "60"},
+        {"graphicsModeText", "GR"},
+        {"colorMode", "1"},
+        {"pageLength", "24"},
+        {"expertMode", "N"},
+        {"conferencesRegistered", "1,2,3"},
+        {"conferenceExited", "1"},
+        {"expirationDate", "12/31/94"},
+        {"userRecordNumber", "17"},
+        {"defaultProtocol", "Z"},
+        {"uploads", "5"},
+        {"downloads", "12"},
+        {"dailyDownloadK", "100"},
+        {"dailyDownloadLimitK", "2000"},
+        {"birthDate", "01/15/65"},
+        {"mainDirPath", "C:\\BBS\\MAIN"},
+        {"genDirPath", "C:\\BBS\\GEN"},
+        {"doorSysSysopName", "Sysop Name"},
+        {"alias", "Johnny"},
+        {"eventTime", "02:00"},
+        {"errorCorrected", "1"},
+        {"ansiNgText", "Y"},
+        {"recordLockingText", "Y"},
+        {"recordLocking", "1"},
+        {"defaultColor", "7"},
+        {"timeCredits", "0"},
+        {"lastNewFilesScanDate", "12/20/93"},
+        {"loginTime", "14:05"},
+        {"loginMinute", "845"},
+        {"lastCallTime", "13:00"},
+        {"maxDailyFiles", "10"},
+        {"filesDownloadedToday", "2"},
+        {"totalUploadK", "300"},
+        {"totalDownloadK", "1500"},
+        {"comment", "A comment"},
+        {"doorsOpened", "3"},
+        {"messagesLeft", "9"}}},
+      {"DOOR.SYS, 31 lines, LF, COM0: with a speed",
+       "door31_lf.sys",
+       "DOOR.SYS",
+       {{"comPortText", "COM0:"},
+        {"comPort", "0"},
+        {"baudText", "2400"},
+        {"connectSpeed", "LOCAL"},
+        {"localMode", "1"},
+        {"graphicsModeText", "RIP"},
+        {"colorMode", "1"},
+        {"dailyDownloadLimitK", "100"},
+        {"birthDate", ""},
+        {"mainDirPath", ""},
+        {"alias", ""},
+        {"messagesLeft", "0"},
+        {"recordLocking", "0"},
+        {"loginTime", "14:30"},
+        {"loginMinute", "870"}}},
+      {"DOOR.SYS, 33 lines, mixed ends, LOCAL in lower case",
+       "door33_mixed.sys",
+       "DOOR.SYS",
+       {{"comPortText", "COM0:"},
+        {"comPort", "0"},
+        {"connectSpeed", "LOCAL"},
+        {"localMode", "1"},
+        {"city", "Padded City"},
+        {"minutesLeft", "45"},
+        {"graphicsModeText", "NG"},
+        {"colorMode", "0"},
+        {"mainDirPath", "C:\\BBS\\MAIN"},
+        {"genDirPath", ""},
+        {"loginTime", "14:30"}}},
+      {"CALLINFO.BBS, 36 lines, CR LF",
+       "callinfo_crlf.bbs",
+       "CALLINFO.BBS",
+       {{"dropFileType", "4"},
+        {"userName", "JOHN SMITH"},
+        {"connectSpeed", "2400"},
+        {"localMode", "0"},
+        {"city", "SPRINGFIELD"},
+        {"securityLevel", "110"},
+        {"minutesLeft", "60"},
+        {"graphicsModeText", "COLOR"},
+        {"colorMode", "1"},
+        {"password", "SECRET"},
+        {"userRecordNumber", "17"},
+        {"minutesUsed", "25"},
+        {"callInfoLine10", "L10"},
+        {"loginTimeText", "14:05 PM"},
+        {"loginTime", "14:05"},
+        {"loginMinute", "845"},
+        {"conferencesRegistered", "1,2"},
+        {"filesDownloadedToday", "2"},
+        {"dailyDownloadLimitK", "2000"},
+        {"dailyDownloadK", "100"},
+        {"callInfoLine16", "16"},
+        {"homePhone", "217-555-1234"},
+        {"lastDateOnText", "12/21/93 14:05"},
+        {"lastDateOn", "12-21-93"},
+        {"expertMode", "N"},
+        {"defaultProtocol", "Z"},
+        {"lastNewFilesScanDate", "12/20/93"},
+        {"timesOn", "42"},
+        {"pageLength", "24"},
+        {"callInfoLine24", "L24"},
+        {"uploads", "5"},
+        {"downloads", "12"},
+        {"callInfoLine27", "L27"},
+        {"connectionType", "REMOTE"},
+        {"comPortText", "COM2"},
+        {"comPort", "2"},
+        {"birthDate", "01/15/65"},
+        {"dteSpeed", "38400"},
+        {"callInfoLine32", "L32"},
+        {"connectionText", "MNP/V42BIS"},
+        {"errorCorrected", "1"},
+        {"callInfoLine34", "L34"},
+        {"nodeNumber", "3"},
+        {"callInfoLine36", "L36"},
+        {"screenDisplay", "1"}}},
+      {"CALLINFO.BBS, 30 lines, LF, speed code 6",
+       "callinfo30_lf.bbs",
+       "CALLINFO.BBS",
+       {{"connectSpeed", "6"},
+        {"localMode", "0"},
+        {"nodeNumber", "1"},
+        {"dteSpeed", ""},
+        {"comPort", "2"},
+        {"connectionText", ""},
+        {"errorCorrected", "0"}}},
+      {"DORINFO1.DEF, CR LF",
+       "dorinfo1_crlf.def",
+       "DORINFO1.DEF",
+       {{"dropFileType", "6"},
+        {"systemName", "DALWICK TEST BBS"},
+        {"dropSysopFirstName", "SYSOP"},
+        {"dropSysopLastName", "PERSON"},
+        {"comPortText", "COM1"},
+        {"comPort", "1"},
+        {"dorInfoBaudLine", "19200 BAUD,N,8,1"},
+        {"connectSpeed", "19200"},
+        {"dteSpeed", "19200"},
+        {"localMode", "0"},
+        {"recordLockingText", "0"},
+        {"firstName", "JOHN"},
+        {"lastName", "SMITH"},
+        {"userName", "JOHN SMITH"},
+        {"city", "SPRINGFIELD"},
+        {"graphicsModeText", "1"},
+        {"colorMode", "1"},
+        {"securityLevel", "110"},
+        {"minutesLeft", "60"},
+        {"optionalLastLine", "-1"},
+        {"nodeNumber", "1"},
+        {"screenDisplay", "1"},
+        {"loginTime", "14:30"},
+        {"loginMinute", "870"},
+        {"timesOn", "1"},
+        {"lastDateOn", "01-01-80"}}},
+      {"DORINFO2.DEF gives node 2", "dorinfo1_crlf.def", "DORINFO2.DEF", {{"nodeNumber", "2"}}},
+      {"DORINFO.DEF, 12 lines, LF, COM0",
+       "dorinfo_local_lf.def",
+       "DORINFO.DEF",
+       {{"nodeNumber", "1"},
+        {"comPort", "0"},
+        {"connectSpeed", "LOCAL"},
+        {"dteSpeed", "LOCAL"},
+        {"localMode", "1"},
+        {"graphicsModeText", "0"},
+        {"colorMode", "0"},
+        {"optionalLastLine", ""}}},
+      {"SFDOORS.DAT, CR LF",
+       "sfdoors_crlf.dat",
+       "SFDOORS.DAT",
+       {{"dropFileType", "7"},
+        {"userRecordNumber", "17"},
+        {"userName", "JOHN SMITH"},
+        {"password", "SECRET"},
+        {"firstName", "JOHN"},
+        {"connectSpeed", "2400"},
+        {"comPort", "2"},
+        {"minutesLeft", "60"},
+        {"sfDoorsLine8", "8"},
+        {"sfDoorsLine9", "L9"},
+        {"ansiText", "TRUE"},
+        {"ansiGraphics", "1"},
+        {"colorMode", "1"},
+        {"securityLevel", "110"},
+        {"uploads", "5"},
+        {"downloads", "12"},
+        {"timeAllowed", "90"},
+        {"loginSeconds", "33900"},
+        {"loginTime", "9:25"},
+        {"loginMinute", "870"},
+        {"sfDoorsLine16", "16"},
+        {"sfDoorsLine17", "L17"},
+        {"sfDoorsLine20", "L20"},
+        {"errorCorrected", "0"},
+        {"sfDoorsLine22", "L22"},
+        {"sfDoorsLine23", "L23"},
+        {"nodeNumber", "3"},
+        {"sfDoorsLine25", "25"},
+        {"filesDownloadedToday", "2"},
+        {"dailyDownloadLimitK", "2000"},
+        {"dailyDownloadK", "100"},
+        {"totalUploadK", "300"},
+        {"totalDownloadK", "1500"},
+        {"homePhone", "217-555-1234"},
+        {"city", "SPRINGFIELD"},
+        {"optionalLastLine", "L33"},
+        {"lastDateOn", "12-21-93"},
+        {"timesOn", "1"},
+        {"screenDisplay", "1"}}},
+      {"GTUSER.BBS",
+       "gtuser.bbs",
+       "GTUSER.BBS",
+       {{"dropFileType", "9"},
+        {"securityLevel", "57"},
+        {"firstName", "JOHN"},
+        {"lastName", "SMITH JR"},
+        {"userName", "JOHN SMITH JR"},
+        {"dteSpeed", "38400"},
+        {"connectSpeed", "19200"},
+        {"localMode", "0"},
+        {"colorMode", "1"},
+        {"lastDateOn", "12-21-93"},
+        {"loginTime", "14:05"},
+        {"loginMinute", "845"},
+        {"minutesLeft", "20"},
+        {"screenDisplay", "1"}}},
+      {"TRIBBS.SYS, LF",
+       "tribbs_lf.sys",
+       "TRIBBS.SYS",
+       {{"dropFileType", "10"},
+        {"userRecordNumber", "17"},
+        {"userName", "John Smith"},
+        {"firstName", "John"},
+        {"password", "SECRET"},
+        {"securityLevel", "110"},
+        {"expertMode", "N"},
+        {"ansiGraphics", "1"},
+        {"minutesLeft", "60"},
+        {"homePhone", "217-555-1234"},
+        {"city", "Springfield"},
+        {"birthDate", "01/15/65"},
+        {"nodeNumber", "3"},
+        {"comPort", "2"},
+        {"connectSpeed", "19200"},
+        {"dteSpeed", "38400"},
+        {"triBbsLine15", "L15"},
+        {"errorCorrected", "1"},
+        {"systemName", "Dalwick TriBBS"},
+        {"sysopName", "Sysop Person"},
+        {"sysopFirstName", "Sysop"},
+        {"sysopLastName", "Person"},
+        {"screenDisplay", "1"},
+        {"loginTime", "14:30"},
+        {"timesOn", "1"},
+        {"lastDateOn", "01-01-80"}}},
+      {"TRIBBS.SYS, CR LF, speeds 0 and 0",
+       "tribbs_local_crlf.sys",
+       "TRIBBS.SYS",
+       {{"connectSpeed", "LOCAL"}, {"dteSpeed", "LOCAL"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DropFileRig rig;
+    ReadFixture(rig, c);
+    ExpectFields(rig.session, c.expected);
+  }
+}
+
+TEST(ReadDropFile, ReadsUserInfoOverTheDoorSysBesideIt) {
+  DropFileRig rig;
+  rig.Write("DOOR.SYS", Fixture("door52_crlf.sys"));
+  const FormatCase c{"USERINFO.DAT", "userinfo_lf.dat", "USERINFO.DAT", {}};
+  ReadFixture(rig, c);
+  ExpectFields(rig.session, {{"dropFileType", "8"},
+                             {"userName", "John Smith"},
+                             {"connectSpeed", "14400"},
+                             {"callInfoLine27", "L3"},
+                             {"ansiNgText", "Y"},
+                             {"errorCorrected", "1"},
+                             {"loginTimeText", "14:05"},
+                             {"loginTime", "14:05"},
+                             {"loginMinute", "845"},
+                             {"callInfoLine10", "L7"},
+                             {"minutesLeft", "55"},
+                             {"userInfoLine9", "L9"},
+                             {"lastConference", "2"},
+                             {"userInfoLine11", "11"},
+                             {"userInfoLine12", "L12"},
+                             {"userInfoLine13", "13"},
+                             {"callInfoLine36", "L14"},
+                             {"alias", "Johnny"},
+                             {"hangUpText", "L16"},
+                             {"userInfoLine17", "17"},
+                             {"userInfoLine18", "18"},
+                             {"lastNewFilesScanDate", "12/20/93"},
+                             // from the DOOR.SYS
+                             {"comPort", "2"},
+                             {"securityLevel", "110"},
+                             {"timesOn", "42"},
+                             {"nodeNumber", "3"}});
+  EXPECT_EQ(rig.session.dropFilePath, rig.Path("USERINFO.DAT"));
+  EXPECT_EQ(rig.session.savedDropFilePath, rig.Path("USERINFO.DAT"));
+}
+
+TEST(ReadDropFile, FindsTheFileWithoutRegardToCase) {
+  DropFileRig rig;
+  rig.Write("door.sys", Fixture("door52_crlf.sys"));
+  rig.UseDropFile("DOOR.SYS");
+  ASSERT_EQ(rig.ExitCodeOf([&] { ReadDropFile(rig.ctx); }), -1);
+  EXPECT_EQ(rig.session.userName, "John Smith");
+}
+
+TEST(ReadDropFile, TellsTheSysopAndEndsWhenTheFileIsMissing) {
+  struct Case {
+    const char* dropFile;
+    int location;
+  } cases[] = {{"PCBOARD.SYS", 50},  {"USERS.SYS", 60},    {"DOOR.SYS", 30},
+               {"CALLINFO.BBS", 20}, {"DORINFO1.DEF", 40}, {"SFDOORS.DAT", 120},
+               {"USERINFO.DAT", 30}, {"GTUSER.BBS", 45},   {"TRIBBS.SYS", 73}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dropFile);
+    DropFileRig rig;
+    rig.UseDropFile(c.dropFile);
+    EXPECT_EQ(rig.ExitCodeOf([&] { ReadDropFile(rig.ctx); }), 1);
+    EXPECT_NE(rig.ErrorLog().find("ERROR #  53  in Line " + std::to_string(c.location) + "  ON "),
+              std::string::npos)
+        << rig.ErrorLog();
+    EXPECT_EQ(rig.line.received, "") << "nothing goes to the caller";
+  }
+}
+
+TEST(ReadDropFile, ReportsAMissingUserInfoAtItsOwnLocation) {
+  DropFileRig rig;
+  rig.Write("DOOR.SYS", Fixture("door52_crlf.sys"));
+  rig.UseDropFile("USERINFO.DAT");
+  EXPECT_EQ(rig.ExitCodeOf([&] { ReadDropFile(rig.ctx); }), 1);
+  EXPECT_NE(rig.ErrorLog().find("ERROR #  53  in Line 75  ON "), std::string::npos)
+      << rig.ErrorLog();
+}
+
+TEST(CheckDropFileExists, ShowsTheMessageOnTheLocalScreenBeforeTheHandler) {
+  DropFileRig rig;
+  // The error handler clears the screen; what it leaves is checked by its own tests.
+  EXPECT_EQ(rig.ExitCodeOf([&] { CheckDropFileExists(rig.ctx, rig.Path("NONE.SYS"), 30); }), 1);
+  EXPECT_GE(rig.screen.BellCount(), 1);
+  EXPECT_GE(rig.clock.slept, std::chrono::seconds(3)) << "the 4-second pause";
+  rig.Write("THERE.SYS", "x");
+  EXPECT_EQ(rig.ExitCodeOf([&] { CheckDropFileExists(rig.ctx, rig.Path("THERE.SYS"), 30); }), -1);
+}
+
+TEST(ReadDropFile, EndsWithTheConfigurationErrorForAnUnknownName) {
+  DropFileRig rig;
+  rig.Write("EXITINFO.BBS", "x\r\n");
+  rig.UseDropFile("EXITINFO.BBS");
+  EXPECT_EQ(rig.ExitCodeOf([&] { ReadDropFile(rig.ctx); }), 1);
+  std::string shown;
+  for (int row = 1; row <= 25; ++row) shown += rig.screen.RowText(row) + "\n";
+  EXPECT_NE(shown.find("Configuration error!  You must specify the path to one of the following:"),
+            std::string::npos)
+      << shown;
+  EXPECT_NE(shown.find("USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,"),
+            std::string::npos);
+  EXPECT_NE(shown.find("DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS"), std::string::npos);
+  EXPECT_EQ(rig.line.received, "");
+  EXPECT_EQ(rig.session.dropFileType, record::DropFileType::kNone);
+}
+
+TEST(DropFileTypeOf, PicksTheFormatByTheEndOfThePath) {
+  struct Case {
+    const char* path;
+    record::DropFileType type;
+  } cases[] = {
+      {"C:\\PCB\\PCBOARD.SYS", record::DropFileType::kPcboardSys},
+      {"C:\\PCB\\USERS.SYS", record::DropFileType::kUsersSys},
+      {"/srv/bbs/door.sys", record::DropFileType::kDoorSys},
+      {"CALLINFO.BBS", record::DropFileType::kCallInfo},
+      {"C:\\WC\\DORINFO1.DEF", record::DropFileType::kDorInfo},
+      {"DORINFO.XYZ", record::DropFileType::kDorInfo},
+      {"SFDOORS.DAT", record::DropFileType::kSfDoors},
+      {"USERINFO.DAT", record::DropFileType::kUserInfo},
+      {"GTUSER.BBS", record::DropFileType::kGtUser},
+      {"TRIBBS.SYS", record::DropFileType::kTriBbs},
+      {"C:\\DORINFO\\DOOR.SYS", record::DropFileType::kDoorSys},
+      {"EXITINFO.BBS", record::DropFileType::kNone},
+      {"", record::DropFileType::kNone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(DropFileTypeOf(c.path), c.type);
+  }
+}
+
+TEST(ReadGtUser, TurnsTheFirstCharacterIntoALevel) {
+  struct Case {
+    char code;
+    int level;
+  } cases[] = {{'0', 62}, {'5', 57}, {'9', 53}, {'A', 52},
+               {'Z', 27}, {'a', 26}, {'z', 1},  {'#', 63}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(1, c.code));
+    DropFileRig rig;
+    rig.Write("GTUSER.BBS", std::string(1, c.code) + " A B X 2400 ANSI 12-21-93 60 60 14:05\r\n");
+    rig.UseDropFile("GTUSER.BBS");
+    ReadDropFile(rig.ctx);
+    EXPECT_EQ(rig.session.securityLevel, c.level);
+  }
+}
+
+// A fixture with one line (1-based) replaced.
+std::string WithLine(const std::string& fixture, int n, const std::string& value) {
+  TextLines text = SplitLines(Fixture(fixture));
+  text.lines[static_cast<size_t>(n - 1)] = value;
+  return JoinLines(text.lines, text.ends);
+}
+
+// "LOCAL" in each format's own way, over a fixture of a remote caller.
+TEST(ReadDropFile, MakesALocalSessionInEachFormatsOwnWay) {
+  struct Case {
+    const char* name;
+    const char* fixture;
+    const char* dropFile;
+    int line;
+    const char* text;
+    std::map<std::string, std::string> expected;
+  } cases[] = {
+      {"DOOR.SYS line 1 COM0:",
+       "door52_crlf.sys",
+       "DOOR.SYS",
+       1,
+       "COM0:",
+       {{"comPort", "0"}, {"connectSpeed", "LOCAL"}, {"baudText", "19200"}}},
+      {"DOOR.SYS line 1 COM16",
+       "door52_crlf.sys",
+       "DOOR.SYS",
+       1,
+       "COM16",
+       {{"comPort", "0"}, {"connectSpeed", "LOCAL"}}},
+      {"DOOR.SYS line 1 COM15",
+       "door52_crlf.sys",
+       "DOOR.SYS",
+       1,
+       "COM15",
+       {{"comPort", "15"}, {"connectSpeed", "19200"}, {"localMode", "0"}}},
+      {"CALLINFO.BBS speed code 5",
+       "callinfo_crlf.bbs",
+       "CALLINFO.BBS",
+       2,
+       "5",
+       {{"connectSpeed", "LOCAL"}, {"comPort", "2"}}},
+      {"CALLINFO.BBS connection type local",
+       "callinfo_crlf.bbs",
+       "CALLINFO.BBS",
+       28,
+       "local",
+       {{"connectSpeed", "LOCAL"}, {"connectionType", "local"}}},
+      {"CALLINFO.BBS port COM0",
+       "callinfo_crlf.bbs",
+       "CALLINFO.BBS",
+       29,
+       "COM0",
+       {{"connectSpeed", "LOCAL"}, {"comPort", "0"}}},
+      {"SFDOORS.DAT speed 0",
+       "sfdoors_crlf.dat",
+       "SFDOORS.DAT",
+       5,
+       "0",
+       {{"connectSpeed", "LOCAL"}}},
+      {"DORINFO1.DEF port COM0",
+       "dorinfo1_crlf.def",
+       "DORINFO1.DEF",
+       4,
+       "COM0",
+       {{"connectSpeed", "LOCAL"}, {"dteSpeed", "LOCAL"}, {"comPort", "0"}}},
+      {"TRIBBS.SYS speed 0",
+       "tribbs_lf.sys",
+       "TRIBBS.SYS",
+       13,
+       "0",
+       {{"connectSpeed", "LOCAL"}, {"dteSpeed", "38400"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DropFileRig rig;
+    rig.Write(c.dropFile, WithLine(c.fixture, c.line, c.text));
+    rig.UseDropFile(c.dropFile);
+    ASSERT_EQ(rig.ExitCodeOf([&] { ReadDropFile(rig.ctx); }), -1);
+    rig.FinishStartUp();
+    ExpectFields(rig.session, c.expected);
+    EXPECT_EQ(rig.session.localMode, c.expected.at("connectSpeed") == "LOCAL");
+  }
+}
+
+// The logon time as each format gives it: hours from its first two
+// characters, minutes from its last two, also when the hour has one digit.
+TEST(ReadDropFile, TakesTheLoginMinuteFromTheLogonTime) {
+  struct Case {
+    const char* fixture;
+    const char* dropFile;
+    int line;
+    const char* text;
+    const char* loginTime;
+    int loginMinute;
+  } cases[] = {
+      {"door52_crlf.sys", "DOOR.SYS", 44, "14:05", "14:05", 845},
+      {"door52_crlf.sys", "DOOR.SYS", 44, "9:05", "9:05", 545},
+      {"door52_crlf.sys", "DOOR.SYS", 44, "09:05", "09:05", 545},
+      {"door52_crlf.sys", "DOOR.SYS", 44, "9", "9", 540},
+      {"callinfo_crlf.bbs", "CALLINFO.BBS", 11, "9:05 AM", "9:05", 545},
+      {"callinfo_crlf.bbs", "CALLINFO.BBS", 11, "14:05:33", "14:05", 845},
+      {"userinfo_lf.dat", "USERINFO.DAT", 6, "9:05", "9:05", 545},
+      // SFDOORS.DAT gives seconds; its login minute is the clock's (14:30).
+      {"sfdoors_crlf.dat", "SFDOORS.DAT", 15, "32700", "9:5", 870},
+      {"sfdoors_crlf.dat", "SFDOORS.DAT", 15, "0", "0:0", 870},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.dropFile) + " " + c.text);
+    DropFileRig rig;
+    rig.Write("DOOR.SYS", Fixture("door52_crlf.sys"));
+    rig.Write(c.dropFile, WithLine(c.fixture, c.line, c.text));
+    rig.UseDropFile(c.dropFile);
+    ASSERT_EQ(rig.ExitCodeOf([&] { ReadDropFile(rig.ctx); }), -1);
+    ExpectFields(rig.session,
+                 {{"loginTime", c.loginTime}, {"loginMinute", std::to_string(c.loginMinute)}});
+  }
+}
+
+// The minutes left are the smaller allowance less the minutes since the
+// caller logged on, also when the BBS logon was before midnight.
+TEST(ReadGtUser, TakesTheMinutesSinceLogonFromTheSmallerAllowance) {
+  struct Case {
+    const char* name;
+    int hour, minute;  // the clock when the door starts
+    const char* allowed;
+    const char* logon;
+    int minutesLeft;
+  } cases[] = {
+      {"same hour", 14, 30, "60 45", "14:05", 20},
+      {"logon this minute", 14, 5, "45 60", "14:05", 45},
+      {"logon before midnight, door after it", 0, 10, "60 45", "23:50", 25},
+      {"logon at 23:59, door at 00:00", 0, 0, "30 30", "23:59", 29},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DropFileRig rig;
+    rig.clock.Set(platform::LocalTime{1993, 12, 22, c.hour, c.minute, 0, 0});
+    rig.Write("GTUSER.BBS", std::string("5 JOHN SMITH X 2400 ANSI 12-21-93 ") + c.allowed + " " +
+                                c.logon + "\r\n");
+    rig.UseDropFile("GTUSER.BBS");
+    ReadDropFile(rig.ctx);
+    EXPECT_EQ(rig.session.minutesLeft, c.minutesLeft);
+  }
+}
+
+TEST(ReadGtUser, MakesALocalSessionOfALocalSpeedAndEmptyFieldsOfTooFewBlanks) {
+  DropFileRig rig;
+  rig.Write("GTUSER.BBS", "5 JOHN SMITH X LOCAL ANSI 12-21-93 60 60 14:05\r\n");
+  rig.UseDropFile("GTUSER.BBS");
+  ReadDropFile(rig.ctx);
+  ExpectFields(rig.session, {{"connectSpeed", "LOCAL"}, {"localMode", "1"}, {"dteSpeed", ""}});
+
+  struct Case {
+    const char* line;
+    const char* firstName;
+    const char* lastName;
+  } cases[] = {{"5 JOHN", "", ""},
+               {"5JOHNSMITH", "", ""},
+               {"5 JOHN SMITH X", "JOHN", "SMITH"},
+               {"     ", "", ""},
+               {"", "", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    DropFileRig few;
+    few.Write("GTUSER.BBS", c.line);
+    few.UseDropFile("GTUSER.BBS");
+    ASSERT_EQ(few.ExitCodeOf([&] { ReadDropFile(few.ctx); }), -1);
+    ExpectFields(few.session, {{"firstName", c.firstName},
+                               {"lastName", c.lastName},
+                               {"connectSpeed", ""},
+                               {"lastDateOn", ""},
+                               {"colorMode", "0"}});
+  }
+}
+
+// Every reader, on every damaged form of its fixture: the file cut short at
+// every byte, empty, with a 100,000-character line, NUL and high bytes, and
+// numbers beyond 16 and 32 bits. It must read without a crash and keep its numbers in range.
+TEST(ReadDropFile, ReadsDamagedFilesWithoutCrashing) {
+  const FormatCase formats[] = {
+      {"DOOR.SYS", "door52_crlf.sys", "DOOR.SYS", {}},
+      {"CALLINFO.BBS", "callinfo_crlf.bbs", "CALLINFO.BBS", {}},
+      {"DORINFO1.DEF", "dorinfo1_crlf.def", "DORINFO1.DEF", {}},
+      {"SFDOORS.DAT", "sfdoors_crlf.dat", "SFDOORS.DAT", {}},
+      {"GTUSER.BBS", "gtuser.bbs", "GTUSER.BBS", {}},
+      {"TRIBBS.SYS", "tribbs_lf.sys", "TRIBBS.SYS", {}},
+      {"USERINFO.DAT", "userinfo_lf.dat", "USERINFO.DAT", {}},
+  };
+  for (const auto& f : formats) {
+    const std::string whole = Fixture(f.fixture);
+    std::vector<std::pair<std::string, std::string>> inputs;
+    for (size_t cut = 0; cut < whole.size(); ++cut)
+      inputs.emplace_back("cut at " + std::to_string(cut), whole.substr(0, cut));
+    std::string longLines;
+    for (int i = 0; i < 60; ++i)
+      longLines += std::string(100000, static_cast<char>('0' + i % 10)) + "\r\n";
+    inputs.emplace_back("100,000-character lines", longLines);
+    std::string odd;
+    for (int i = 0; i < 60; ++i) odd += std::string("\0\x81\xFE\xFF 7\0", 7) + "\n";
+    inputs.emplace_back("NUL and high bytes", odd);
+    std::string big;
+    for (int i = 0; i < 60; ++i)
+      big += (i % 2 ? "99999999999999999999" : "-70000") + std::string("\r\n");
+    inputs.emplace_back("numbers beyond 16 and 32 bits", big);
+    for (const auto& [what, bytes] : inputs) {
+      SCOPED_TRACE(std::string(f.name) + ", " + what);
+      DropFileRig rig;
+      rig.Write("DOOR.SYS", Fixture("door52_crlf.sys"));
+      rig.Write(f.dropFile, bytes);
+      rig.UseDropFile(f.dropFile);
+      ASSERT_EQ(rig.ExitCodeOf([&] { ReadDropFile(rig.ctx); }), -1);
+      rig.FinishStartUp();
+      EXPECT_GE(rig.session.timeLeft, 0);
+      EXPECT_TRUE(rig.session.comPort == 0 || rig.session.localMode ||
+                  (rig.session.comPort >= 1 && rig.session.comPort <= 15) ||
+                  rig.session.dropFileType == record::DropFileType::kSfDoors ||
+                  rig.session.dropFileType == record::DropFileType::kTriBbs);
+    }
+  }
+}
+
+TEST(ReadDoorSys, KeepsNumbersThatOverflowAtTheEndsOfTheirRange) {
+  DropFileRig rig;
+  std::string bytes;
+  for (int i = 1; i <= 52; ++i) {
+    bytes += (i == 15   ? "99999999999"
+              : i == 19 ? "70000"
+              : i == 26 ? "-40000"
+              : i == 28 ? "-99999999999"
+                        : "1");
+    bytes += "\r\n";
+  }
+  rig.Write("DOOR.SYS", bytes);
+  rig.UseDropFile("DOOR.SYS");
+  ReadDropFile(rig.ctx);
+  ExpectFields(rig.session, {{"securityLevel", "2147483647"},
+                             {"minutesLeft", "32767"},
+                             {"userRecordNumber", "-32768"},
+                             {"uploads", "-2147483648"}});
+}
+
+}  // namespace
+}  // namespace dalwick::session

@@ -1,0 +1,310 @@
+// Tests for the drop-file write-back: every format read and written back
+// unchanged, then with the session's changes, files with more lines than the
+// format, the error path, and a write-back that dies halfway.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <set>
+
+#include "dropfile/dropfile_text.h"
+#include "session/drop_file_io.h"
+#include "session/drop_file_test_rig.h"
+
+namespace dalwick::session {
+namespace {
+
+using namespace dropfile;
+
+using testing::DropFileRig;
+using testing::Fixture;
+
+// Reads a fixture as the BBS left it, runs start-up's closing steps and writes it back.
+std::string RoundTrip(DropFileRig& rig, const std::string& fixture, const std::string& dropFile,
+                      const std::function<void(DropFileRig&)>& session = {}) {
+  rig.Write(dropFile, Fixture(fixture));
+  rig.UseDropFile(dropFile);
+  EXPECT_EQ(rig.ExitCodeOf([&] { ReadDropFile(rig.ctx); }), -1);
+  rig.FinishStartUp();
+  if (session) session(rig);
+  EXPECT_EQ(rig.ExitCodeOf([&] { WriteBackDropFile(rig.ctx); }), -1);
+  return rig.Read(dropFile);
+}
+
+// The fixture with some lines (1-based) replaced, and lines appended.
+std::string Edited(const std::string& fixture, const std::map<int, std::string>& lines,
+                   const std::string& appended = "") {
+  TextLines text = SplitLines(Fixture(fixture));
+  for (const auto& [n, value] : lines) text.lines[static_cast<std::size_t>(n - 1)] = value;
+  return JoinLines(text.lines, text.ends) + appended;
+}
+
+TEST(WriteBackDropFile, ReturnsEachTextFormatAsItCame) {
+  struct Case {
+    const char* name;
+    const char* fixture;
+    const char* dropFile;
+    std::string expected;  // what the BBS gets back, with the forms the door writes
+  } cases[] = {
+      {"DOOR.SYS, 52 lines, CR LF: the date in the door's MM-DD-YY form", "door52_crlf.sys",
+       "DOOR.SYS", Edited("door52_crlf.sys", {{17, "12-21-93"}})},
+      {"DOOR.SYS, 31 lines, LF: comes back with 32, LF, RIP upper-cased", "door31_lf.sys",
+       "DOOR.SYS", Edited("door31_lf.sys", {{17, "01-02-93"}, {20, "RIP"}}, "\n")},
+      {"DOOR.SYS, 33 lines, mixed ends, no final end: LOCAL as COM0:, blanks and zeros dropped",
+       "door33_mixed.sys", "DOOR.SYS",
+       Edited("door33_mixed.sys",
+              {{1, "COM0:"}, {11, "Padded City"}, {17, "12-21-93"}, {19, "45"}})},
+      {"CALLINFO.BBS, 36 lines, CR LF", "callinfo_crlf.bbs", "CALLINFO.BBS",
+       Fixture("callinfo_crlf.bbs")},
+      {"CALLINFO.BBS, 30 lines, LF: comes back with 36", "callinfo30_lf.bbs", "CALLINFO.BBS",
+       Fixture("callinfo30_lf.bbs") + "\n\n\n\n1\n\n"},
+      {"DORINFO1.DEF: line 6 without its leading blank", "dorinfo1_crlf.def", "DORINFO1.DEF",
+       Edited("dorinfo1_crlf.def", {{6, "0"}})},
+      {"DORINFO.DEF, 12 lines, LF, local", "dorinfo_local_lf.def", "DORINFO.DEF",
+       Edited("dorinfo_local_lf.def", {{6, "0"}})},
+      {"SFDOORS.DAT", "sfdoors_crlf.dat", "SFDOORS.DAT", Fixture("sfdoors_crlf.dat")},
+      {"TRIBBS.SYS, LF", "tribbs_lf.sys", "TRIBBS.SYS", Fixture("tribbs_lf.sys")},
+      {"TRIBBS.SYS, CR LF, speeds 0", "tribbs_local_crlf.sys", "TRIBBS.SYS",
+       Fixture("tribbs_local_crlf.sys")},
+      {"GTUSER.BBS is not written", "gtuser.bbs", "GTUSER.BBS", Fixture("gtuser.bbs")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DropFileRig rig;
+    EXPECT_EQ(RoundTrip(rig, c.fixture, c.dropFile), c.expected);
+  }
+}
+
+TEST(WriteBackDropFile, WritesUserInfoAndLeavesTheDoorSysBesideIt) {
+  DropFileRig rig;
+  rig.Write("DOOR.SYS", Fixture("door52_crlf.sys"));
+  EXPECT_EQ(RoundTrip(rig, "userinfo_lf.dat", "USERINFO.DAT"), Fixture("userinfo_lf.dat"));
+  EXPECT_EQ(rig.Read("DOOR.SYS"), Fixture("door52_crlf.sys"));
+}
+
+// The sysop raised the level, took 10 minutes, flipped every toggle, and the
+// caller spent 7 minutes in the door: exactly the lines holding those values change.
+TEST(WriteBackDropFile, ChangesExactlyTheLinesOfTheValuesTheSessionChanged) {
+  struct Case {
+    const char* fixture;
+    const char* dropFile;
+    std::set<int> changed;
+  } cases[] = {
+      {"door52_crlf.sys", "DOOR.SYS", {6, 7, 8, 9, 15, 19}},
+      {"callinfo_crlf.bbs", "CALLINFO.BBS", {4, 5, 9}},
+      {"dorinfo1_crlf.def", "DORINFO1.DEF", {11, 12}},
+      {"sfdoors_crlf.dat", "SFDOORS.DAT", {7, 11}},
+      {"tribbs_lf.sys", "TRIBBS.SYS", {4, 7}},
+      {"userinfo_lf.dat", "USERINFO.DAT", {8}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dropFile);
+    DropFileRig before;
+    before.Write("DOOR.SYS", Fixture("door52_crlf.sys"));
+    const TextLines unchanged = SplitLines(RoundTrip(before, c.fixture, c.dropFile));
+    DropFileRig after;
+    after.Write("DOOR.SYS", Fixture("door52_crlf.sys"));
+    const TextLines changed =
+        SplitLines(RoundTrip(after, c.fixture, c.dropFile, [](DropFileRig& rig) {
+          record::CallerSession& s = rig.session;
+          s.securityLevel += 1;
+          s.sysopTimeAdjust = 10;
+          s.screenDisplay = !s.screenDisplay;
+          s.printerOn = !s.printerOn;
+          s.pageBell = !s.pageBell;
+          s.callerAlarm = !s.callerAlarm;
+          rig.clock.Advance(std::chrono::minutes(7));
+          record::UpdateSessionTime(s, platform::MinuteOfDay(rig.clock));
+        }));
+    ASSERT_EQ(changed.lines.size(), unchanged.lines.size());
+    EXPECT_EQ(changed.ends, unchanged.ends);
+    std::set<int> differing;
+    for (std::size_t i = 0; i < changed.lines.size(); ++i) {
+      if (changed.lines[i] != unchanged.lines[i]) differing.insert(static_cast<int>(i + 1));
+    }
+    EXPECT_EQ(differing, c.changed);
+  }
+}
+
+TEST(WriteDoorSys, WritesTheValuesInTheFormsTheBbsReads) {
+  DropFileRig rig;
+  const std::string back = RoundTrip(rig, "door52_crlf.sys", "DOOR.SYS", [](DropFileRig& r) {
+    r.session.timeLeft = -5;  // never happens after a time update; negative numbers keep their "-"
+    r.session.conferenceExited = "  7";
+    r.session.securityLevel = 70000;
+  });
+  const TextLines lines = SplitLines(back);
+  EXPECT_EQ(lines.lines[18], "-5");
+  EXPECT_EQ(lines.lines[23], "7");
+  EXPECT_EQ(lines.lines[14], "70000");
+}
+
+TEST(WriteDoorSys, WritesLine33OnlyWithAMainFolderAndTheRestOnlyWithBoth) {
+  struct Case {
+    const char* main;
+    const char* gen;
+    std::size_t lines;
+  } cases[] = {
+      {"", "", 32}, {"", "C:\\GEN", 32}, {"C:\\MAIN", "", 33}, {"C:\\MAIN", "C:\\GEN", 52}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.main) + "|" + c.gen);
+    DropFileRig rig;
+    const std::string back = RoundTrip(rig, "door52_crlf.sys", "DOOR.SYS", [&](DropFileRig& r) {
+      r.session.mainDirPath = c.main;
+      r.session.genDirPath = c.gen;
+    });
+    EXPECT_EQ(SplitLines(back).lines.size(), c.lines);
+  }
+}
+
+TEST(WriteBackDropFile, WritesNumbersWithTheBlanksAndCodesEachFormatUses) {
+  DropFileRig dor;
+  TextLines d = SplitLines(RoundTrip(dor, "dorinfo1_crlf.def", "DORINFO1.DEF", [](DropFileRig& r) {
+    r.session.securityLevel = -3;
+    r.session.optionalLastLine.clear();
+  }));
+  EXPECT_EQ(d.lines[10], "-3");
+  EXPECT_EQ(d.lines[11], " 60");
+  EXPECT_EQ(d.lines.size(), 12u) << "the optional line 13 is left out when empty";
+
+  struct Speed {
+    const char* speed;
+    const char* code;
+  } speeds[] = {{"2400", "0"},  {"300", "1"},   {"1200", "2"},     {"9600", "3"},
+                {"19200", "4"}, {"LOCAL", "5"}, {"14400", "14400"}};
+  for (const auto& s : speeds) {
+    SCOPED_TRACE(s.speed);
+    DropFileRig rig;
+    const TextLines c =
+        SplitLines(RoundTrip(rig, "callinfo_crlf.bbs", "CALLINFO.BBS",
+                             [&](DropFileRig& r) { r.session.connectSpeed = s.speed; }));
+    EXPECT_EQ(c.lines[1], s.code);
+    EXPECT_EQ(c.lines.size(), 36u);
+  }
+
+  DropFileRig sf;
+  const TextLines s =
+      SplitLines(RoundTrip(sf, "sfdoors_crlf.dat", "SFDOORS.DAT", [](DropFileRig& r) {
+        r.session.connectSpeed = "LOCAL";
+        r.session.errorCorrected = true;
+      }));
+  EXPECT_EQ(s.lines[4], "0");
+  EXPECT_EQ(s.lines[20], "TRUE");
+}
+
+TEST(WriteBackDropFile, CarriesBackTheLinesAfterTheFormatsOwn) {
+  DropFileRig door;
+  const std::string extra = "EXTRA 53\r\nEXTRA 54\r\n";
+  door.Write("DOOR.SYS", Fixture("door52_crlf.sys") + extra);
+  door.UseDropFile("DOOR.SYS");
+  ReadDropFile(door.ctx);
+  door.FinishStartUp();
+  WriteBackDropFile(door.ctx);
+  EXPECT_EQ(door.Read("DOOR.SYS"), Edited("door52_crlf.sys", {{17, "12-21-93"}}) + extra);
+
+  // Line 13 is empty here, so the door leaves it out; the extra line keeps its place.
+  DropFileRig dor;
+  dor.Write("DORINFO1.DEF", Edited("dorinfo1_crlf.def", {{6, "0"}, {13, ""}}) + "EXTRA 14\r\n");
+  dor.UseDropFile("DORINFO1.DEF");
+  ReadDropFile(dor.ctx);
+  dor.FinishStartUp();
+  WriteBackDropFile(dor.ctx);
+  EXPECT_EQ(dor.Read("DORINFO1.DEF"),
+            Edited("dorinfo1_crlf.def", {{6, "0"}, {13, ""}}) + "EXTRA 14\r\n");
+}
+
+TEST(WriteBackDropFile, WritesCrLfWhenTheFileHadNoLineEnds) {
+  DropFileRig rig;
+  rig.Write("GTUSER.BBS", "x");
+  rig.session.dropFileType = record::DropFileType::kTriBbs;
+  rig.UseDropFile("TRIBBS.SYS");
+  WriteBackDropFile(rig.ctx);
+  const std::string back = rig.Read("TRIBBS.SYS");
+  EXPECT_EQ(SplitLines(back).lines.size(), 18u);
+  EXPECT_EQ(LineEndStyle(SplitLines(back).ends), "\r\n");
+  EXPECT_EQ(back.find('\n'), back.find('\r') + 1);
+}
+
+TEST(WriteBackDropFile, ShowsTheErrorForATypeWithoutAWriterAndGoesOn) {
+  DropFileRig rig;
+  EXPECT_EQ(rig.ExitCodeOf([&] { WriteBackDropFile(rig.ctx); }), -1);
+  EXPECT_NE(rig.screen.RowText(20).find("Error writing System File!!"), std::string::npos);
+  EXPECT_GE(rig.clock.slept, std::chrono::seconds(3));
+  EXPECT_EQ(rig.line.received, "");
+}
+
+TEST(WriteBackDropFile, AFailedWriteIsARunTimeErrorAndLeavesTheOldFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
+  DropFileRig rig;
+  std::filesystem::create_directory(rig.Path("node"));
+  rig.Write("node/DOOR.SYS", Fixture("door52_crlf.sys"));
+  rig.UseDropFile("node/DOOR.SYS");
+  ReadDropFile(rig.ctx);
+  chmod(rig.Path("node").c_str(), 0555);
+  EXPECT_EQ(rig.ExitCodeOf([&] { WriteBackDropFile(rig.ctx); }), 1);
+  chmod(rig.Path("node").c_str(), 0755);
+  EXPECT_NE(rig.ErrorLog().find("ERROR #  70 "), std::string::npos) << rig.ErrorLog();
+  EXPECT_EQ(rig.Read("node/DOOR.SYS"), Fixture("door52_crlf.sys"));
+}
+
+// A full disk while writing DOOR.SYS: error 61 goes to the handler, the old
+// file stays, and no half-written new file is left beside it.
+TEST(WriteBackDropFile, AFullDiskIsARunTimeErrorAndLeavesTheOldFile) {
+  DropFileRig rig;
+  rig.Write("DOOR.SYS", Fixture("door52_crlf.sys"));
+  rig.UseDropFile("DOOR.SYS");
+  ReadDropFile(rig.ctx);
+  rig.FinishStartUp();
+  rig.session.comment = std::string(4096, 'x');
+  const pid_t child = fork();
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG, as on a full disk
+    struct rlimit limit {
+      100, 100
+    };
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(rig.ExitCodeOf([&] { WriteBackDropFile(rig.ctx); }) == 1 ? 0 : 3);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the write-back did not end in the error handler";
+  EXPECT_NE(rig.ErrorLog().find("ERROR #  61 "), std::string::npos) << rig.ErrorLog();
+  EXPECT_EQ(rig.Read("DOOR.SYS"), Fixture("door52_crlf.sys"));
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(rig.dir)) ++files;
+  EXPECT_EQ(files, 2u) << "DOOR.SYS and TOLVANE.ERR only";
+}
+
+// The door dies in the middle of writing the new DOOR.SYS (here: the file
+// size limit kills it halfway through the write): the BBS still finds its old file whole.
+TEST(WriteBackDropFile, ADoorKilledWhileWritingLeavesTheOldFileWhole) {
+  DropFileRig rig;
+  rig.Write("DOOR.SYS", Fixture("door52_crlf.sys"));
+  rig.UseDropFile("DOOR.SYS");
+  ReadDropFile(rig.ctx);
+  rig.FinishStartUp();
+  rig.session.comment = std::string(4096, 'x');  // the new file is larger than the limit
+  const pid_t child = fork();
+  if (child == 0) {
+    struct rlimit limit {
+      100, 100
+    };
+    setrlimit(RLIMIT_FSIZE, &limit);
+    WriteBackDropFile(rig.ctx);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the write-back was not killed";
+  EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+  EXPECT_EQ(rig.Read("DOOR.SYS"), Fixture("door52_crlf.sys"));
+}
+
+}  // namespace
+}  // namespace dalwick::session
