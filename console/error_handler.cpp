@@ -64,7 +64,7 @@ void PutLocalText(Console& console, int row, int col, std::string_view text, std
   console.screen.Present();
 }
 
-void RuntimeErrorHandler(Console& console, int errNumber, int lineNumber) {
+void ReportRuntimeError(Console& console, int errNumber, int lineNumber, std::string_view detail) {
   // A drop file missing at one of these locations: nothing more goes to the line.
   if (lineNumber >= 10 && lineNumber <= 70 && lineNumber % 10 == 0) {
     console.session.localMode = true;
@@ -75,6 +75,7 @@ void RuntimeErrorHandler(Console& console, int errNumber, int lineNumber) {
   PutLocalText(console, 20, 20, text, platform::PackAttr(28, 0));
   PutLocalText(console, 20, 20 + static_cast<int>(text.size()), "  Aborting.......",
                platform::Attribute(15, 0));
+  if (!detail.empty()) PutLocalText(console, 22, 1, detail, platform::Attribute(7, 0));
   console.screen.SetCursor(21, 1);
   console.screen.Present();
 
@@ -93,6 +94,10 @@ void RuntimeErrorHandler(Console& console, int errNumber, int lineNumber) {
   } catch (const platform::FileFailure&) {
     // A log that cannot be written is not trapped again: the program ends without it.
   }
+}
+
+void RuntimeErrorHandler(Console& console, int errNumber, int lineNumber) {
+  ReportRuntimeError(console, errNumber, lineNumber);
   throw common::ProgramExit{1};
 }
 

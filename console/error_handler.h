@@ -23,9 +23,15 @@ void DrawErrorBanner(Console& console);
 /// Writes text on the local screen only, from (row, col), in attribute attr.
 void PutLocalText(Console& console, int row, int col, std::string_view text, std::uint8_t attr);
 
-/// Shows the failure on the local screen, appends its line to TOLVANE.ERR and
-/// ends the program at once (no farewell, no write-back). Location numbers
-/// 10, 20, ... 70 switch the session to local mode first.
+/// Shows the failure on the local screen (waiting 2 s or until a key) and
+/// appends its line to TOLVANE.ERR. Location numbers 10, 20, ... 70 switch the
+/// session to local mode first. A `detail` (what failed, in the program's own
+/// words) stands on row 22 for the sysop.
+void ReportRuntimeError(Console& console, int errNumber, int lineNumber,
+                        std::string_view detail = {});
+
+/// ReportRuntimeError, then the program ends at once (no farewell, no
+/// write-back) with exit code 1.
 [[noreturn]] void RuntimeErrorHandler(Console& console, int errNumber, int lineNumber);
 
 /// Runs body; a host failure inside it (a missing file, a full disk) goes to

@@ -8,10 +8,9 @@
 #include <string_view>
 #include <system_error>
 
-#include "common/program_exit.h"
 #include "console/console.h"
-#include "door/door_flow.h"
 #include "door/node_check.h"
+#include "door/visit.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/file_names.h"
@@ -132,15 +131,19 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  int exitCode = 0;
+  door::VisitEnd end;
   try {
-    door::RunDoor(ctx, parts);
-  } catch (const common::ProgramExit& exit) {
-    exitCode = exit.exitCode;
+    end = door::RunVisit(ctx, parts);
+  } catch (...) {
+    // The error handler itself failed: the door still ends with an error
+    // code, not a terminate.
+    end = {.exitCode = 1, .escaped = "the run-time error handler failed"};
   }
   // The BBS's own log usually catches the door's error output.
   if (const std::string why = line->OpenFailure(); !why.empty()) {
     std::fprintf(stderr, "dalwick: %s\n", why.c_str());
   }
-  return exitCode;
+  if (!end.escaped.empty())
+    std::fprintf(stderr, "dalwick: run-time error: %s\n", end.escaped.c_str());
+  return end.exitCode;
 }

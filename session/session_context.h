@@ -16,8 +16,13 @@ struct SessionContext {
   console::Console& console;
   const platform::FileNames& files;
   const platform::Environment& env;
-  /// The door's command line as given (session end looks for "LOCAL" in it).
+  /// The door's command line as given.
   std::string commandLine{};
+  /// Start-up found "LOCAL" on the command line: session end writes nothing back.
+  bool localCommandLine = false;
+  /// From the end of start-up to the start of session end: a failure in
+  /// between still writes the drop file back.
+  bool running = false;
   /// A run-time error still pending when the session ends (0: none).
   int errNumber = 0;
   int errLine = 0;

@@ -76,8 +76,9 @@ int CentringPad(int length) {
 void EndSession(SessionContext& ctx, std::string_view mode) {
   console::Console& console = ctx.console;
   record::CallerSession& s = ctx.record();
+  ctx.running = false;
 
-  if (common::UpperCase(ctx.commandLine).find("LOCAL") != std::string::npos) {
+  if (ctx.localCommandLine) {
     LocalOnly(console, [&] {
       console::NewLines(console, 1);
       console::DisplayAt(console, "Returning you to DOS", {.fg = Color::kLightGrey},
@@ -92,6 +93,15 @@ void EndSession(SessionContext& ctx, std::string_view mode) {
   if (!s.localMode) console.line.ClosePort();
   console.screen.Present();
   throw common::ProgramExit{0};
+}
+
+void WriteBackAfterRunTimeError(SessionContext& ctx) {
+  if (!ctx.running) return;
+  ctx.running = false;
+  console::Console& console = ctx.console;
+  if (!ctx.localCommandLine) console::Trap(console, 0, [&] { dropfile::WriteBackDropFile(ctx); });
+  if (!console.session.localMode) console.line.ClosePort();
+  console.screen.Present();
 }
 
 void OnCarrierLost(SessionContext& ctx) {

@@ -13,6 +13,12 @@ namespace dalwick::session {
 /// error goes to TOLVANE.ERR; the port is released; exit code 0.
 [[noreturn]] void EndSession(SessionContext& ctx, std::string_view mode);
 
+/// After a run-time error that escaped every trap (already shown and logged):
+/// when the session was running, the drop file is written back (unless the
+/// command line said LOCAL) and the port released, so the BBS gets the
+/// caller back with current values. Returns; does nothing a second time.
+void WriteBackAfterRunTimeError(SessionContext& ctx);
+
 /// The caller's carrier dropped: "Carrier lost ..." on the local screen, then
 /// the session ends with mode "N" (no farewell; the drop file is still written).
 [[noreturn]] void OnCarrierLost(SessionContext& ctx);

@@ -94,6 +94,28 @@ TEST_F(EndSessionTest, ACarrierLostDuringTheClosingScreenDoesNotEndASecondTime) 
   EXPECT_FALSE(line.open);
 }
 
+TEST_F(EndSessionTest, AfterAnEscapedFailureOnlyARunningSessionWritesBack) {
+  WriteFile("DALWICK.CFG", dir + "/DOOR.SYS\r\nThe Dalwick BBS\r\nSam\r\nSysop\r\n");
+  WriteDoorSys();
+  const std::string before = ReadFile("DOOR.SYS") + "\r\n";
+  WriteFile("DOOR.SYS", before);
+  // Not started yet: nothing goes back.
+  WriteBackAfterRunTimeError(ctx);
+  EXPECT_EQ(ReadFile("DOOR.SYS"), before);
+
+  StartSession(ctx);
+  EXPECT_TRUE(line.open);
+  WriteBackAfterRunTimeError(ctx);
+  const std::string after = ReadFile("DOOR.SYS");
+  EXPECT_NE(after, before);
+  EXPECT_FALSE(line.open);
+  EXPECT_FALSE(ScreenShows(screen, "Thank you"));
+  // Once only.
+  WriteFile("DOOR.SYS", before);
+  WriteBackAfterRunTimeError(ctx);
+  EXPECT_EQ(ReadFile("DOOR.SYS"), before);
+}
+
 TEST(CentringPad, HalvesGoToTheEvenNeighbour) {
   EXPECT_EQ(CentringPad(27), 26);  // 26.5
   EXPECT_EQ(CentringPad(25), 28);  // 27.5

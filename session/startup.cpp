@@ -136,6 +136,7 @@ void StartSession(SessionContext& ctx) {
   s.doorStartMinute = static_cast<std::int16_t>(platform::MinuteOfDay(console.clock));
 
   const CommandLineOptions options = ParseCommandLine(ctx.commandLine, ctx.env);
+  ctx.localCommandLine = options.local;
   s.irq = options.irq;
   s.useFossil = options.useFossil;
 
@@ -157,7 +158,10 @@ void StartSession(SessionContext& ctx) {
       static_cast<std::int16_t>(std::clamp(console.screen.CursorRow(), 1, 23));
   console.state.cursorCol =
       static_cast<std::int16_t>(std::clamp(console.screen.CursorCol(), 1, 80));
-  if (s.localMode) return;
+  if (s.localMode) {
+    ctx.running = true;
+    return;
+  }
 
   console::OpenSessionPort(console);
   // Without FOSSIL a line that would not open counts as a lost carrier; the
@@ -167,6 +171,7 @@ void StartSession(SessionContext& ctx) {
                        {.row = 10, .center = true, .newLine = true});
     console::Delay(console, 2);
   }
+  ctx.running = true;
 }
 
 }  // namespace dalwick::session

@@ -6,8 +6,8 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,7 +15,7 @@
 #include "common/caller_flag.h"
 #include "common/program_exit.h"
 #include "console/console.h"
-#include "door/door_flow.h"
+#include "door/visit.h"
 #include "platform/environment.h"
 #include "platform/file_names.h"
 #include "session/session_context.h"
@@ -53,12 +53,58 @@ class VisitHarness {
 
   /// The 52 DOOR.SYS lines of John Smith on COM1 with 60 minutes left.
   static std::vector<std::string> DefaultDoorSys() {
-    return {"COM1:", "38400", "8", "1", "38400", "Y", "N", "N", "N", "John Smith",
-            "Springfield", "555-1234", "555-5678", "SECRET", "100", "5", "12/20/93", "3600",
-            "60", "GR", "24", "N", "1,2", "1", "12/31/99", "7", "Z", "0", "0", "0", "1000",
-            "01/01/70", "C:\\BBS\\MAIN", "C:\\BBS\\GEN", "Sam Sysop", "Johnny", "00:00", "Y",
-            "N", "Y", "7", "0", "12/20/93", "11:55", "11:00", "999", "0", "0", "0", "A comment",
-            "0", "0"};
+    return {"COM1:",
+            "38400",
+            "8",
+            "1",
+            "38400",
+            "Y",
+            "N",
+            "N",
+            "N",
+            "John Smith",
+            "Springfield",
+            "555-1234",
+            "555-5678",
+            "SECRET",
+            "100",
+            "5",
+            "12/20/93",
+            "3600",
+            "60",
+            "GR",
+            "24",
+            "N",
+            "1,2",
+            "1",
+            "12/31/99",
+            "7",
+            "Z",
+            "0",
+            "0",
+            "0",
+            "1000",
+            "01/01/70",
+            "C:\\BBS\\MAIN",
+            "C:\\BBS\\GEN",
+            "Sam Sysop",
+            "Johnny",
+            "00:00",
+            "Y",
+            "N",
+            "Y",
+            "7",
+            "0",
+            "12/20/93",
+            "11:55",
+            "11:00",
+            "999",
+            "0",
+            "0",
+            "0",
+            "A comment",
+            "0",
+            "0"};
   }
 
   void WriteFile(const std::string& name, const std::string& bytes) {
@@ -88,13 +134,9 @@ class VisitHarness {
     waiter.onWait = [this](int) { Advance(); };
     session::SessionContext ctx{console, files, env, commandLine};
     door::DoorParts parts{runner, "dsz"};
-    try {
-      door::RunDoor(ctx, parts);
-    } catch (const common::ProgramExit& exit) {
-      return exit.exitCode;
-    }
-    ADD_FAILURE() << "the door returned";
-    return -1;
+    const door::VisitEnd end = door::RunVisit(ctx, parts);
+    escaped = end.escaped;
+    return end.exitCode;
   }
 
   /// The caller's screen after the last step that ran.
@@ -132,6 +174,8 @@ class VisitHarness {
   FakeProcessRunner runner;
   std::string commandLine = "DALWICK.CFG";
   std::vector<std::string> doorSys_;
+  /// What escaped the door's traps in the last visit (empty for an orderly end).
+  std::string escaped;
   /// Runs at every wait of the door, before the script.
   std::function<void()> onEveryWait;
 

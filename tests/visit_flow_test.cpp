@@ -183,11 +183,7 @@ TEST_F(WholeVisit, LocalSessionNeedsNoDropFile) {
   keyboard.Press("n");
   session::SessionContext ctx{console, files, env, commandLine};
   door::DoorParts parts{runner, "dsz"};
-  try {
-    door::RunDoor(ctx, parts);
-  } catch (const common::ProgramExit& exit) {
-    EXPECT_EQ(exit.exitCode, 0);
-  }
+  EXPECT_EQ(door::RunVisit(ctx, parts).exitCode, 0);
   EXPECT_TRUE(line.received.empty());
   EXPECT_EQ(line.opens, 0);
   EXPECT_FALSE(Exists("DOOR.SYS"));
