@@ -99,7 +99,7 @@ void WriteBackAfterRunTimeError(SessionContext& ctx) {
   if (!ctx.running) return;
   ctx.running = false;
   console::Console& console = ctx.console;
-  if (!ctx.localCommandLine) console::Trap(console, 0, [&] { dropfile::WriteBackDropFile(ctx); });
+  if (!ctx.localCommandLine) console::Trap(console, 0, [&] { WriteBackDropFile(ctx); });
   if (!console.session.localMode) console.line.ClosePort();
   console.screen.Present();
 }
