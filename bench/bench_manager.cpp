@@ -30,6 +30,7 @@ using Clock = std::chrono::steady_clock;
 class InstantClock : public platform::Clock {
  public:
   platform::LocalTime Now() const override { return {1993, 12, 21, 12, 0, 0, 0}; }
+  std::chrono::milliseconds Monotonic() const override { return {}; }
   void Sleep(std::chrono::milliseconds) override {}
 };
 

@@ -31,6 +31,10 @@ struct ConsoleState {
   // The colour the local console's ANSI driver was left in by the last line
   // written through it (apart from the screen's own text colour).
   std::uint8_t ansiAttr = 0x07;
+  // The door's clock (door_clock.h): the wall clock's milliseconds since
+  // midnight and the monotonic count when it was first read; -1 until then.
+  std::int64_t clockStartOfDayMs = -1;
+  std::int64_t clockStartMonotonicMs = 0;
 };
 
 /// How the console ends the session it runs in; session start-up fills these

@@ -10,6 +10,7 @@
 #include "console/clear_to_eol.h"
 #include "console/delay.h"
 #include "console/display.h"
+#include "console/door_clock.h"
 #include "console/session_port.h"
 #include "console/status_line.h"
 #include "console/sysop_keys.h"
@@ -17,7 +18,6 @@
 namespace dalwick::console {
 namespace {
 
-constexpr std::int32_t kSecondsPerDay = 24 * 3600;
 constexpr int kMaxWrappedLines = 20;
 constexpr int kEsc = 27;
 
@@ -34,12 +34,12 @@ bool Printable(int code) {
   return code >= 32 && code < 127;
 }
 
-// How long the loop may sleep: to the next whole second of the clock, where
-// every limit it watches (status refresh, field and keyboard time-outs, the
-// time left) can change next.
-std::chrono::milliseconds WaitLimit(const Console& console) {
-  const int ms = console.clock.Now().millisecond;
-  return std::chrono::milliseconds(ms <= 0 || ms >= 1000 ? 1000 : 1000 - ms);
+// How long the loop may sleep: to the next whole second of the door's clock,
+// where every limit it watches (status refresh, field and keyboard time-outs,
+// the time left) can change next.
+std::chrono::milliseconds WaitLimit(Console& console) {
+  const auto ms = static_cast<int>(DoorMilliseconds(console) % 1000);
+  return std::chrono::milliseconds(ms <= 0 ? 1000 : 1000 - ms);
 }
 
 // Erases the last character of the answer on both screens. The cursor moves
@@ -64,17 +64,6 @@ void EraseLastCharacter(Console& console, bool echo) {
 
 }  // namespace
 
-std::int32_t SecondsOfDay(const Console& console) {
-  return platform::SecondsOfDay(console.clock);
-}
-
-std::int32_t SecondsBetween(std::int32_t from, std::int32_t to) {
-  const std::int32_t ahead = ((to - from) % kSecondsPerDay + kSecondsPerDay) % kSecondsPerDay;
-  // No field or idle spell lasts half a day (the keyboard ends one within
-  // minutes): "more" than that is a clock set back, and no time has gone by.
-  return ahead > kSecondsPerDay / 2 ? 0 : ahead;
-}
-
 int KeyCode(Console& console, std::string_view key) {
   const int low = key.empty() ? 0 : static_cast<unsigned char>(key[0]);
   const int high = key.size() < 2 ? 0 : static_cast<unsigned char>(key[1]);
@@ -85,9 +74,9 @@ int KeyCode(Console& console, std::string_view key) {
 void CheckTimeLimits(Console& console) {
   record::CallerSession& s = console.session;
   ConsoleState& st = console.state;
-  if (st.lastKeyTime < 1) st.lastKeyTime = SecondsOfDay(console);
-  // Idle time counts across midnight: a caller idle since 23:58 is idle at 00:03.
-  const std::int32_t idle = SecondsBetween(st.lastKeyTime, SecondsOfDay(console));
+  if (st.lastKeyTime < 1) st.lastKeyTime = DoorSeconds(console);
+  // On the door's clock: across midnight, and untouched by a clock step.
+  const std::int32_t idle = std::max(0, DoorSeconds(console) - st.lastKeyTime);
   if (st.keyboardTimeout < 60) st.keyboardTimeout = 300;
 
   if (idle > st.keyboardTimeout) {
@@ -126,7 +115,7 @@ std::string InputField(Console& console, const Field& field, const Prompt& promp
   // The cursor stays hidden while the sysop has the local display off.
   console.screen.ShowCursor(s.screenDisplay);
   st.inputResult.clear();
-  const std::int32_t fieldStart = SecondsOfDay(console);
+  const std::int32_t fieldStart = DoorSeconds(console);
   st.lastKeyTime = fieldStart;
   std::vector<std::string> wrapped;
   std::size_t wrappedTotal = 0;
@@ -141,7 +130,7 @@ std::string InputField(Console& console, const Field& field, const Prompt& promp
   for (;;) {
     CheckTimeLimits(console);
 
-    const std::int32_t now = SecondsOfDay(console);
+    const std::int32_t now = DoorSeconds(console);
     if (now % 30 == 0) {
       if (!statusDrawn) DrawStatusLine(console);
       statusDrawn = true;
@@ -182,7 +171,7 @@ std::string InputField(Console& console, const Field& field, const Prompt& promp
     } else if (remote == 13 || localChar == 13) {
       done = true;
     } else if (Printable(remote) || Printable(localChar)) {
-      st.lastKeyTime = SecondsOfDay(console);
+      st.lastKeyTime = DoorSeconds(console);
       const bool full =
           maxLen > 0 && answer.size() + wrappedTotal == static_cast<std::size_t>(maxLen);
       if (full && !field.autoEnter) {
@@ -232,8 +221,8 @@ std::string InputField(Console& console, const Field& field, const Prompt& promp
       }
     }
 
-    // The field's own time-out, counted across midnight like the keyboard's.
-    if (limit != 0 && SecondsBetween(fieldStart, SecondsOfDay(console)) > limit) {
+    // The field's own time-out, on the door's clock like the keyboard's.
+    if (limit != 0 && DoorSeconds(console) - fieldStart > limit) {
       st.inputResult = "-1";
       return st.inputResult;
     }

@@ -36,13 +36,6 @@ struct Prompt {
   int col = 0;
 };
 
-/// Seconds since midnight on the console's clock.
-std::int32_t SecondsOfDay(const Console& console);
-
-/// Seconds from `from` to `to` (both seconds since midnight), counting across
-/// midnight; 0 when the clock was set back.
-std::int32_t SecondsBetween(std::int32_t from, std::int32_t to);
-
 /// Sets keyCode from a one- or two-character key: its first two bytes as a
 /// little-endian 16-bit value (an extended key gives scan code x 256).
 int KeyCode(Console& console, std::string_view key);
@@ -54,7 +47,7 @@ int KeyCode(Console& console, std::string_view key);
 std::string InputField(Console& console, const Field& field, const Prompt& prompt = {});
 
 /// Ends the session when the keyboard has been idle too long (since
-/// state.lastKeyTime) or the caller's time is used up, and reopens the port in
+/// state.lastKeyTime, on the door's clock) or the caller's time is used up, and reopens the port in
 /// the idle windows.
 void CheckTimeLimits(Console& console);
 

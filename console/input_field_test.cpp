@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/program_exit.h"
+#include "console/door_clock.h"
 #include "tests/support/fakes.h"
 
 namespace dalwick::console {
@@ -49,9 +50,10 @@ struct FieldFixture : ::testing::Test {
     };
   }
 
-  // Moves the clock and lets the caller's time start there.
+  // Moves the clock and lets the door's clock and the caller's time start there.
   void StartAt(int hour, int minute, int second, int ms = 0) {
     clock.Set({1993, 12, 21, hour, minute, second, ms});
+    StartDoorClock(console);
     session.doorStartMinute = static_cast<std::int16_t>(hour * 60 + minute);
     session.loginMinute = session.doorStartMinute;
   }
@@ -161,7 +163,7 @@ TEST_F(FieldFixture, TimesOutFromFieldStartEvenWhileKeysAreTyped) {
     if (n % 10 == 0) line.Type("x");
   };
   EXPECT_EQ(Field(0, 60, 0), "-1");
-  EXPECT_EQ(SecondsBetween(12 * 3600 + 1, SecondsOfDay(console)), 61);
+  EXPECT_EQ(clock.Monotonic(), std::chrono::seconds(61));
 }
 
 TEST_F(FieldFixture, TimeOutCountsAcrossMidnight) {
@@ -171,25 +173,48 @@ TEST_F(FieldFixture, TimeOutCountsAcrossMidnight) {
   EXPECT_EQ(platform::TimeText(t), "00:02:51");
 }
 
-TEST_F(FieldFixture, AClockSetBackIsNotTimeGoneBy) {
-  // The system clock is stepped back (a time server's correction, the end of
-  // summer time): neither the field's nor the keyboard's time-out runs out.
+TEST_F(FieldFixture, ClockStepsNeitherEndNorStretchTheTimeOuts) {
+  // The system clock is stepped (a time server's correction, the end of
+  // summer time) while the field waits: the field's and the keyboard's
+  // time-outs still run out after their real seconds, and not at once.
   struct Case {
     const char* name;
-    int hour, minute, second;
+    std::chrono::milliseconds step;
+    int timeOut;  // 0: wait for the keyboard time-out
+    std::chrono::seconds after;
   } cases[] = {
-      {"a second back", 12, 0, 4},
-      {"an hour back", 11, 0, 5},
+      {"a second back", -std::chrono::seconds(1), 180, std::chrono::seconds(181)},
+      {"six minutes back", -std::chrono::minutes(6), 180, std::chrono::seconds(181)},
+      {"an hour forward", std::chrono::hours(1), 180, std::chrono::seconds(181)},
+      {"six minutes back, keyboard", -std::chrono::minutes(6), 0, std::chrono::seconds(301)},
+      {"an hour forward, keyboard", std::chrono::hours(1), 0, std::chrono::seconds(301)},
+      {"a day back, keyboard", -std::chrono::hours(24), 0, std::chrono::seconds(301)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     StartAt(12, 0, 5);
+    session.timeLeft = 999;
     const int first = waiter.waits;
+    const std::chrono::milliseconds start = clock.Monotonic();
+    std::chrono::milliseconds ended{0};
     waiter.onWait = [&](int n) {
-      if (n == first + 2) clock.Set({1993, 12, 21, c.hour, c.minute, c.second, 0});
-      if (n == first + 4) line.Type("y");
+      if (n == first + 2) clock.Step(c.step);
     };
-    EXPECT_EQ(Field(1, 180, 1), "y");
+    console.hooks.endSession = [&](std::string_view) {
+      ended = clock.Monotonic() - start;
+      throw common::ProgramExit{0};
+    };
+    const std::string answer = Field(1, c.timeOut, 1);
+    if (c.timeOut != 0) {
+      EXPECT_EQ(answer, "-1");
+      ended = clock.Monotonic() - start;
+      EXPECT_EQ(ended, c.after);
+    } else {
+      EXPECT_EQ(answer, "ended:");
+      // Past the time-out's seconds, before the three-second message pause ends.
+      EXPECT_GE(ended, c.after);
+      EXPECT_LE(ended, c.after + std::chrono::seconds(4));
+    }
   }
 }
 
@@ -205,8 +230,8 @@ TEST_F(FieldFixture, KeyboardTimeoutAfterFiveIdleMinutes) {
   EXPECT_EQ(Field(0, 0, 0), "ended:Y");
   EXPECT_NE(line.received.find("Keyboard timeout after 5.0 minutes . . ."), std::string::npos);
   // 301 idle seconds, then the three-second pause before the end.
-  EXPECT_GE(SecondsBetween(12 * 3600 + 1, SecondsOfDay(console)), 301);
-  EXPECT_LT(SecondsBetween(12 * 3600 + 1, SecondsOfDay(console)), 310);
+  EXPECT_GE(clock.Monotonic(), std::chrono::seconds(301));
+  EXPECT_LT(clock.Monotonic(), std::chrono::seconds(310));
 }
 
 TEST_F(FieldFixture, KeyboardTimeoutCountsAcrossMidnight) {
@@ -363,15 +388,6 @@ TEST(KeyCode, IsTheFirstTwoBytesLittleEndian) {
     EXPECT_EQ(KeyCode(console, c.key), c.code);
     EXPECT_EQ(console.state.keyCode, c.code);
   }
-}
-
-TEST(SecondsBetween, CountsAcrossMidnight) {
-  EXPECT_EQ(SecondsBetween(100, 160), 60);
-  EXPECT_EQ(SecondsBetween(23 * 3600 + 59 * 60 + 50, 170), 180);
-  EXPECT_EQ(SecondsBetween(5, 5), 0);
-  // A clock stepped back: no time has gone by.
-  EXPECT_EQ(SecondsBetween(160, 100), 0);
-  EXPECT_EQ(SecondsBetween(170, 23 * 3600 + 59 * 60 + 50), 0);
 }
 
 TEST_F(FieldFixture, PressEnterWaitsForEnterOnRow23) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/door_clock.h"
 #include "platform/clock.h"
 #include "record/caller_session.h"
 
@@ -76,7 +77,8 @@ std::string TimesOnText(int timesOn) {
 
 void DrawStatusLine(Console& console) {
   record::CallerSession& s = console.session;
-  record::UpdateSessionTime(s, platform::MinuteOfDay(console.clock));
+  // The caller's minutes on the door's clock, which a clock step does not move.
+  record::UpdateSessionTime(s, DoorMinuteOfDay(console));
   if (!s.screenDisplay) return;
 
   CellScreen& screen = console.screen;

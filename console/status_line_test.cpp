@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/door_clock.h"
 #include "console/output_test_fixture.h"
 
 namespace dalwick::console {
@@ -48,10 +49,9 @@ class StatusLineTest : public OutputTest {
 TEST_F(StatusLineTest, DrawsBothRowsInBlackOnWhite) {
   Paint(1, 25, '#', Attribute(7, 0));
   DrawStatusLine(console);
-  EXPECT_EQ(screen.RowText(24), Layout({{1, "5 (2400E) John Smith"},
-                                        {33, "Dalwick V 1.0"},
-                                        {72, "10"},
-                                        {75, "11:50"}}));
+  EXPECT_EQ(
+      screen.RowText(24),
+      Layout({{1, "5 (2400E) John Smith"}, {33, "Dalwick V 1.0"}, {72, "10"}, {75, "11:50"}}));
   EXPECT_EQ(screen.RowText(25), Layout({{1, "G"},
                                         {3, "(12-20-93)"},
                                         {15, "Sec(0)=20"},
@@ -116,8 +116,8 @@ TEST_F(StatusLineTest, TimesOnPictures) {
     int timesOn;
     const char* shown;
   };
-  const Case cases[] = {{7, "Times On= 7   Up:Dn="}, {0, "Times On= 0   Up:Dn="},
-                        {42, "Times On=42  Up:Dn="},  {123, "Times On=123  Up:Dn="},
+  const Case cases[] = {{7, "Times On= 7   Up:Dn="},      {0, "Times On= 0   Up:Dn="},
+                        {42, "Times On=42  Up:Dn="},      {123, "Times On=123  Up:Dn="},
                         {1234, "Times On=1,234  Up:Dn="}, {12345, "Times On=12,345  Up:Dn="}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.timesOn);
@@ -143,6 +143,7 @@ TEST_F(StatusLineTest, MinutesUsedAndTimeLeftAreRightAligned) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.used);
     clock.Set({1993, 12, 21, c.now / 60, c.now % 60, 0, 0});
+    StartDoorClock(console);
     session.doorStartMinute = static_cast<std::int16_t>(c.now);
     session.loginMinute = static_cast<std::int16_t>(c.loginMinute);
     session.minutesLeft = static_cast<std::int16_t>(c.minutesLeft);
@@ -168,6 +169,7 @@ TEST_F(StatusLineTest, KeepsTheTimeAcrossMidnight) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     clock.Set({1993, 12, 21, c.now / 60, c.now % 60, 30, 0});
+    StartDoorClock(console);
     session.doorStartMinute = static_cast<std::int16_t>(c.start);
     session.loginMinute = static_cast<std::int16_t>(c.login);
     session.sysopTimeAdjust = static_cast<std::int16_t>(c.adjust);
@@ -239,12 +241,14 @@ TEST_F(StatusLineTest, ToggleStatusHelpShowsTheKeysAndTheToggles) {
   };
   const Case cases[] = {
       {record::DropFileType::kPcboardSys, false, false, false,
-       Layout({{1, "5 ALT-N = NEXT   ALT-X = DOS    \x18 = Time+   \x19 = Time-   \x1A = Level+   "
-                   "\x1B = Level-"}}),
+       Layout({{1,
+                "5 ALT-N = NEXT   ALT-X = DOS    \x18 = Time+   \x19 = Time-   \x1A = Level+   "
+                "\x1B = Level-"}}),
        with('N', 'N', 'N')},
       {record::DropFileType::kDoorSys, true, false, true,
-       Layout({{1, "5  \x18 = Add Time     \x19 = Subtract Time     \x1A = Add Level     \x1B = "
-                   "Subtract Level "}}),
+       Layout({{1,
+                "5  \x18 = Add Time     \x19 = Subtract Time     \x1A = Add Level     \x1B = "
+                "Subtract Level "}}),
        with('Y', 'N', 'Y')},
       {record::DropFileType::kNone, false, true, false, "", with('N', 'Y', 'N')},
   };

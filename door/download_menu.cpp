@@ -44,29 +44,23 @@ void DrawMenu(console::Console& console) {
                      {.center = true, .newLine = true, .colorCodes = true});
 }
 
-// Milliseconds since midnight on the console's clock.
-std::int64_t MsOfDay(const console::Console& console) {
-  const platform::LocalTime t = console.clock.Now();
-  return ((t.hour * 60LL + t.minute) * 60 + t.second) * 1000 + t.millisecond;
-}
-
 // What the receiver sent (an aborted Zmodem's header, CANs and backspaces) is
 // not for the menu. Its last bytes may still be on their way when the driver
 // ends, so the line is emptied until it has been quiet for a second.
 void DiscardTransferLeftovers(console::Console& console) {
-  constexpr std::int64_t kQuietMs = 1000, kMostMs = 5000, kDayMs = 24 * 3600 * 1000LL;
+  constexpr std::int64_t kQuietMs = 1000, kMostMs = 5000;
   console.line.FlushInput();
-  const std::int64_t begin = MsOfDay(console);
+  const std::int64_t begin = console.clock.Monotonic().count();
   std::int64_t quietSince = begin;
   for (;;) {
-    const std::int64_t now = MsOfDay(console);
-    const std::int64_t quiet = (now - quietSince + kDayMs) % kDayMs;
-    if (quiet >= kQuietMs || (now - begin + kDayMs) % kDayMs >= kMostMs) break;
+    const std::int64_t now = console.clock.Monotonic().count();
+    const std::int64_t quiet = now - quietSince;
+    if (quiet >= kQuietMs || now - begin >= kMostMs) break;
     if (console.line.CarrierLost() != 0) break;
     console.waiter.Wait(std::chrono::milliseconds(kQuietMs - quiet));
     if (console.line.CharAvailable() != 0) {
       console.line.FlushInput();
-      quietSince = MsOfDay(console);
+      quietSince = console.clock.Monotonic().count();
     }
   }
 }

@@ -48,9 +48,18 @@ LocalTime SystemClock::Now() const {
   gettimeofday(&tv, nullptr);
   std::tm tm{};
   localtime_r(&tv.tv_sec, &tm);
-  return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1,  tm.tm_mday,
-                   tm.tm_hour,        tm.tm_min,      tm.tm_sec,
+  return LocalTime{tm.tm_year + 1900,
+                   tm.tm_mon + 1,
+                   tm.tm_mday,
+                   tm.tm_hour,
+                   tm.tm_min,
+                   tm.tm_sec,
                    static_cast<int>(tv.tv_usec / 1000)};
+}
+
+std::chrono::milliseconds SystemClock::Monotonic() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now().time_since_epoch());
 }
 
 void SystemClock::Sleep(std::chrono::milliseconds duration) {

@@ -11,6 +11,7 @@
 #include "common/text.h"
 #include "console/delay.h"
 #include "console/display.h"
+#include "console/door_clock.h"
 #include "console/error_handler.h"
 #include "console/input_field.h"
 #include "console/session_port.h"
@@ -131,9 +132,10 @@ void StartSession(SessionContext& ctx) {
 
   console.state.cursorRow = 1;
   console.state.cursorCol = 1;
-  console.state.lastKeyTime = console::SecondsOfDay(console);
+  console::StartDoorClock(console);
+  console.state.lastKeyTime = console::DoorSeconds(console);
   s.sysopTimeAdjust = 0;
-  s.doorStartMinute = static_cast<std::int16_t>(platform::MinuteOfDay(console.clock));
+  s.doorStartMinute = static_cast<std::int16_t>(console::DoorMinuteOfDay(console));
 
   const CommandLineOptions options = ParseCommandLine(ctx.commandLine, ctx.env);
   ctx.localCommandLine = options.local;

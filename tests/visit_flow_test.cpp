@@ -2,6 +2,9 @@
 // question, the no-flag path, the flag file's faults, and the ways a visit ends.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+
 #include "tests/visit_fixture.h"
 
 namespace dalwick::testing {
@@ -173,6 +176,57 @@ TEST_F(WholeVisit, DropFileComesBackWithTheTimeLeft) {
   ASSERT_GE(lines.size(), 19u);
   EXPECT_EQ(lines[9], "John Smith");
   EXPECT_EQ(lines[18], "60");  // under a minute in the door
+}
+
+TEST_F(WholeVisit, ClockStepsAtTheQuestionChargeOnlyTheMinutesSpent) {
+  // The caller spends two real minutes at the question and answers "n" (or
+  // lets it time out); meanwhile the system clock is stepped. The time left on
+  // the status line and in DOOR.SYS moves by the minutes really spent.
+  struct Case {
+    const char* name;
+    int hour, minute;
+    std::chrono::minutes step;
+    bool answer;  // else the question times out after its 180 seconds
+    int left;
+  } cases[] = {
+      {"six minutes back", 12, 0, std::chrono::minutes(-6), true, 58},
+      {"an hour forward", 12, 0, std::chrono::minutes(60), true, 58},
+      {"across midnight", 23, 59, std::chrono::minutes(0), true, 58},
+      {"back across midnight", 0, 1, std::chrono::minutes(-6), true, 58},
+      {"six minutes back, no answer", 12, 0, std::chrono::minutes(-6), false, 57},
+      {"an hour forward, no answer", 12, 0, std::chrono::minutes(60), false, 57},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VisitHarness v;
+    v.WriteFile("DALWICK.DAT", Flag("John Smith", v.KeyPath()));
+    v.clock.Set({1993, 12, 21, c.hour, c.minute, 0, 0});
+    std::optional<std::chrono::milliseconds> asked;
+    v.onEveryWait = [&] {
+      if (!asked && v.line.received.find(kQuestion) != std::string::npos) {
+        asked = v.clock.Monotonic();
+        v.clock.Step(c.step);
+      }
+      if (c.answer && asked && v.clock.Monotonic() - *asked >= std::chrono::minutes(2) &&
+          v.line.received.find(kFarewell) == std::string::npos && v.line.pending.empty()) {
+        v.line.Type("n");
+      }
+    };
+    EXPECT_EQ(v.Visit({{kPressEnter, "\r"}}), 0);
+    ASSERT_TRUE(asked);
+    EXPECT_NE(v.line.received.find(kFarewell), std::string::npos);
+    EXPECT_EQ(v.line.received.find("your time has expired"), std::string::npos);
+    // The question's own time-out: 180 real seconds (and the farewell's second).
+    if (!c.answer) {
+      EXPECT_GE(v.clock.Monotonic() - *asked, std::chrono::seconds(180));
+      EXPECT_LE(v.clock.Monotonic() - *asked, std::chrono::seconds(183));
+    }
+    const std::string left = std::to_string(c.left);
+    EXPECT_EQ(v.screen.RowText(25).substr(73 - left.size(), left.size()), left);
+    const std::vector<std::string> lines = v.DoorSysLines();
+    ASSERT_GE(lines.size(), 19u);
+    EXPECT_EQ(lines[18], left);
+  }
 }
 
 TEST_F(WholeVisit, LocalSessionNeedsNoDropFile) {

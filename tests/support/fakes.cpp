@@ -20,11 +20,25 @@ platform::LocalTime FakeClock::Now() const {
 
 void FakeClock::Advance(std::chrono::milliseconds duration) {
   slept += duration;
-  msOfDay_ += duration.count();
+  monotonic_ += duration;
+  MoveWall(duration.count());
+}
+
+void FakeClock::Step(std::chrono::milliseconds step) {
+  MoveWall(step.count());
+}
+
+void FakeClock::MoveWall(std::int64_t ms) {
+  // Good enough for tests that cross one midnight either way.
   constexpr std::int64_t kDay = 24 * 3600 * 1000LL;
+  msOfDay_ += ms;
   while (msOfDay_ >= kDay) {
     msOfDay_ -= kDay;
-    ++date_.day;  // good enough for tests that cross one midnight
+    ++date_.day;
+  }
+  while (msOfDay_ < 0) {
+    msOfDay_ += kDay;
+    --date_.day;
   }
 }
 
@@ -61,12 +75,8 @@ std::string FakeKeyboard::ReadKey() {
 
 void FakeWaiter::Wait(std::chrono::milliseconds limit) {
   ++waits;
-  clock_.msOfDay_ += limit.count();
-  constexpr std::int64_t kDay = 24 * 3600 * 1000LL;
-  if (clock_.msOfDay_ >= kDay) {
-    clock_.msOfDay_ -= kDay;
-    ++clock_.date_.day;
-  }
+  clock_.monotonic_ += limit;
+  clock_.MoveWall(limit.count());
   if (onWait) onWait(waits);
 }
 

@@ -23,15 +23,24 @@ class FakeClock : public platform::Clock {
   /// Starts at the given time of day on 12-21-1993.
   FakeClock(int hour, int minute, int second);
   platform::LocalTime Now() const override;
+  std::chrono::milliseconds Monotonic() const override { return monotonic_; }
   void Sleep(std::chrono::milliseconds duration) override { Advance(duration); }
+  /// Time passing: the wall clock and the monotonic count move on together.
   void Advance(std::chrono::milliseconds duration);
+  /// The wall clock set (a clock step); the monotonic count stays.
   void Set(const platform::LocalTime& t);
+  /// The wall clock stepped by `step` (back when negative, across midnight
+  /// either way); the monotonic count stays.
+  void Step(std::chrono::milliseconds step);
   /// Total time slept through Sleep.
   std::chrono::milliseconds slept{0};
 
  private:
+  void MoveWall(std::int64_t ms);
+
   std::int64_t msOfDay_ = 12 * 3600 * 1000LL;
   platform::LocalTime date_{1993, 12, 21, 0, 0, 0, 0};
+  std::chrono::milliseconds monotonic_{0};
   friend class FakeWaiter;
 };
 
@@ -39,11 +48,17 @@ class FakeClock : public platform::Clock {
 class FakeLine : public platform::Line {
  public:
   int OpenPort(const platform::PortSettings& settings) override;
-  void ClosePort() override { ++closes; open = false; }
+  void ClosePort() override {
+    ++closes;
+    open = false;
+  }
   void SendString(std::string_view bytes) override;
   int CharAvailable() override { return pending.empty() ? 0 : 1; }
   int ReadChar() override;
-  void FlushInput() override { pending.clear(); ++flushes; }
+  void FlushInput() override {
+    pending.clear();
+    ++flushes;
+  }
   int CarrierLost() override { return carrierLost ? 1 : 0; }
   int WaitHandle() const override { return -1; }
   platform::ChildHandles TransferHandles() const override { return {}; }
@@ -52,9 +67,9 @@ class FakeLine : public platform::Line {
   /// Queues bytes the caller types.
   void Type(std::string_view keys) { pending.insert(pending.end(), keys.begin(), keys.end()); }
 
-  std::string received;               // everything sent to the caller, in order
-  std::vector<std::string> sends;     // one entry per SendString
-  std::deque<char> pending;           // typed but not yet read
+  std::string received;            // everything sent to the caller, in order
+  std::vector<std::string> sends;  // one entry per SendString
+  std::deque<char> pending;        // typed but not yet read
   bool carrierLost = false;
   bool open = false;
   int opens = 0, closes = 0, flushes = 0;
