@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/display.h"
+#include "console/door_clock.h"
 #include "console/input_field.h"
 #include "console/screen_save.h"
 #include "console/status_line.h"
@@ -30,7 +31,7 @@ void SysopChat(Console& console) {
   ClearScreen(console, 0);
   DisplayAt(console, "Sysop CHAT active at " + platform::HourMinuteText(console.clock.Now()), {},
             {.newLine = true});
-  const int startMinute = platform::MinuteOfDay(console.clock);
+  const int startMinute = DoorMinuteOfDay(console);
 
   st.chatActive = 1;
   st.cursorRow = 3;
@@ -48,7 +49,7 @@ void SysopChat(Console& console) {
             {.newLine = true});
 
   // A chat over midnight lasts minutes, not minus most of a day.
-  int minutes = platform::MinuteOfDay(console.clock) - startMinute;
+  int minutes = DoorMinuteOfDay(console) - startMinute;
   if (minutes < 0) minutes += kMinutesPerDay;
   s.sysopTimeAdjust = static_cast<std::int16_t>(s.sysopTimeAdjust - minutes);
   DrawStatusLine(console);

@@ -2,6 +2,7 @@
 #include "console/shell_out.h"
 
 #include "console/display.h"
+#include "console/door_clock.h"
 #include "console/input_field.h"
 #include "console/screen_save.h"
 
@@ -26,7 +27,7 @@ void ShellOut(Console& console) {
   screen.Clear(platform::Attribute(7, 0));
   screen.SetWindow(1, 23);
 
-  st.lastKeyTime = SecondsOfDay(console);
+  st.lastKeyTime = DoorSeconds(console);
   ClearScreen(console, 0);
   NewLines(console, 2);
   DisplayAt(console, "I'm back. Thanks for waiting!", {.fg = Color::kLightCyan},
