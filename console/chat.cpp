@@ -27,6 +27,10 @@ void SysopChat(Console& console) {
   s.screenDisplay = true;
   const ScreenBuffer saved = SaveScreen(console);
   const std::int16_t row = st.cursorRow, col = st.cursorCol;
+  // A pause prompt interrupted by the chat keeps its "no new line" for itself;
+  // the chat's own lines end with one.
+  const bool noNewLineOnce = st.noNewLineOnce;
+  st.noNewLineOnce = false;
 
   ClearScreen(console, 0);
   DisplayAt(console, "Sysop CHAT active at " + platform::HourMinuteText(console.clock.Now()), {},
@@ -67,6 +71,7 @@ void SysopChat(Console& console) {
   RestoreScreen(console, saved);
   st.cursorRow = row;
   st.cursorCol = col;
+  st.noNewLineOnce = noNewLineOnce;
   DisplayAt(console, "", {}, {.row = row, .col = col});
 }
 

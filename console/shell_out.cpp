@@ -13,6 +13,10 @@ void ShellOut(Console& console) {
   platform::CellScreen& screen = console.screen;
   const ScreenBuffer saved = SaveScreen(console);
   const std::int16_t row = st.cursorRow, col = st.cursorCol;
+  // The pause after the shell must not take an interrupted pause prompt's
+  // "no new line" (nor end it).
+  const bool noNewLineOnce = st.noNewLineOnce;
+  st.noNewLineOnce = false;
 
   NewLines(console, 1);
   DisplayAt(console, "Sysop has exited to DOS ...", {.fg = Color::kLightRed}, {.newLine = true});
@@ -37,6 +41,7 @@ void ShellOut(Console& console) {
   RestoreScreen(console, saved);
   st.cursorRow = row;
   st.cursorCol = col;
+  st.noNewLineOnce = noNewLineOnce;
   DisplayAt(console, "", {}, {.row = row, .col = col});
 }
 

@@ -293,6 +293,38 @@ TEST_F(SysopKeyTest, AFourMinuteChatCostsTheCallerNoTime) {
   EXPECT_EQ(console.state.chatActive, 0);
 }
 
+TEST_F(SysopKeyTest, ChatAndShellInsideAPausePromptKeepItsLineAsItWas) {
+  struct Case {
+    const char* name;
+    int scanCode;
+    const char* ends;  // what ends the sysop's part
+  } cases[] = {
+      {"chat", scan::kF10, "\x1B"},
+      {"shell", scan::kF5, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    console.state.cursorRow = 10;
+    console.state.cursorCol = 1;
+    keyboard.Press(Key(c.scanCode));
+    if (*c.ends) {
+      // The chat's first line ends with Enter and a new line, like every other.
+      script.push_back([&] { line.Type("one\r"); });
+      script.push_back([&] {
+        EXPECT_EQ(console.state.cursorRow, 4);
+        keyboard.Press(c.ends);
+      });
+    }
+    script.push_back([&] { line.Type("\r"); });  // the pause after the chat or the shell
+    script.push_back([&] { line.Type("\r"); });  // the interrupted pause prompt
+    PressEnter(console);
+    EXPECT_TRUE(script.empty());
+    // The prompt ends where it stood: no new line after it, none left over.
+    EXPECT_EQ(console.state.cursorRow, 10);
+    EXPECT_FALSE(console.state.noNewLineOnce);
+  }
+}
+
 TEST_F(SysopKeyTest, TheChatIsShownLocallyAlsoWithTheDisplayOff) {
   session.screenDisplay = false;
   keyboard.Press(Key(scan::kF10));
