@@ -27,6 +27,8 @@ void ShellOut(Console& console) {
   screen.SetWindow(1, platform::CellScreen::kRows);
   screen.Clear(platform::Attribute(7, 0));
   screen.Present();
+  // The caller reads the message while the sysop is away, not after.
+  console.line.Flush();
   if (console.shell != nullptr) console.shell->RunShell();
   screen.Clear(platform::Attribute(7, 0));
   screen.SetWindow(1, 23);

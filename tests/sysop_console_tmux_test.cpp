@@ -62,6 +62,13 @@ class Caller {
     return false;
   }
   void Type(std::string_view keys) { WriteAll(fd_, keys); }
+  /// The caller's screen, row by row, for a failure message.
+  std::string Dump() const {
+    std::string rows;
+    for (int row = 1; row <= platform::CellScreen::kRows; ++row)
+      rows += screen.RowText(row) + "|\n";
+    return rows;
+  }
 
   std::string received;
   platform::CellScreen screen;
@@ -167,7 +174,7 @@ TEST_F(SysopConsoleOnATerminal, TimeHelpChatAndShellFromTheSysopsKeys) {
 
   // F5: the sysop's shell on the terminal in its own modes, the caller told.
   tmux.SendKeys({"F5"});
-  ASSERT_TRUE(caller.WaitFor("Sysop has exited to DOS ...")) << caller.received;
+  ASSERT_TRUE(caller.WaitFor("Sysop has exited to DOS ...")) << caller.Dump();
   ASSERT_TRUE(tmux.WaitFor("sysop$")) << tmux.Capture();
   EXPECT_EQ(tmux.Format("#{alternate_on}"), "0");
   tmux.SendText("stty -g > during; echo SHELL-$((6*7))\n");
