@@ -66,11 +66,13 @@ std::optional<int> AnswerInfoRequest(int argc, char** argv) {
   if (first == "--check") {
     const platform::ProcessEnvironment env;
     const platform::FileNames files(env);
+    platform::SystemClock clock;
     bool allHold = true;
     for (const door::CheckLine& line : door::CheckNode({.configPath = argc > 2 ? argv[2] : "",
                                        .env = env,
                                        .files = files,
-                                       .dszProgram = DszProgram(env, argv[0])})) {
+                                       .dszProgram = DszProgram(env, argv[0]),
+                                       .clock = clock})) {
       std::printf("%s\n", line.Text().c_str());
       allHold = allHold && line.ok();
     }

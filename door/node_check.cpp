@@ -3,6 +3,7 @@
 #include "door/node_check.h"
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "common/caller_flag.h"
@@ -10,6 +11,7 @@
 #include "dropfile/codec.h"
 #include "platform/file_status.h"
 #include "platform/port_line.h"
+#include "platform/record_file.h"
 #include "session/startup.h"
 
 namespace dalwick::door {
@@ -41,18 +43,68 @@ void CheckConfigurationLines(const std::vector<std::string>& lines, std::vector<
                  line(2).empty() && line(3).empty() ? "empty" : ""});
 }
 
-void CheckDropFile(const std::string& dropFilePath, const NodeCheckInput& input,
-                   std::vector<CheckLine>& out) {
-  if (dropFilePath.empty()) return;
+// A file a decoder asked for that could not be read.
+struct ReadFailed {
+  int errNumber = 0;
+  std::string path;
+};
+
+// The caller the drop file gives, as start-up would read it (no lock taken,
+// nothing written); nothing when a file is missing or the format refuses it.
+std::optional<record::CallerSession> DecodeDropFile(const dropfile::DropFileCodec& codec,
+                                                    const std::string& dropFilePath,
+                                                    const NodeCheckInput& input,
+                                                    std::vector<CheckLine>& out) {
+  record::CallerSession start;
+  start.dropFilePath = dropFilePath;
+  auto read = [&](const dropfile::FileWanted& wanted) {
+    const std::string host = input.files.HostPath(wanted.path);
+    try {
+      if (wanted.recordSize == 0) return platform::ReadWholeFile(host);
+      return platform::ReadRecord(host, wanted.recordNumber, wanted.recordSize, false, input.clock);
+    } catch (const platform::FileFailure& failure) {
+      if (wanted.emptyWhenMissing && failure.errNumber == 53) return std::string();
+      throw ReadFailed{failure.errNumber, host};
+    }
+  };
+  try {
+    auto decoded = dropfile::Decode(codec, start, input.clock.Now(), input.env, read);
+    if (auto* error = std::get_if<dropfile::DropFileError>(&decoded)) {
+      out.push_back(
+          {"drop file's caller", error->failure == dropfile::Failure::kNoCaller
+                                     ? "none (the BBS wrote no caller for a door)"
+                                     : "unreadable: error " + std::to_string(error->errNumber) +
+                                           " at location " + std::to_string(error->location)});
+      return std::nullopt;
+    }
+    record::CallerSession caller = std::get<record::CallerSession>(std::move(decoded));
+    out.push_back({"drop file's caller " + Quoted(caller.userName) + ", " +
+                       std::to_string(caller.minutesLeft) + " minutes left",
+                   caller.userName.empty() ? "no caller's name (no flag would match)" : ""});
+    return caller;
+  } catch (const ReadFailed& failed) {
+    out.push_back({"file " + failed.path + " that the drop file needs",
+                   "cannot be read: error " + std::to_string(failed.errNumber)});
+    return std::nullopt;
+  }
+}
+
+std::optional<record::CallerSession> CheckDropFile(const std::string& dropFilePath,
+                                                   const NodeCheckInput& input,
+                                                   std::vector<CheckLine>& out) {
+  if (dropFilePath.empty()) return std::nullopt;
   const std::string host = input.files.HostPath(dropFilePath);
-  const record::DropFileType type = dropfile::DropFileTypeOf(dropFilePath);
-  out.push_back({"drop file format of " + Quoted(dropFilePath),
-                 type == record::DropFileType::kNone
-                     ? "unknown (the path must end in a drop file's name, e.g. DOOR.SYS)"
-                     : ""});
-  // GTUSER.BBS is never written back.
-  const bool writtenBack = type != record::DropFileType::kGtUser;
-  out.push_back({"drop file " + host, FileProblem(platform::StatusOf(host), writtenBack)});
+  const dropfile::DropFileCodec* codec = dropfile::CodecForPath(dropFilePath);
+  out.push_back({"drop file format" + (codec != nullptr ? " " + std::string(codec->name) : ""),
+                 codec == nullptr ? "unknown: " + Quoted(dropFilePath) +
+                                        " ends in no drop file's name (e.g. DOOR.SYS)"
+                                  : ""});
+  // A format that is not returned to the BBS needs no write.
+  const bool writtenBack = codec == nullptr || codec->encode != nullptr;
+  const std::string problem = FileProblem(platform::StatusOf(host), writtenBack);
+  out.push_back({"drop file " + host, problem});
+  if (codec == nullptr || !problem.empty()) return std::nullopt;
+  return DecodeDropFile(*codec, dropFilePath, input, out);
 }
 
 void CheckFlagFile(const NodeCheckInput& input, std::vector<CheckLine>& out) {
@@ -104,30 +156,39 @@ void CheckPrograms(const NodeCheckInput& input, std::vector<CheckLine>& out) {
   }
 }
 
-void CheckLineSetting(const NodeCheckInput& input, std::vector<CheckLine>& out) {
+void CheckLineSetting(const NodeCheckInput& input,
+                      const std::optional<record::CallerSession>& caller,
+                      std::vector<CheckLine>& out) {
   const auto setting = input.env.Get("DALWICK_LINE");
-  if (!setting || setting->empty()) {
-    out.push_back(
-        {"caller's line: the serial device of the drop file's COM port "
-         "(DALWICK_LINE unset)",
-         ""});
+  const bool fromSetting = setting && !setting->empty();
+  if (!fromSetting && !caller) return;
+  if (!fromSetting && (caller->connectSpeed == "LOCAL" || caller->comPort == 0)) {
+    out.push_back({"caller's line: none, the drop file says local (DALWICK_LINE unset)", ""});
     return;
   }
-  const platform::LineChoice choice = platform::PortLine(input.env).Choose(1);
+  const platform::LineChoice choice =
+      platform::PortLine(input.env).Choose(caller ? caller->comPort : 1);
+  const std::string from = fromSetting
+                               ? " (DALWICK_LINE=" + *setting + ")"
+                               : " (COM" + std::to_string(caller->comPort) + " of the drop file)";
   if (!choice.error.empty()) {
-    out.push_back({"caller's line DALWICK_LINE=" + *setting, choice.error});
+    out.push_back({"caller's line" + from, choice.error});
   } else if (choice.kind == platform::LineChoice::Kind::kDevice) {
     const platform::FileStatus status = platform::StatusOf(choice.device);
-    out.push_back({"caller's line: the device " + choice.device,
-                   !status.exists                         ? "not found"
+    out.push_back({"caller's line: the device " + choice.device + from,
+                   choice.device.empty()                  ? "no device for this port"
+                   : !status.exists                       ? "not found"
                    : !status.readable || !status.writable ? "not readable and writable by this user"
                                                           : ""});
+  } else if (choice.kind == platform::LineChoice::Kind::kHandle) {
+    out.push_back({"caller's line: " +
+                       std::string(*setting == "stdio"
+                                       ? "standard input and output"
+                                       : "the handle the BBS leaves open (" + *setting + ")") +
+                       from,
+                   ""});
   } else {
-    out.push_back(
-        {"caller's line: " + std::string(*setting == "stdio"
-                                             ? "standard input and output"
-                                             : "the handle the BBS leaves open (" + *setting + ")"),
-         ""});
+    out.push_back({"caller's line" + from, "none"});
   }
 }
 
@@ -139,6 +200,7 @@ std::string CheckLine::Text() const {
 
 std::vector<CheckLine> CheckNode(const NodeCheckInput& input) {
   std::vector<CheckLine> out;
+  std::optional<record::CallerSession> caller;
   const std::string configHost = input.files.HostPath(input.configPath);
   const std::string configProblem = input.configPath.empty()
                                         ? "none named (dalwick --check CONFIG)"
@@ -155,12 +217,12 @@ std::vector<CheckLine> CheckNode(const NodeCheckInput& input) {
     if (!lines.empty()) {
       const std::string dropFilePath = common::TrimBlanks(session::ReplaceEnvironmentMarkers(
           common::UpperCase(common::TrimBlanks(lines[0])), input.env));
-      CheckDropFile(dropFilePath, input, out);
+      caller = CheckDropFile(dropFilePath, input, out);
     }
   }
   CheckFlagFile(input, out);
   CheckPrograms(input, out);
-  CheckLineSetting(input, out);
+  CheckLineSetting(input, caller, out);
   return out;
 }
 

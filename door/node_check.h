@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/file_names.h"
 
@@ -26,6 +27,7 @@ struct NodeCheckInput {
   const platform::Environment& env;
   const platform::FileNames& files;
   std::string dszProgram;
+  platform::Clock& clock;
 };
 
 /// Checks the configuration file and its lines, the drop file (exists,

@@ -20,6 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The first ten lines of a DOOR.SYS: port, speeds, node, toggles, the caller.
+constexpr const char* kDoorSys =
+    "COM1:\r\n38400\r\n8\r\n7\r\n38400\r\nY\r\nN\r\nN\r\nN\r\nJohn Smith\r\n";
+
 std::string Slurp(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
@@ -45,7 +49,7 @@ class NodeCheck : public ::testing::Test {
     root_ = mkdtemp(pattern);
     node_ = root_ / "node";
     fs::create_directories(node_ / "node7");
-    Put(node_ / "node7" / "DOOR.SYS", "COM1:\r\n38400\r\n");
+    Put(node_ / "node7" / "DOOR.SYS", kDoorSys);
     Put(node_ / "KEY.ZIP", "key");
     Put(node_ / "DALWICK.CFG",
         (node_ / "node%PCBNODE%" / "DOOR.SYS").string() + "\r\nCheck BBS\r\nSam\r\nSysop\r\n");
@@ -58,9 +62,10 @@ class NodeCheck : public ::testing::Test {
   // Runs dalwick with `args` in the node folder; its output goes outside it.
   Ran Dalwick(const std::string& args, const std::string& env = "") {
     const fs::path out = root_ / "out.txt";
-    const std::string command =
-        "cd " + node_.string() + " && env PCBNODE=7 DALWICK_DSZ=" + BinDir() + "/dszlrz " + env +
-        " " + BinDir() + "/dalwick " + args + " >" + out.string() + " 2>&1 </dev/null";
+    const std::string command = "cd " + node_.string() +
+                                " && env PCBNODE=7 DALWICK_COM1=/dev/null DALWICK_DSZ=" + BinDir() +
+                                "/dszlrz " + env + " " + BinDir() + "/dalwick " + args + " >" +
+                                out.string() + " 2>&1 </dev/null";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out)};
   }
@@ -114,7 +119,7 @@ TEST_F(NodeCheck, EachBrokenItemIsNamedInItsLine) {
          Put(n / "DALWICK.CFG",
              (n / "node7" / "DOOR.TXT").string() + "\r\nBBS\r\nSam\r\nSysop\r\n");
        },
-       "", "drop file format of "},
+       "", "drop file format: unknown: "},
       {"missing DALWICK.DAT", [](const fs::path& n) { fs::remove(n / "DALWICK.DAT"); }, "",
        "DALWICK.DAT in this folder: not found"},
       {"flagged file missing", [](const fs::path& n) { fs::remove(n / "KEY.ZIP"); }, "",
@@ -128,6 +133,11 @@ TEST_F(NodeCheck, EachBrokenItemIsNamedInItsLine) {
        "lrzsz's sz on the PATH: not found"},
       {"missing configuration file", [](const fs::path& n) { fs::remove(n / "DALWICK.CFG"); }, "",
        "DALWICK.CFG: not found"},
+      {"drop file without a caller's name",
+       [](const fs::path& n) { Put(n / "node7" / "DOOR.SYS", "COM1:\r\n38400\r\n"); }, "",
+       "no caller's name"},
+      {"a line device that is missing", [](const fs::path&) {}, "DALWICK_LINE=/dev/no-such-tty",
+       "caller's line: the device /dev/no-such-tty (DALWICK_LINE=/dev/no-such-tty): not found"},
       {"missing driver", [](const fs::path&) {}, "DALWICK_DSZ=/nonexistent/dsz",
        "protocol driver /nonexistent/dsz: not found"},
   };
@@ -142,7 +152,7 @@ TEST_F(NodeCheck, EachBrokenItemIsNamedInItsLine) {
     // The one broken item fails; the rest still report.
     EXPECT_NE(run.out.find(": OK"), std::string::npos) << run.out;
     fs::remove_all(node_ / "node7" / "DOOR.SYS");
-    Put(node_ / "node7" / "DOOR.SYS", "COM1:\r\n38400\r\n");
+    Put(node_ / "node7" / "DOOR.SYS", kDoorSys);
     Put(node_ / "DALWICK.CFG", good);
     Put(node_ / "DALWICK.DAT", goodFlags);
     Put(node_ / "KEY.ZIP", "key");
