@@ -118,6 +118,7 @@ void RunDoor(session::SessionContext& ctx, DoorParts& parts) {
   s.doorVersion = " V 1.0";
   s.doorBaseName = "Dalwick";
   session::StartSession(ctx);
+  if (parts.sessionStarted) parts.sessionStarted();
   Welcome(ctx);
 
   std::ifstream file;

@@ -1,6 +1,7 @@
 // The download menu: the protocol choice, the DSZ run and the delivery log.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,8 @@ namespace dalwick::door {
 struct DoorParts {
   platform::ProcessRunner& runner;
   std::string dszProgram;
+  /// Runs once start-up has read the drop file (the node's number is known).
+  std::function<void()> sessionStarted{};
 };
 
 /// The DSZ command line as words: the program, "port", the port number, the

@@ -7,10 +7,14 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "console/console.h"
+#include "door/attach_command.h"
 #include "door/node_check.h"
 #include "door/visit.h"
+#include "platform/attach_server.h"
+#include "platform/attach_socket.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/file_names.h"
@@ -44,6 +48,7 @@ constexpr const char* kUsage =
     "Usage: dalwick CONFIG [LOCAL] [/FD] [/n]   run the door for one caller\n"
     "       dalwick LOCAL                       a local session at the console\n"
     "       dalwick --check CONFIG              check a node's set-up, no caller\n"
+    "       dalwick attach [NODE | SOCKET]      watch a running node; alone, list them\n"
     "       dalwick --help | --version\n"
     "\n"
     "CONFIG is the door configuration file: the drop file's path, the BBS's\n"
@@ -62,6 +67,11 @@ std::optional<int> AnswerInfoRequest(int argc, char** argv) {
   if (first == "--version") {
     std::printf("dalwick %s\n", DALWICK_VERSION);
     return 0;
+  }
+  if (first == "attach") {
+    const platform::ProcessEnvironment env;
+    std::signal(SIGPIPE, SIG_IGN);
+    return door::RunAttachCommand(std::vector<std::string>(argv + 2, argv + argc), env);
   }
   if (first == "--check") {
     const platform::ProcessEnvironment env;
@@ -111,19 +121,34 @@ int main(int argc, char** argv) {
 
   const bool callerOnStdio = env.Get("DALWICK_LINE").value_or("") == "stdio";
   platform::TerminalSession terminal(env, callerOnStdio);
+  record::CallerSession record;
+  // The local screen goes to the door's terminal (if any) and to a viewer
+  // attached to the node's socket; the viewer's keys join the terminal's.
+  platform::attach::AttachServer attach(terminal.Renderer(), [&record] {
+    return platform::attach::NodeInfo{
+        .node = record.nodeNumber, .timeLeft = record.timeLeft, .callerName = record.userName};
+  });
   platform::CellScreen screen;
-  screen.AttachRenderer(terminal.Renderer());
+  screen.AttachRenderer(&attach);
+  platform::attach::AttachKeyboard keyboard(terminal.Keyboard(), attach);
   std::unique_ptr<platform::Line> line = platform::MakeCallerLine(env);
   platform::SystemClock clock;
-  platform::PollWaiter waiter(*line, terminal.Keyboard());
-  record::CallerSession record;
-  console::Console console{record, *line, screen, terminal.Keyboard(), clock, waiter};
+  platform::PollWaiter waiter(*line, keyboard, &attach);
+  console::Console console{record, *line, screen, keyboard, clock, waiter};
   const platform::FileNames files(env);
   session::SessionContext ctx{console, files, env, commandLine};
   platform::PosixProcessRunner runner;
   platform::TerminalShell shell(terminal, runner, env);
   console.shell = &shell;
   door::DoorParts parts{runner, DszProgram(env, argv[0])};
+  // The node's number comes from the drop file: the socket opens once it is read.
+  parts.sessionStarted = [&] {
+    const std::string path =
+        platform::attach::SocketPath(platform::attach::SocketFolder(env), record.nodeNumber);
+    if (const std::string why = attach.Listen(path); !why.empty()) {
+      std::fprintf(stderr, "dalwick: no attaching to this node: %s\n", why.c_str());
+    }
+  };
 
   // A local session with nowhere to show it would sit unseen until the
   // keyboard time-out.

@@ -18,12 +18,17 @@ int Watched(int handle, int& deadFd) {
 }  // namespace
 
 void PollWaiter::Wait(std::chrono::milliseconds limit) {
+  WaitOn(limit);
+  if (extra_ != nullptr) extra_->Service();
+}
+
+void PollWaiter::WaitOn(std::chrono::milliseconds limit) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + limit;
   // What the door sent goes out before it sleeps.
   line_.Flush();
-  std::array<pollfd, 2> fds{};
-  std::array<int*, 2> deadOf{};
+  std::array<pollfd, 3> fds{};
+  std::array<int*, 3> deadOf{};
   nfds_t count = 0;
   const int lineFd = Watched(line_.WaitHandle(), deadLineFd_);
   const int keyboardFd = Watched(keyboard_.WaitHandle(), deadKeyboardFd_);
@@ -35,6 +40,10 @@ void PollWaiter::Wait(std::chrono::milliseconds limit) {
     fds[count] = {keyboardFd, POLLIN, 0};
     deadOf[count++] = &deadKeyboardFd_;
   }
+  if (const int extraFd = extra_ != nullptr ? extra_->WaitHandle() : -1; extraFd >= 0) {
+    fds[count] = {extraFd, POLLIN, 0};
+    deadOf[count++] = nullptr;
+  }
   for (;;) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return;
@@ -44,7 +53,7 @@ void PollWaiter::Wait(std::chrono::milliseconds limit) {
     for (nfds_t i = 0; i < count; ++i) {
       // A hang-up wakes the loop once; the line reports it as carrier loss,
       // and what was sent before it is still read on the loop's next passes.
-      if (fds[i].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+      if (deadOf[i] != nullptr && (fds[i].revents & (POLLHUP | POLLERR | POLLNVAL))) {
         *deadOf[i] = fds[i].fd;
       }
     }

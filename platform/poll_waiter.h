@@ -12,15 +12,20 @@ namespace dalwick::platform {
 /// Sleeps in poll() on the line's and the keyboard's wait handles until
 /// either has input (or a hang-up) or the limit passes. A handle that has
 /// reported a hang-up and still stands there is not waited on again, so a
-/// dead descriptor never turns the input loop into a busy loop.
+/// dead descriptor never turns the input loop into a busy loop. An `extra`
+/// source (the attach socket) wakes it too and is served after every wait.
 class PollWaiter : public InputWaiter {
  public:
-  PollWaiter(Line& line, Keyboard& keyboard) : line_(line), keyboard_(keyboard) {}
+  PollWaiter(Line& line, Keyboard& keyboard, WaitSource* extra = nullptr)
+      : line_(line), keyboard_(keyboard), extra_(extra) {}
   void Wait(std::chrono::milliseconds limit) override;
 
  private:
+  void WaitOn(std::chrono::milliseconds limit);
+
   Line& line_;
   Keyboard& keyboard_;
+  WaitSource* extra_;
   int deadLineFd_ = -1;
   int deadKeyboardFd_ = -1;
 };

@@ -14,4 +14,14 @@ class InputWaiter {
   virtual void Wait(std::chrono::milliseconds limit) = 0;
 };
 
+/// Something else the wait wakes for and then serves (the attach socket).
+class WaitSource {
+ public:
+  virtual ~WaitSource() = default;
+  /// A descriptor readable while the source has work; -1 if none.
+  virtual int WaitHandle() const = 0;
+  /// Does the work without waiting.
+  virtual void Service() = 0;
+};
+
 }  // namespace dalwick::platform

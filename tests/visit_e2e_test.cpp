@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "common/caller_flag.h"
-#include "tests/support/pty_pair.h"
-
+#include "tests/support/child_process.h"
 #include "tests/support/programs.h"
+#include "tests/support/pty_pair.h"
 
 namespace dalwick::testing {
 namespace {
@@ -42,62 +42,6 @@ std::string ReadFile(const fs::path& path) {
 void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
-
-// A child process: `argv` run in `cwd` with `fds` put on the given numbers
-// (0, 1, 3, ...), in a session of its own (no controlling terminal, unless
-// `controllingTerminal`: then its standard input, a pty, becomes it).
-class Child {
- public:
-  Child(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-        const fs::path& cwd, const std::vector<std::pair<int, int>>& fds,
-        bool controllingTerminal = false) {
-    pid_ = fork();
-    if (pid_ != 0) return;
-    setsid();
-    if (chdir(cwd.c_str()) != 0) _exit(126);
-    const int devNull = open("/dev/null", O_RDWR);
-    std::vector<int> copies;
-    for (const auto& [from, to] : fds) copies.push_back(fcntl(from, F_DUPFD, 20));
-    for (int fd : {0, 1, 2}) dup2(devNull, fd);
-    for (std::size_t i = 0; i < fds.size(); ++i) dup2(copies[i], fds[i].second);
-    if (controllingTerminal && ioctl(0, TIOCSCTTY, 0) != 0) _exit(125);
-    std::vector<char*> args, envp;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    args.push_back(nullptr);
-    envp.push_back(nullptr);
-    execvpe(args[0], args.data(), envp.data());
-    _exit(127);
-  }
-  ~Child() {
-    if (!status_ && pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-
-  /// The exit status, or nullopt when it has not ended within `limit`.
-  std::optional<int> Wait(milliseconds limit = seconds(15)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!status_) {
-      int status = 0;
-      const pid_t got = waitpid(pid_, &status, WNOHANG);
-      if (got == pid_) {
-        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        break;
-      }
-      if (std::chrono::steady_clock::now() > end) return std::nullopt;
-      std::this_thread::sleep_for(milliseconds(5));
-    }
-    return status_;
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::optional<int> status_;
-};
 
 // The BBS's side: a node folder with DOOR.SYS, DALWICK.CFG, DALWICK.DAT and
 // the flagged file, and the door started on a caller's line.

@@ -1,0 +1,123 @@
+// `dalwick attach`: list the running nodes, or watch one on this terminal.
+#include "door/attach_command.h"
+
+#include <cstdio>
+
+#include "platform/attach_socket.h"
+#include "platform/attach_viewer.h"
+#include "platform/process.h"
+#include "platform/terminal.h"
+
+namespace dalwick::door {
+namespace {
+
+namespace attach = platform::attach;
+
+// How long a door may take to answer: it serves its socket between prompts,
+// not during a transfer or a pause.
+constexpr std::chrono::seconds kListPatience{2};
+constexpr std::chrono::seconds kViewPatience{60};
+
+bool AllDigits(const std::string& word) {
+  return !word.empty() && word.size() <= 5 &&
+         word.find_first_not_of("0123456789") == std::string::npos;
+}
+
+std::string Pad(std::string text, std::size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text;
+}
+
+void RunShell(platform::TerminalSession& terminal, const platform::Environment& env) {
+  std::string shell = env.Get("SHELL").value_or("");
+  if (shell.empty() || shell.front() != '/') shell = "/bin/sh";
+  platform::PosixProcessRunner runner;
+  terminal.Suspend();
+  std::fputs("\r\nThe caller waits while this shell runs; type exit to return to the door.\r\n",
+             stdout);
+  std::fflush(stdout);
+  runner.Run({shell}, {});
+  terminal.Resume();
+}
+
+int View(const std::string& path, const platform::Environment& env) {
+  attach::ViewerLink link = attach::ViewerLink::Open(path, attach::kModeView, kViewPatience, [&] {
+    std::fprintf(stderr, "dalwick attach: waiting for the door behind %s to answer...\n",
+                 path.c_str());
+  });
+  if (!link.Ok()) {
+    std::fprintf(stderr, "dalwick attach: %s\n", link.Error().c_str());
+    return 1;
+  }
+  const int node = link.Info().node;
+  attach::ViewEnd end;
+  {
+    platform::TerminalSession terminal(env, /*useStdio=*/false);
+    if (terminal.Headless()) {
+      std::fputs("dalwick attach: needs a terminal (TERM unset, unknown or dumb, or no tty)\n",
+                 stderr);
+      return 1;
+    }
+    end = attach::RunView(link, *terminal.Renderer(), terminal.Keyboard(),
+                          [&] { RunShell(terminal, env); });
+  }
+  if (end == attach::ViewEnd::kDetached) {
+    std::printf("Detached from node %d; the caller's session goes on.\n", node);
+  } else {
+    std::printf("Node %d: the door has ended.\n", node);
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string AttachTarget(const std::string& word, const platform::Environment& env) {
+  if (AllDigits(word)) return attach::SocketPath(attach::SocketFolder(env), std::stoi(word));
+  return word;
+}
+
+std::vector<ListedNode> ListNodes(const platform::Environment& env) {
+  std::vector<ListedNode> nodes;
+  for (const std::string& path : attach::SocketsIn(attach::SocketFolder(env))) {
+    attach::ViewerLink link = attach::ViewerLink::Open(path, attach::kModeList, kListPatience);
+    if (link.Ok()) {
+      nodes.push_back({path, link.Info()});
+    } else if (link.Reached()) {
+      nodes.push_back({path, std::nullopt});
+    }
+  }
+  return nodes;
+}
+
+std::string FormatNodeList(const std::vector<ListedNode>& nodes, const std::string& folder) {
+  if (nodes.empty()) return "No running nodes in " + folder + ".\n";
+  std::string out = "Node  Caller                    Time left  Viewer\n";
+  for (const ListedNode& node : nodes) {
+    if (!node.info) {
+      out += "      (busy, not answering)     " + node.path + "\n";
+      continue;
+    }
+    std::string number = std::to_string(node.info->node);
+    out += std::string(number.size() < 4 ? 4 - number.size() : 0, ' ') + number + "  ";
+    out +=
+        Pad(node.info->callerName.empty() ? "(starting)" : node.info->callerName.substr(0, 25), 26);
+    out += Pad(std::to_string(node.info->timeLeft) + " min", 11);
+    out += node.info->viewerAttached ? "attached" : "-";
+    out += "\n";
+  }
+  return out;
+}
+
+int RunAttachCommand(const std::vector<std::string>& args, const platform::Environment& env) {
+  if (args.size() > 1) {
+    std::fputs("Usage: dalwick attach [NODE | SOCKET-PATH]\n", stderr);
+    return 2;
+  }
+  if (args.empty()) {
+    std::fputs(FormatNodeList(ListNodes(env), attach::SocketFolder(env)).c_str(), stdout);
+    return 0;
+  }
+  return View(AttachTarget(args[0], env), env);
+}
+
+}  // namespace dalwick::door

@@ -1,0 +1,34 @@
+// `dalwick attach`: the sysop watching a running node from any terminal.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/attach_protocol.h"
+#include "platform/environment.h"
+
+namespace dalwick::door {
+
+/// The socket `dalwick attach WORD` means: a node number names
+/// dalwick-node<N>.sock in the attach folder; anything else is a path.
+std::string AttachTarget(const std::string& word, const platform::Environment& env);
+
+/// One running node as the list shows it.
+struct ListedNode {
+  std::string path;
+  std::optional<platform::attach::NodeInfo> info;  // nullopt: the door did not answer
+};
+
+/// The nodes whose doors answer in the attach folder (a socket nobody answers,
+/// left by a killed door, is left out).
+std::vector<ListedNode> ListNodes(const platform::Environment& env);
+
+/// The list as printed: a heading and a line per node, or a line saying there is none.
+std::string FormatNodeList(const std::vector<ListedNode>& nodes, const std::string& folder);
+
+/// Runs `dalwick attach [N | PATH]` (`args` are the words after "attach");
+/// returns the exit code.
+int RunAttachCommand(const std::vector<std::string>& args, const platform::Environment& env);
+
+}  // namespace dalwick::door
