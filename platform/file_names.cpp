@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/unique_fd.h"
+
 namespace dalwick::platform {
 namespace {
 
@@ -44,24 +46,13 @@ std::string FindEntry(const std::string& dir, const std::string& name) {
   return found;
 }
 
-[[noreturn]] void Fail(int err) { throw FileFailure{RunTimeErrorNumber(err)}; }
+[[noreturn]] void Fail(int err) {
+  throw FileFailure{RunTimeErrorNumber(err)};
+}
 
 // A failure to open or create hostPath.
 [[noreturn]] void FailOn(int err, const std::string& hostPath) {
   throw FileFailure{RunTimeErrorNumber(err, hostPath)};
-}
-
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      close(fd);
-      Fail(err);
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
 }
 
 }  // namespace
@@ -175,7 +166,9 @@ int RunTimeErrorNumber(int e) {
   }
 }
 
-int RunTimeErrorNumber(const std::error_code& error) { return RunTimeErrorNumber(error.value()); }
+int RunTimeErrorNumber(const std::error_code& error) {
+  return RunTimeErrorNumber(error.value());
+}
 
 int RunTimeErrorNumber(int errnoValue, const std::string& hostPath) {
   const size_t end = hostPath.find_last_not_of('/');
@@ -188,78 +181,46 @@ int RunTimeErrorNumber(int errnoValue, const std::string& hostPath) {
   return RunTimeErrorNumber(errnoValue);
 }
 
-void SetShareRetries(int count) { g_shareRetries = std::max(count, 0); }
-int ShareRetries() { return g_shareRetries; }
+void SetShareRetries(int count) {
+  g_shareRetries = std::max(count, 0);
+}
+int ShareRetries() {
+  return g_shareRetries;
+}
 
 bool FileExists(const std::string& hostPath) {
   // Without waiting: a pipe with no writer or a serial device with no carrier
   // would hold a plain open for ever.
-  const int fd = open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
+  const UniqueFd fd(open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd) return false;
   struct stat st {};
-  const bool regular = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
-  close(fd);
-  return regular;
+  return fstat(fd.get(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 std::string ReadWholeFile(const std::string& hostPath) {
-  const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) FailOn(errno, hostPath);
+  const UniqueFd fd(open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) FailOn(errno, hostPath);
   std::string data;
   char buffer[65536];
   for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
+    const ssize_t n = read(fd.get(), buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
-      const int err = errno;
-      close(fd);
-      Fail(err);
+      Fail(errno);
     }
     if (n == 0) break;
     data.append(buffer, static_cast<size_t>(n));
   }
-  close(fd);
   return data;
 }
 
 void AppendLine(const std::string& hostPath, std::string_view line) {
-  const int fd = open(hostPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0664);
-  if (fd < 0) FailOn(errno, hostPath);
+  const UniqueFd fd(open(hostPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0664));
+  if (!fd) FailOn(errno, hostPath);
   // One write: lines of other nodes appending at the same time never interleave.
-  const ssize_t n = write(fd, line.data(), line.size());
-  const int err = errno;
-  close(fd);
-  if (n < 0) Fail(err);
+  const ssize_t n = write(fd.get(), line.data(), line.size());
+  if (n < 0) Fail(errno);
   if (static_cast<size_t>(n) != line.size()) Fail(ENOSPC);
-}
-
-void ReplaceFile(const std::string& hostPath, std::string_view bytes) {
-  const size_t slash = hostPath.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : hostPath.substr(0, slash + 1);
-  std::string temp = (slash == std::string::npos ? std::string() : dir) + ".dalwick-XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) FailOn(errno, hostPath);
-  struct stat old {};
-  if (stat(hostPath.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
-  else fchmod(fd, 0664);
-  try {
-    WriteAll(fd, bytes);
-  } catch (...) {
-    unlink(temp.c_str());
-    throw;
-  }
-  if (fsync(fd) != 0) {
-    const int err = errno;
-    close(fd);
-    unlink(temp.c_str());
-    Fail(err);
-  }
-  close(fd);
-  if (rename(temp.c_str(), hostPath.c_str()) != 0) {
-    const int err = errno;
-    unlink(temp.c_str());
-    Fail(err);
-  }
 }
 
 }  // namespace dalwick::platform

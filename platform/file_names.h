@@ -1,4 +1,5 @@
-// DOS file names on a Linux file system, and the file operations built on them.
+// DOS file names on a Linux file system, and the file operations built on them
+// (a whole file replaced at once is platform/atomic_file.h).
 #pragma once
 
 #include <map>
@@ -65,9 +66,5 @@ std::string ReadWholeFile(const std::string& hostPath);
 /// Appends one line (the caller adds the line end) with a single write to the
 /// file opened for appending, creating it; throws FileFailure.
 void AppendLine(const std::string& hostPath, std::string_view line);
-
-/// Writes `bytes` to a new file beside `hostPath`, flushes it to disk and
-/// renames it over `hostPath`, so no reader ever sees half a file; throws FileFailure.
-void ReplaceFile(const std::string& hostPath, std::string_view bytes);
 
 }  // namespace dalwick::platform

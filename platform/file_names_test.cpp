@@ -1,4 +1,5 @@
 // DOS names to host paths on real files, and the file helpers built on them.
+#include "platform/atomic_file.h"
 #include "platform/file_names.h"
 
 #include <gtest/gtest.h>
@@ -98,7 +99,7 @@ TEST(FileHelpers, AppendReplaceAndReadBack) {
   AppendLine(log, "one\r\n");
   AppendLine(log, "two\r\n");
   EXPECT_EQ(ReadWholeFile(log), "one\r\ntwo\r\n");
-  ReplaceFile(log, "whole");
+  AtomicFile::Replace(log, "whole");
   EXPECT_EQ(ReadWholeFile(log), "whole");
   EXPECT_TRUE(FileExists(log));
   EXPECT_FALSE(FileExists(dir.path()));  // a folder is not a file
@@ -136,7 +137,7 @@ TEST(FileHelpers, FailuresCarryTheirErrorNumbers) {
   const std::string inMissingFolder = dir.path() + "/no/such/folder/x.log";
   for (auto* operation : {+[](const std::string& p) { AppendLine(p, "x"); },
                           +[](const std::string& p) { ReadWholeFile(p); },
-                          +[](const std::string& p) { ReplaceFile(p, "x"); }}) {
+                          +[](const std::string& p) { AtomicFile::Replace(p, "x"); }}) {
     try {
       operation(inMissingFolder);
       FAIL() << "no failure";
@@ -149,7 +150,7 @@ TEST(FileHelpers, FailuresCarryTheirErrorNumbers) {
   if (geteuid() != 0) {  // root writes anywhere
     chmod(dir.path().c_str(), 0500);
     try {
-      ReplaceFile(dir.path() + "/x", "x");
+      AtomicFile::Replace(dir.path() + "/x", "x");
       FAIL() << "no failure";
     } catch (const FileFailure& f) {
       EXPECT_EQ(f.errNumber, 70);

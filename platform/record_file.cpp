@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/file_names.h"
+#include "platform/unique_fd.h"
 
 namespace dalwick::platform {
 
@@ -20,20 +21,6 @@ constexpr int kPermissionDenied = 70;
 [[noreturn]] void Fail(int err) {
   throw FileFailure{RunTimeErrorNumber(err)};
 }
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 off_t RecordOffset(long number, std::size_t size) {
   if (number < 1) throw FileFailure{kBadRecordNumber};
@@ -62,7 +49,7 @@ void LockBytes(int fd, short type, off_t offset, std::size_t length, Clock& cloc
 std::string ReadRecord(const std::string& hostPath, long number, std::size_t size, bool lock,
                        Clock& clock) {
   const off_t offset = RecordOffset(number, size);
-  Fd fd(open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd fd(open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) throw FileFailure{RunTimeErrorNumber(errno, hostPath)};
   if (lock) LockBytes(fd.get(), F_RDLCK, offset, size, clock);
   std::string bytes(size, '\0');
@@ -85,7 +72,7 @@ void WriteRecordInPlace(const std::string& hostPath, long number, std::size_t si
                         std::string_view bytes, bool lock, Clock& clock) {
   const off_t offset = RecordOffset(number, size);
   if (bytes.empty()) return;
-  Fd fd(open(hostPath.c_str(), O_WRONLY | O_CLOEXEC));
+  UniqueFd fd(open(hostPath.c_str(), O_WRONLY | O_CLOEXEC));
   if (fd.get() < 0) throw FileFailure{RunTimeErrorNumber(errno, hostPath)};
   if (lock) LockBytes(fd.get(), F_WRLCK, offset, size, clock);
   std::size_t done = 0;

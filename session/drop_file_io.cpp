@@ -9,6 +9,7 @@
 #include "console/delay.h"
 #include "console/error_handler.h"
 #include "dropfile/codec.h"
+#include "platform/atomic_file.h"
 #include "platform/file_names.h"
 #include "platform/record_file.h"
 
@@ -75,7 +76,7 @@ std::string ReadWanted(SessionContext& ctx, const dropfile::FileWanted& wanted) 
 void WriteOne(SessionContext& ctx, const dropfile::FileWrite& write) {
   const std::string hostPath = ctx.files.HostPath(write.path);
   console::Trap(ctx.console, 0, [&] {
-    if (write.recordSize == 0) return platform::ReplaceFile(hostPath, write.bytes);
+    if (write.recordSize == 0) return platform::AtomicFile::Replace(hostPath, write.bytes);
     platform::WriteRecordInPlace(hostPath, write.recordNumber, write.recordSize, write.bytes,
                                  write.lock, ctx.console.clock);
   });

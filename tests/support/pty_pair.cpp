@@ -20,19 +20,6 @@
 
 namespace dalwick::testing {
 
-UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
-  if (this != &other) {
-    Reset(other.fd_);
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
-void UniqueFd::Reset(int fd) {
-  if (fd_ >= 0) close(fd_);
-  fd_ = fd;
-}
-
 PtyPair OpenPty() {
   PtyPair pair;
   const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);

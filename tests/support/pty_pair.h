@@ -7,26 +7,11 @@
 #include <string_view>
 
 #include "platform/line.h"
+#include "platform/unique_fd.h"
 
 namespace dalwick::testing {
 
-/// A descriptor closed when it goes out of scope.
-class UniqueFd {
- public:
-  UniqueFd() = default;
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  ~UniqueFd() { Reset(); }
-  UniqueFd(UniqueFd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  UniqueFd& operator=(UniqueFd&& other) noexcept;
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  int get() const { return fd_; }
-  /// Closes the descriptor now.
-  void Reset(int fd = -1);
-
- private:
-  int fd_ = -1;
-};
+using platform::UniqueFd;
 
 /// A pty: the master is the caller's end; the slave (in the kernel's default
 /// modes, held open the way a BBS holds its port) is the device the door opens
