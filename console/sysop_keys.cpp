@@ -2,7 +2,6 @@
 // the next-action indicator and sending the caller back.
 #include "console/sysop_keys.h"
 
-#include "common/program_exit.h"
 #include "console/chat.h"
 #include "console/shell_out.h"
 #include "console/status_line.h"
@@ -59,11 +58,6 @@ void ToggleDisplay(Console& console) {
   screen.Present();
 }
 
-[[noreturn]] void SendCallerBack(Console& console) {
-  if (console.hooks.endSession) console.hooks.endSession("Y");
-  throw common::ProgramExit{0};
-}
-
 }  // namespace
 
 void HandleSysopKey(Console& console, int keyCode) {
@@ -102,7 +96,7 @@ void HandleSysopKey(Console& console, int keyCode) {
       ShellOut(console);
       break;
     case Extended(scan::kF8):
-      SendCallerBack(console);
+      EndSessionFromConsole(console, "Y");
     case Extended(scan::kF9):
       ToggleDisplay(console);
       break;

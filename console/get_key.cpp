@@ -1,0 +1,38 @@
+// GetKey and PlayAnsiMusic.
+#include "console/get_key.h"
+
+#include "console/door_clock.h"
+#include "console/input_field.h"
+#include "console/sysop_keys.h"
+
+namespace dalwick::console {
+
+std::string GetKey(Console& console) {
+  record::CallerSession& s = console.session;
+  ConsoleState& st = console.state;
+  // A caller's key waits in the line while the sysop's is taken, so none is lost.
+  std::string key = console.keyboard.ReadKey();
+  if (key.size() > 1) {
+    st.lastKeyTime = DoorSeconds(console);
+    HandleSysopKey(console, KeyCode(console, key));
+    return {};
+  }
+  if (key.empty() && !s.localMode) {
+    if (console.line.CarrierLost() != 0) EndAtCarrierLoss(console);
+    const int remote = console.line.ReadChar();
+    if (remote != 0) key = std::string(1, static_cast<char>(remote));
+  }
+  if (!key.empty()) {
+    st.lastKeyTime = DoorSeconds(console);
+    KeyCode(console, key);
+    st.inputResult += key;
+  }
+  return key;
+}
+
+void PlayAnsiMusic(Console& console, std::string_view tune) {
+  if (console.session.localMode) return;
+  console.line.SendString("\x1B[M" + std::string(tune) + "\x0E");
+}
+
+}  // namespace dalwick::console
