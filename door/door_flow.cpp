@@ -53,7 +53,7 @@ void OpenFlagFile(session::SessionContext& ctx, std::ifstream& file) {
       throw platform::FileFailure{platform::RunTimeErrorNumber(errno != 0 ? errno : ENOENT)};
     }
   });
-  platform::SetShareRetries(5);
+  ctx.shareRetries = 5;
 }
 
 void ShowFlag(console::Console& console, const common::CallerFlag& flag) {

@@ -66,20 +66,20 @@ TEST(ReadRecord, ReadsAsFarAsTheFileGoesAndRefusesRecordZero) {
   DropFileRig rig;
   rig.Write("USERS", Pattern('a') + Pattern('b') + Pattern('c', 150));
   const std::string path = rig.Path("USERS");
-  EXPECT_EQ(ReadRecord(path, 2, kPcbUserRecordSize, false, rig.clock), Pattern('b'));
-  EXPECT_EQ(ReadRecord(path, 3, kPcbUserRecordSize, true, rig.clock), Pattern('c', 150));
-  EXPECT_EQ(ReadRecord(path, 4, kPcbUserRecordSize, false, rig.clock), "");
+  EXPECT_EQ(ReadRecord(path, 2, kPcbUserRecordSize, {}, rig.clock), Pattern('b'));
+  EXPECT_EQ(ReadRecord(path, 3, kPcbUserRecordSize, {.lock = true}, rig.clock), Pattern('c', 150));
+  EXPECT_EQ(ReadRecord(path, 4, kPcbUserRecordSize, {}, rig.clock), "");
   for (long number : {0L, -1L}) {
     SCOPED_TRACE(number);
     try {
-      ReadRecord(path, number, kPcbUserRecordSize, false, rig.clock);
+      ReadRecord(path, number, kPcbUserRecordSize, {}, rig.clock);
       ADD_FAILURE() << "read record " << number;
     } catch (const platform::FileFailure& failure) {
       EXPECT_EQ(failure.errNumber, 63);
     }
   }
   try {
-    ReadRecord(rig.Path("NONE"), 1, kPcbUserRecordSize, false, rig.clock);
+    ReadRecord(rig.Path("NONE"), 1, kPcbUserRecordSize, {}, rig.clock);
     ADD_FAILURE() << "read a missing file";
   } catch (const platform::FileFailure& failure) {
     EXPECT_EQ(failure.errNumber, 53);
@@ -92,15 +92,15 @@ TEST(WriteRecordInPlace, RewritesOnlyThatRecordInTheSameFile) {
   const std::string path = rig.Path("USERS");
   struct stat before {};
   stat(path.c_str(), &before);
-  WriteRecordInPlace(path, 2, kPcbUserRecordSize, Pattern('B'), true, rig.clock);
+  WriteRecordInPlace(path, 2, kPcbUserRecordSize, Pattern('B'), {.lock = true}, rig.clock);
   // A short last record goes back at the length it had: the file does not grow.
-  WriteRecordInPlace(path, 3, kPcbUserRecordSize, Pattern('C', 150), true, rig.clock);
+  WriteRecordInPlace(path, 3, kPcbUserRecordSize, Pattern('C', 150), {.lock = true}, rig.clock);
   struct stat after {};
   stat(path.c_str(), &after);
   EXPECT_EQ(rig.Read("USERS"), Pattern('a') + Pattern('B') + Pattern('C', 150));
   EXPECT_EQ(before.st_ino, after.st_ino) << "the file was rewritten whole";
   // A record read empty (past the end) writes nothing.
-  WriteRecordInPlace(path, 9, kPcbUserRecordSize, "", true, rig.clock);
+  WriteRecordInPlace(path, 9, kPcbUserRecordSize, "", {.lock = true}, rig.clock);
   EXPECT_EQ(rig.Read("USERS").size(), 950u);
 }
 
@@ -145,31 +145,38 @@ TEST(WriteRecordInPlace, RetriesALockedRecordThenReportsPermissionDenied) {
   DropFileRig rig;
   rig.Write("USERS", Pattern('a') + Pattern('b') + Pattern('c'));
   const std::string path = rig.Path("USERS");
-  platform::SetShareRetries(5);
   {
     LockHolder holder(path);
-    try {
-      WriteRecordInPlace(path, 2, kPcbUserRecordSize, Pattern('B'), true, rig.clock);
-      ADD_FAILURE() << "wrote a locked record";
-    } catch (const platform::FileFailure& failure) {
-      EXPECT_EQ(failure.errNumber, 70);
+    // As many retries as the sharing retry count says, a short sleep each.
+    for (const int retries : {5, 2, 0}) {
+      SCOPED_TRACE(retries);
+      const auto sleptBefore = rig.clock.slept;
+      try {
+        WriteRecordInPlace(path, 2, kPcbUserRecordSize, Pattern('B'),
+                           {.lock = true, .shareRetries = retries}, rig.clock);
+        ADD_FAILURE() << "wrote a locked record";
+      } catch (const platform::FileFailure& failure) {
+        EXPECT_EQ(failure.errNumber, 70);
+      }
+      EXPECT_EQ(rig.clock.slept - sleptBefore, std::chrono::milliseconds(100 * retries));
     }
-    EXPECT_EQ(rig.clock.slept, std::chrono::milliseconds(500))
-        << "five retries, a short sleep each";
     // The other records are free, and without record locking nothing waits.
-    WriteRecordInPlace(path, 3, kPcbUserRecordSize, Pattern('C'), true, rig.clock);
-    WriteRecordInPlace(path, 1, kPcbUserRecordSize, Pattern('A'), false, rig.clock);
+    WriteRecordInPlace(path, 3, kPcbUserRecordSize, Pattern('C'), {.lock = true}, rig.clock);
+    WriteRecordInPlace(path, 1, kPcbUserRecordSize, Pattern('A'), {}, rig.clock);
   }
   EXPECT_EQ(rig.Read("USERS"), Pattern('A') + Pattern('b') + Pattern('C'));
 }
 
 // Two nodes ending their sessions at once write back the same users file.
+// The clocks here are fake ones, so a retry does not wait: they retry often instead.
+constexpr platform::RecordLock kRetryOften{.lock = true, .shareRetries = 10000000};
+
 void WriteInLoop(const std::string& path, long number, char first, char second, int rounds) {
   dalwick::testing::FakeClock clock;  // a retry does not wait here; there are many of them instead
   for (int i = 0; i < rounds; ++i) {
     try {
-      WriteRecordInPlace(path, number, kPcbUserRecordSize, Pattern(i % 2 ? second : first), true,
-                         clock);
+      WriteRecordInPlace(path, number, kPcbUserRecordSize, Pattern(i % 2 ? second : first),
+                         kRetryOften, clock);
     } catch (const platform::FileFailure&) {
       _exit(2);
     }
@@ -193,7 +200,6 @@ TEST(WriteRecordInPlace, TwoProcessesNeverTearARecordNorTouchOthers) {
     DropFileRig rig;
     rig.Write("USERS", Pattern('1') + Pattern('2') + Pattern('3') + Pattern('4'));
     const std::string path = rig.Path("USERS");
-    platform::SetShareRetries(10000000);
     const pid_t a = fork();
     if (a == 0) WriteInLoop(path, c.recordA, 'A', 'a', kRounds);
     const pid_t b = fork();
@@ -203,7 +209,8 @@ TEST(WriteRecordInPlace, TwoProcessesNeverTearARecordNorTouchOthers) {
     int torn = 0;
     for (int i = 0; i < kRounds; ++i) {
       try {
-        const std::string record = ReadRecord(path, c.recordA, kPcbUserRecordSize, true, clock);
+        const std::string record =
+            ReadRecord(path, c.recordA, kPcbUserRecordSize, kRetryOften, clock);
         if (!Uniform(record, "2AaBb")) ++torn;
       } catch (const platform::FileFailure&) {
       }
@@ -211,7 +218,6 @@ TEST(WriteRecordInPlace, TwoProcessesNeverTearARecordNorTouchOthers) {
     int statusA = 0, statusB = 0;
     waitpid(a, &statusA, 0);
     waitpid(b, &statusB, 0);
-    platform::SetShareRetries(5);
     EXPECT_EQ(torn, 0);
     EXPECT_TRUE(WIFEXITED(statusA) && WEXITSTATUS(statusA) == 0);
     EXPECT_TRUE(WIFEXITED(statusB) && WEXITSTATUS(statusB) == 0);

@@ -2,7 +2,6 @@
 #include "platform/file_names.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -16,8 +15,6 @@
 
 namespace dalwick::platform {
 namespace {
-
-std::atomic<int> g_shareRetries{5};
 
 bool Exists(const std::string& path) {
   struct stat st {};
@@ -179,13 +176,6 @@ int RunTimeErrorNumber(int errnoValue, const std::string& hostPath) {
     if (stat(hostPath.substr(0, slash).c_str(), &st) != 0) return 76;
   }
   return RunTimeErrorNumber(errnoValue);
-}
-
-void SetShareRetries(int count) {
-  g_shareRetries = std::max(count, 0);
-}
-int ShareRetries() {
-  return g_shareRetries;
 }
 
 bool FileExists(const std::string& hostPath) {

@@ -53,10 +53,6 @@ struct FileFailure {
   int errNumber = 0;
 };
 
-/// The DOS sharing retry count: how often a lock conflict is retried.
-void SetShareRetries(int count);
-int ShareRetries();
-
 /// True when the host path can be opened for reading.
 bool FileExists(const std::string& hostPath);
 

@@ -169,12 +169,5 @@ TEST(FileHelpers, AFullDiskIsError61AndLeavesTheOldFile) {
   }
 }
 
-TEST(ShareRetries, DefaultsToFiveAndIsSettable) {
-  EXPECT_EQ(ShareRetries(), 5);
-  SetShareRetries(3);
-  EXPECT_EQ(ShareRetries(), 3);
-  SetShareRetries(5);
-}
-
 }  // namespace
 }  // namespace dalwick::platform

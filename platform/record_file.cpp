@@ -29,7 +29,8 @@ off_t RecordOffset(long number, std::size_t size) {
 
 // Takes a lock on [offset, offset + length) the way DOS sharing retries a
 // conflict: a few more tries with a short sleep between, then "Permission denied".
-void LockBytes(int fd, short type, off_t offset, std::size_t length, Clock& clock) {
+void LockBytes(int fd, short type, off_t offset, std::size_t length, int shareRetries,
+               Clock& clock) {
   struct flock lock {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
@@ -39,19 +40,19 @@ void LockBytes(int fd, short type, off_t offset, std::size_t length, Clock& cloc
     if (fcntl(fd, F_SETLK, &lock) == 0) return;
     if (errno == EINTR) continue;
     if (errno != EACCES && errno != EAGAIN) Fail(errno);
-    if (attempt >= ShareRetries()) throw FileFailure{kPermissionDenied};
+    if (attempt >= shareRetries) throw FileFailure{kPermissionDenied};
     clock.Sleep(kLockRetrySleep);
   }
 }
 
 }  // namespace
 
-std::string ReadRecord(const std::string& hostPath, long number, std::size_t size, bool lock,
+std::string ReadRecord(const std::string& hostPath, long number, std::size_t size, RecordLock lock,
                        Clock& clock) {
   const off_t offset = RecordOffset(number, size);
   UniqueFd fd(open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) throw FileFailure{RunTimeErrorNumber(errno, hostPath)};
-  if (lock) LockBytes(fd.get(), F_RDLCK, offset, size, clock);
+  if (lock.lock) LockBytes(fd.get(), F_RDLCK, offset, size, lock.shareRetries, clock);
   std::string bytes(size, '\0');
   std::size_t done = 0;
   while (done < size) {
@@ -69,12 +70,12 @@ std::string ReadRecord(const std::string& hostPath, long number, std::size_t siz
 }
 
 void WriteRecordInPlace(const std::string& hostPath, long number, std::size_t size,
-                        std::string_view bytes, bool lock, Clock& clock) {
+                        std::string_view bytes, RecordLock lock, Clock& clock) {
   const off_t offset = RecordOffset(number, size);
   if (bytes.empty()) return;
   UniqueFd fd(open(hostPath.c_str(), O_WRONLY | O_CLOEXEC));
   if (fd.get() < 0) throw FileFailure{RunTimeErrorNumber(errno, hostPath)};
-  if (lock) LockBytes(fd.get(), F_WRLCK, offset, size, clock);
+  if (lock.lock) LockBytes(fd.get(), F_WRLCK, offset, size, lock.shareRetries, clock);
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = pwrite(fd.get(), bytes.data() + done, bytes.size() - done,

@@ -29,13 +29,13 @@ TEST(RecordFile, AMissingFileIs53AndAMissingFolder76) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     try {
-      ReadRecord(c.path, 1, 400, false, clock);
+      ReadRecord(c.path, 1, 400, {}, clock);
       ADD_FAILURE() << "read without a failure";
     } catch (const FileFailure& f) {
       EXPECT_EQ(f.errNumber, c.errNumber);
     }
     try {
-      WriteRecordInPlace(c.path, 1, 400, "x", true, clock);
+      WriteRecordInPlace(c.path, 1, 400, "x", {.lock = true}, clock);
       ADD_FAILURE() << "write without a failure";
     } catch (const FileFailure& f) {
       EXPECT_EQ(f.errNumber, c.errNumber);

@@ -68,7 +68,8 @@ std::string ReadWanted(SessionContext& ctx, const dropfile::FileWanted& wanted) 
   if (wanted.emptyWhenMissing && !platform::FileExists(hostPath)) return {};
   return console::Trap(ctx.console, 0, [&] {
     if (wanted.recordSize == 0) return platform::ReadWholeFile(hostPath);
-    return platform::ReadRecord(hostPath, wanted.recordNumber, wanted.recordSize, wanted.lock,
+    return platform::ReadRecord(hostPath, wanted.recordNumber, wanted.recordSize,
+                                {.lock = wanted.lock, .shareRetries = ctx.shareRetries},
                                 ctx.console.clock);
   });
 }
@@ -78,7 +79,8 @@ void WriteOne(SessionContext& ctx, const dropfile::FileWrite& write) {
   console::Trap(ctx.console, 0, [&] {
     if (write.recordSize == 0) return platform::AtomicFile::Replace(hostPath, write.bytes);
     platform::WriteRecordInPlace(hostPath, write.recordNumber, write.recordSize, write.bytes,
-                                 write.lock, ctx.console.clock);
+                                 {.lock = write.lock, .shareRetries = ctx.shareRetries},
+                                 ctx.console.clock);
   });
 }
 

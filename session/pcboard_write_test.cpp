@@ -8,9 +8,9 @@
 #include <unistd.h>
 
 #include "dropfile/dropfile_text.h"
+#include "dropfile/pcboard_records.h"
 #include "session/drop_file_io.h"
 #include "session/drop_file_test_rig.h"
-#include "dropfile/pcboard_records.h"
 
 namespace dalwick::session {
 namespace {
@@ -254,10 +254,10 @@ TEST(WritePcboardSys, TwoNodesWritingBackOneUsersFileNeverTearARecord) {
     shared.Write("USERS.PCB", Fixture("users.pcb") + Fixture("users.pcb").substr(0, 400));
     const std::string usersPath = shared.Path("USERS.PCB");
     auto node = [&](char id, int record) {
-      // The rig's clock is a fake one, so a retry does not wait: retry often instead.
-      platform::SetShareRetries(10000000);
       for (int round = 0; round < kRounds; ++round) {
         DropFileRig rig;
+        // The rig's clock is a fake one, so a retry does not wait: retry often instead.
+        rig.ctx.shareRetries = 10000000;
         std::string dat = Fixture("pcboard.dat");
         dat.replace(dat.find("USERS.PCB"), 9, usersPath);
         rig.Write("PCBOARD.DAT", dat);

@@ -23,6 +23,9 @@ struct SessionContext {
   /// From the end of start-up to the start of session end: a failure in
   /// between still writes the drop file back.
   bool running = false;
+  /// How often a record lock another node holds is tried again (the DOS
+  /// sharing retry count; the door's main flow sets it before the search).
+  int shareRetries = 5;
   /// A run-time error still pending when the session ends (0: none).
   int errNumber = 0;
   int errLine = 0;
