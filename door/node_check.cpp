@@ -61,7 +61,7 @@ std::optional<record::CallerSession> DecodeDropFile(const dropfile::DropFileCode
     const std::string host = input.files.HostPath(wanted.path);
     try {
       if (wanted.recordSize == 0) return platform::ReadWholeFile(host);
-      return platform::ReadRecord(host, wanted.recordNumber, wanted.recordSize, false, input.clock);
+      return platform::ReadRecord(host, wanted.recordNumber, wanted.recordSize, {}, input.clock);
     } catch (const platform::FileFailure& failure) {
       if (wanted.emptyWhenMissing && failure.errNumber == 53) return std::string();
       throw ReadFailed{failure.errNumber, host};
