@@ -256,9 +256,11 @@ TEST_F(TerminalEndToEnd, LeavesTheTerminalAsItWasOnEveryWayOut) {
     SCOPED_TRACE(c.how);
     auto tmux = StartShell();
     // A script, so that the interactive shell does not give up its command
-    // line when the program dies of SIGINT.
+    // line when the program dies of SIGINT. The program's error output goes
+    // to a file: a sanitizer's crash report would scroll the pane.
     std::ofstream(dir_ / "run.sh") << "stty -a > before.txt\n"
-                                   << "sh -c 'echo $$ > demo.pid; exec \"$0\"' '" << Demo() << "'\n"
+                                   << "sh -c 'echo $$ > demo.pid; exec \"$0\"' '" << Demo()
+                                   << "' 2> demo.err\n"
                                    << "echo \"status=$?\"\n"
                                    << "stty -a > after.txt\n"
                                    << "echo DONE\n";
