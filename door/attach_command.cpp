@@ -7,6 +7,7 @@
 #include "platform/attach_viewer.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
+#include "platform/terminal_shell.h"
 
 namespace dalwick::door {
 namespace {
@@ -28,18 +29,6 @@ std::string Pad(std::string text, std::size_t width) {
   return text;
 }
 
-void RunShell(platform::TerminalSession& terminal, const platform::Environment& env) {
-  std::string shell = env.Get("SHELL").value_or("");
-  if (shell.empty() || shell.front() != '/') shell = "/bin/sh";
-  platform::PosixProcessRunner runner;
-  terminal.Suspend();
-  std::fputs("\r\nThe caller waits while this shell runs; type exit to return to the door.\r\n",
-             stdout);
-  std::fflush(stdout);
-  runner.Run({shell}, {});
-  terminal.Resume();
-}
-
 int View(const std::string& path, const platform::Environment& env) {
   attach::ViewerLink link = attach::ViewerLink::Open(path, attach::kModeView, kViewPatience, [&] {
     std::fprintf(stderr, "dalwick attach: waiting for the door behind %s to answer...\n",
@@ -58,8 +47,11 @@ int View(const std::string& path, const platform::Environment& env) {
                  stderr);
       return 1;
     }
-    end = attach::RunView(link, *terminal.Renderer(), terminal.Keyboard(),
-                          [&] { RunShell(terminal, env); });
+    // F5 from here: the sysop's shell in this terminal, the caller waiting.
+    platform::PosixProcessRunner runner;
+    platform::TerminalShell shell(terminal, runner, env);
+    end =
+        attach::RunView(link, *terminal.Renderer(), terminal.Keyboard(), [&] { shell.RunShell(); });
   }
   if (end == attach::ViewEnd::kDetached) {
     std::printf("Detached from node %d; the caller's session goes on.\n", node);

@@ -14,6 +14,7 @@
 #include "door/node_check.h"
 #include "door/visit.h"
 #include "platform/attach_server.h"
+#include "platform/attach_shell.h"
 #include "platform/attach_socket.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
@@ -138,7 +139,8 @@ int main(int argc, char** argv) {
   const platform::FileNames files(env);
   session::SessionContext ctx{console, files, env, commandLine};
   platform::PosixProcessRunner runner;
-  platform::TerminalShell shell(terminal, runner, env);
+  platform::TerminalShell localShell(terminal, runner, env);
+  platform::attach::AttachShell shell(keyboard, attach, localShell, *line);
   console.shell = &shell;
   door::DoorParts parts{runner, DszProgram(env, argv[0])};
   // The node's number comes from the drop file: the socket opens once it is read.

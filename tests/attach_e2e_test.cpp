@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 
@@ -101,7 +102,9 @@ class AttachEndToEnd : public ::testing::Test {
   // A viewer in tmux: `dalwick attach 1` in the node's folder. With `exec`,
   // the pane's process is the viewer itself; else a shell runs it and then
   // shows how it ended.
-  std::unique_ptr<TmuxSession> StartViewer(bool exec = false) {
+  std::unique_ptr<TmuxSession> StartViewer(bool exec = false) { return StartViewerWith(exec, {}); }
+  std::unique_ptr<TmuxSession> StartViewerWith(bool exec,
+                                               const std::map<std::string, std::string>& env) {
     TmuxSession::Options options;
     const std::string viewer = BinDir() + "/dalwick attach 1";
     if (exec) {
@@ -112,6 +115,7 @@ class AttachEndToEnd : public ::testing::Test {
     options.env = {{"TERM", "xterm-256color"},
                    {"LANG", "C.UTF-8"},
                    {"ASAN_OPTIONS", AsanOptions().substr(13)}};
+    options.env.insert(env.begin(), env.end());
     options.workDir = dir_.string();
     auto tmux = std::make_unique<TmuxSession>(options);
     EXPECT_TRUE(tmux->Started());
@@ -196,6 +200,66 @@ TEST_F(AttachEndToEnd, ShowsTheScreenTakesTheSysopsKeysAndDetachesLeavingTheCall
   EXPECT_EQ(door_->Wait(), 0);
   EXPECT_FALSE(fs::exists(Socket())) << "the socket stays after the door ended";
   EXPECT_NE(ReadFile(dir_ / "DOOR.SYS").find("John Smith"), std::string::npos);
+}
+
+// The time left in columns 71 to 73 of the status line's second row.
+std::string TimeLeftShown(const TmuxSession& viewer) {
+  return Columns(viewer.Row(25), 71, 3);
+}
+
+TEST_F(AttachEndToEnd, TheSysopsKeysFromAViewerReachTheDropFileChatAndShellOut) {
+  StartDoor();
+  WaitForSocket();
+  std::unique_ptr<TmuxSession> viewer = StartViewerWith(false, {{"SHELL", "/bin/sh"}});
+  ASSERT_TRUE(viewer->WaitFor("Press (ENTER) to Continue")) << viewer->Capture();
+  const std::string before = TimeLeftShown(*viewer);
+  ASSERT_TRUE(before == " 60" || before == " 59") << before;
+
+  // Up three times: 15 minutes more, on the status line and in the drop file.
+  viewer->SendKeys({"Up", "Up", "Up"});
+  ASSERT_TRUE(viewer->WaitUntil([&] {
+    const std::string shown = TimeLeftShown(*viewer);
+    return shown == " 75" || shown == " 74";
+  })) << viewer->Capture();
+
+  // F10: a chat typed on both sides, seen on both; the sysop's Esc ends it.
+  viewer->SendKeys({"F10"});
+  Expect("Sysop CHAT active at ");
+  ASSERT_TRUE(viewer->WaitFor("Sysop CHAT active at ")) << viewer->Capture();
+  viewer->SendText("hello caller");
+  Expect("hello caller");
+  Type("hi sysop");
+  ASSERT_TRUE(viewer->WaitFor("hello callerhi sysop")) << viewer->Capture();
+  viewer->SendKeys({"Escape"});
+  Expect("Sysop CHAT ended at ");
+  Expect("Press (");
+  Type("\r");
+  ASSERT_TRUE(viewer->WaitFor("Press (ENTER) to Continue")) << viewer->Capture();
+
+  // F5: the shell runs in the viewer's terminal, the caller told and waiting.
+  viewer->SendKeys({"F5"});
+  Expect("Sysop has exited to DOS ...");
+  viewer->SendText("echo SHELL-$((6*7))");
+  viewer->SendKeys({"Enter"});
+  ASSERT_TRUE(viewer->WaitFor("SHELL-42")) << viewer->Capture();
+  EXPECT_EQ(ReadQuiet(caller_, milliseconds(100)).find("SHELL"), std::string::npos);
+  viewer->SendText("exit");
+  viewer->SendKeys({"Enter"});
+  Expect("I'm back. Thanks for waiting!");
+  Expect("Press (");
+  ASSERT_TRUE(viewer->WaitFor("I'm back. Thanks for waiting!")) << viewer->Capture();
+  Type("\r");
+  Expect("Press (");  // the screen restored, with the interrupted prompt
+
+  Type("\r");
+  Expect("<Y/n>: ");
+  Type("n");
+  EXPECT_EQ(door_->Wait(), 0);
+  std::istringstream doorSys(ReadFile(dir_ / "DOOR.SYS"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(doorSys, line);) lines.push_back(line);
+  ASSERT_GE(lines.size(), 19u);
+  EXPECT_TRUE(lines[18] == "75" || lines[18] == "74") << lines[18];
 }
 
 TEST_F(AttachEndToEnd, AStoppedOrKilledViewerNeverHoldsTheDoorUp) {
