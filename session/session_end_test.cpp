@@ -63,6 +63,8 @@ TEST_F(EndSessionTest, LocalCommandLineWritesNothingBack) {
 }
 
 TEST_F(EndSessionTest, PendingErrorGoesToTheErrorLog) {
+  // Not a second spent asking the terminal: the error's time is the start's.
+  env.Set("DALWICK_DETECT", "off");
   StartRemote();
   ctx.errNumber = 53;
   ctx.errLine = 0;

@@ -17,6 +17,7 @@
 #include "console/session_port.h"
 #include "console/status_line.h"
 #include "dropfile/codec.h"
+#include "session/caller_terminal.h"
 #include "session/drop_file_io.h"
 #include "session/session_end.h"
 
@@ -174,6 +175,7 @@ void StartSession(SessionContext& ctx) {
     console::Delay(console, 2);
   }
   ctx.running = true;
+  SetUpCallersTerminal(ctx);
 }
 
 }  // namespace dalwick::session

@@ -63,6 +63,7 @@ class FakeLine : public platform::Line {
   int WaitHandle() const override { return -1; }
   platform::ChildHandles TransferHandles() const override { return {}; }
   std::string OpenFailure() const override { return openFailure; }
+  void UseUtf8(bool on) override { utf8 = on; }
 
   /// Queues bytes the caller types.
   void Type(std::string_view keys) { pending.insert(pending.end(), keys.begin(), keys.end()); }
@@ -72,6 +73,7 @@ class FakeLine : public platform::Line {
   std::deque<char> pending;        // typed but not yet read
   bool carrierLost = false;
   bool open = false;
+  bool utf8 = false;  // the line translates for a UTF-8 terminal
   int opens = 0, closes = 0, flushes = 0;
   int openAnswer = platform::kFossilSignature;
   std::string openFailure;  // what OpenFailure tells after an open
