@@ -2,6 +2,7 @@
 #include "console/error_handler.h"
 
 #include <chrono>
+#include <cstdio>
 
 #include "common/program_exit.h"
 #include "platform/big_text.h"
@@ -85,14 +86,21 @@ void ReportRuntimeError(Console& console, int errNumber, int lineNumber, std::st
     console.clock.Sleep(std::chrono::milliseconds(100));
   }
 
+  WriteErrorLogLine(console, errNumber, lineNumber);
+}
+
+void WriteErrorLogLine(Console& console, int errNumber, int lineNumber) {
   const platform::LocalTime now = console.clock.Now();
   const std::string logLine = "Tolvane: ERROR # " + PrintNumber(errNumber) + " in Line" +
                               PrintNumber(lineNumber) + " ON " + platform::DateText(now) + " AT " +
                               platform::TimeText(now) + "\r\n";
+  const std::string path = platform::FileNames().HostPath("TOLVANE.ERR");
   try {
-    platform::AppendLine(platform::FileNames().HostPath("TOLVANE.ERR"), logLine);
-  } catch (const platform::FileFailure&) {
-    // A log that cannot be written is not trapped again: the program ends without it.
+    platform::AppendLine(path, logLine);
+  } catch (const platform::FileFailure& failure) {
+    // A log that cannot be written is not trapped again; the host's log hears of it.
+    std::fprintf(stderr, "dalwick: cannot write the error log %s: %s\n", path.c_str(),
+                 std::string(ErrorText(failure.errNumber)).c_str());
   }
 }
 

@@ -23,6 +23,10 @@ void DrawErrorBanner(Console& console);
 /// Writes text on the local screen only, from (row, col), in attribute attr.
 void PutLocalText(Console& console, int row, int col, std::string_view text, std::uint8_t attr);
 
+/// Appends the line of a failure to TOLVANE.ERR; a log that cannot be written
+/// is named on standard error instead.
+void WriteErrorLogLine(Console& console, int errNumber, int lineNumber);
+
 /// Shows the failure on the local screen (waiting 2 s or until a key) and
 /// appends its line to TOLVANE.ERR. Location numbers 10, 20, ... 70 switch the
 /// session to local mode first. A `detail` (what failed, in the program's own

@@ -3,6 +3,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <optional>
 
 #include "common/text.h"
 #include "console/box.h"
@@ -10,6 +13,7 @@
 #include "console/display.h"
 #include "console/error_handler.h"
 #include "console/input_field.h"
+#include "platform/transfer_progress.h"
 #include "session/session_end.h"
 
 namespace dalwick::door {
@@ -65,12 +69,102 @@ void DiscardTransferLeftovers(console::Console& console) {
   }
 }
 
+// Where TOLVANE.ERR says a protocol driver failed to start.
+constexpr int kDriverLocation = 0;
+// A driver that spoke and then went silent this long is hung: longer than the
+// adapter's own limit for a line on which nothing moves.
+constexpr auto kDriverSilenceLimit = std::chrono::seconds(65);
+
+// 20971520 as "20,971,520".
+std::string GroupedNumber(std::uint64_t n) {
+  std::string digits = std::to_string(n);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(at, ",");
+  return digits;
+}
+
+// Seconds as M:SS, or H:MM:SS from an hour.
+std::string ClockText(std::uint64_t seconds) {
+  char text[32];
+  if (seconds >= 3600) {
+    std::snprintf(text, sizeof text, "%llu:%02llu:%02llu",
+                  static_cast<unsigned long long>(seconds / 3600),
+                  static_cast<unsigned long long>(seconds / 60 % 60),
+                  static_cast<unsigned long long>(seconds % 60));
+  } else {
+    std::snprintf(text, sizeof text, "%llu:%02llu", static_cast<unsigned long long>(seconds / 60),
+                  static_cast<unsigned long long>(seconds % 60));
+  }
+  return text;
+}
+
+std::string ProtocolName(std::string_view word) {
+  if (word == "xmodem") return "Xmodem";
+  if (word == "ymodem") return "Ymodem";
+  if (word == "zmodem") return "Zmodem";
+  return std::string(word);
+}
+
+// The sysop's view of a running transfer, on the local screen only: the
+// caller's screen keeps "Preparing To Send ...".
+void ShowProgress(console::Console& console, const std::string& filePath,
+                  const platform::TransferProgress& p) {
+  const std::uint8_t label = platform::Attribute(11, 0), value = platform::Attribute(15, 0);
+  const auto row = [&](int r, std::string_view name, const std::string& text) {
+    console.screen.ClearRow(r, 1, platform::CellScreen::kCols, platform::Attribute(7, 0));
+    console::PutLocalText(console, r, 3, name, label);
+    console::PutLocalText(console, r, 14, text, value);
+  };
+  const std::string total = p.total > 0 ? " of " + GroupedNumber(p.total) : std::string();
+  const std::string percent =
+      p.total > 0 ? " (" + std::to_string(p.sent * 100 / p.total) + "%)" : std::string();
+  const std::optional<std::uint64_t> left = platform::SecondsLeft(p);
+  row(14, "File:", filePath);
+  row(15, "Protocol:", ProtocolName(p.protocol));
+  row(16, "Sent:", GroupedNumber(p.sent) + total + " bytes" + percent);
+  row(17, "Rate:", p.rate > 0 ? GroupedNumber(p.rate) + " bytes/s" : std::string("-"));
+  row(18, "Time left:", left ? ClockText(*left) : std::string("-"));
+  console.screen.Present();
+}
+
+// Where the driver's words go: progress to the sysop's screen, the rest on
+// to the door's standard error, the last of it kept for the sysop.
+struct DriverWords {
+  console::Console& console;
+  const std::string& filePath;
+  std::string lastMessage{};
+
+  void Take(std::string_view line) {
+    if (const auto progress = platform::ParseProgressLine(line)) {
+      ShowProgress(console, filePath, *progress);
+      return;
+    }
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    lastMessage = std::string(line);
+  }
+};
+
+// The driver did not start: the caller is told, and the sysop's screen,
+// standard error and TOLVANE.ERR say which driver and why.
+void ReportDriverNotStarted(console::Console& console, const std::string& driver, int error) {
+  const std::string reason = std::strerror(error);
+  std::fprintf(stderr, "dalwick: cannot run the protocol driver %s: %s\n", driver.c_str(),
+               reason.c_str());
+  console::ClearScreen(console, 0);
+  console::DisplayAt(console, "Sorry, The Transfer Could Not Be Started!", {.fg = Color::kLightRed},
+                     {.row = 11, .center = true, .newLine = true});
+  console::PutLocalText(console, 14, 3, "Protocol driver " + driver + ": " + reason,
+                        platform::Attribute(12, 0));
+  console::WriteErrorLogLine(console, platform::RunTimeErrorNumber(error), kDriverLocation);
+  console::PressEnter(console);
+}
+
 void Transfer(session::SessionContext& ctx, DoorParts& parts, const std::string& filePath,
               const Protocol& protocol) {
   console::Console& console = ctx.console;
   const record::CallerSession& s = ctx.record();
   const std::string hostPath = filePath.empty() ? std::string() : ctx.files.HostPath(filePath);
-  if (hostPath.empty() || !platform::FileExists(hostPath)) {
+  // Only a regular file: a FIFO or a device (/dev/zero) would never end.
+  if (hostPath.empty() || !platform::SendableFileSize(hostPath)) {
     console::ClearScreen(console, 0);
     console::DisplayAt(console, "The File To Send Was Not Found!", {.fg = Color::kLightRed},
                        {.row = 11, .center = true, .newLine = true});
@@ -85,18 +179,31 @@ void Transfer(session::SessionContext& ctx, DoorParts& parts, const std::string&
 
   // A local session has no caller's line to send over: the driver would
   // take the sysop's own terminal for the line.
-  int status = -1;
-  if (!s.localMode) {
-    console.screen.Present();
-    status =
-        parts.runner.Run(DszCommand(parts.dszProgram, s.comPort, protocol.commandWord, hostPath),
-                         console.line.TransferHandles());
+  if (s.localMode) return;
+  console.screen.Present();
+  DriverWords words{console, filePath};
+  const platform::DriverOutcome outcome = parts.runner.RunDriver({
+      .argv = DszCommand(parts.dszProgram, s.comPort, protocol.commandWord, hostPath),
+      .io = console.line.TransferHandles(),
+      .environment = {"DSZLRZ_PROGRESS_FD=2"},
+      .onErrorLine = [&words](std::string_view line) { words.Take(line); },
+      .silenceLimit = kDriverSilenceLimit,
+  });
+  if (outcome.startError != 0) {
+    ReportDriverNotStarted(console, parts.dszProgram, outcome.startError);
+    return;
   }
   DiscardTransferLeftovers(console);
-  if (status == 0) {
+  if (outcome.status == 0 && !outcome.hungUp) {
     const std::string line = DeliveryLogLine(s.userName, filePath, console.clock.Now());
-    console::Trap(console, 0,
-                  [&] { platform::AppendLine(ctx.files.HostPath("DALWICK.LOG"), line); });
+    const std::string logPath = ctx.files.HostPath("DALWICK.LOG");
+    try {
+      platform::AppendLine(logPath, line);
+    } catch (const platform::FileFailure& failure) {
+      std::fprintf(stderr, "dalwick: cannot write the delivery log %s: %s\n", logPath.c_str(),
+                   std::string(console::ErrorText(failure.errNumber)).c_str());
+      console::RuntimeErrorHandler(console, failure.errNumber, 0);
+    }
   }
 }
 

@@ -187,6 +187,14 @@ bool FileExists(const std::string& hostPath) {
   return fstat(fd.get(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+std::optional<std::uint64_t> SendableFileSize(const std::string& hostPath) {
+  const UniqueFd fd(open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd) return std::nullopt;
+  struct stat st {};
+  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
 std::string ReadWholeFile(const std::string& hostPath) {
   const UniqueFd fd(open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd) FailOn(errno, hostPath);
@@ -210,7 +218,14 @@ void AppendLine(const std::string& hostPath, std::string_view line) {
   // One write: lines of other nodes appending at the same time never interleave.
   const ssize_t n = write(fd.get(), line.data(), line.size());
   if (n < 0) Fail(errno);
-  if (static_cast<size_t>(n) != line.size()) Fail(ENOSPC);
+  if (static_cast<size_t>(n) != line.size()) {
+    // A torn line (a full disk, a size limit) is taken back, while it is still
+    // the file's last bytes, so a reader never meets half a line.
+    struct stat st {};
+    const off_t end = lseek(fd.get(), 0, SEEK_CUR);
+    if (fstat(fd.get(), &st) == 0 && end == st.st_size) (void)!ftruncate(fd.get(), end - n);
+    Fail(ENOSPC);
+  }
 }
 
 }  // namespace dalwick::platform

@@ -2,7 +2,9 @@
 // (a whole file replaced at once is platform/atomic_file.h).
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -55,6 +57,11 @@ struct FileFailure {
 
 /// True when the host path can be opened for reading.
 bool FileExists(const std::string& hostPath);
+
+/// The size of a regular file that can be opened for reading, checked on the
+/// opened handle (opened without waiting, so a FIFO never blocks); nullopt
+/// for anything else: missing, unreadable, a FIFO, a device, a folder.
+std::optional<std::uint64_t> SendableFileSize(const std::string& hostPath);
 
 /// The whole file; throws FileFailure.
 std::string ReadWholeFile(const std::string& hostPath);

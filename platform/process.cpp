@@ -4,10 +4,18 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <optional>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/signalfd.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace dalwick::platform {
 namespace {
@@ -40,8 +48,22 @@ class BlockingWhileRunning {
   int count_ = 0;
 };
 
+// What a driver's child does beyond a plain program's.
+struct DriverSetup {
+  pid_t parent = 0;
+  char* const* envp = nullptr;
+};
+
 // In the child, between fork and exec: only async-signal-safe calls.
-[[noreturn]] void ExecChild(char* const* argv, ChildHandles io, int reportFd) {
+[[noreturn]] void ExecChild(char* const* argv, ChildHandles io, int reportFd,
+                            const DriverSetup* driver = nullptr) {
+  if (driver != nullptr) {
+    // A group of its own, so a hang-up ends the driver and all it started;
+    // and it ends with the door, however the door ends.
+    setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != driver->parent) _exit(127);
+  }
   // Copies above 2 first, so that dup2 onto 0 cannot overwrite the other handle.
   const int in = io.in >= 0 ? fcntl(io.in, F_DUPFD, 3) : -1;
   const int out = io.out >= 0 ? fcntl(io.out, F_DUPFD, 3) : -1;
@@ -64,11 +86,104 @@ class BlockingWhileRunning {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
-  execvp(argv[0], argv);
+  if (driver != nullptr) {
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+    execvpe(argv[0], argv, driver->envp);
+  } else {
+    execvp(argv[0], argv);
+  }
   const int error = errno;
   (void)!write(reportFd, &error, sizeof error);
   _exit(127);
 }
+
+std::vector<char*> ArgvOf(const std::vector<std::string>& words) {
+  std::vector<char*> args;
+  args.reserve(words.size() + 1);
+  for (const auto& word : words) args.push_back(const_cast<char*>(word.c_str()));
+  args.push_back(nullptr);
+  return args;
+}
+
+int StatusOf(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+// The signals that end the door, held while a driver runs so that the
+// driver's group is ended before the door goes.
+constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGQUIT};
+
+// A driver's process group while it runs: ended and collected on every way
+// out of the run, an exception included.
+class DriverGroup {
+ public:
+  explicit DriverGroup(pid_t leader) : leader_(leader) {
+    pidFd_ = static_cast<int>(syscall(SYS_pidfd_open, leader, 0));
+  }
+  ~DriverGroup() {
+    End(SIGKILL);
+    Collect(true);
+    if (pidFd_ >= 0) close(pidFd_);
+  }
+  DriverGroup(const DriverGroup&) = delete;
+  DriverGroup& operator=(const DriverGroup&) = delete;
+
+  /// Readable once the leader has ended.
+  int exitHandle() const { return pidFd_; }
+  void End(int signal) {
+    if (!status_) kill(-leader_, signal);
+  }
+  /// The leader's status once it has ended. What the leader left of its
+  /// group (a sender it started) is killed before the leader is collected.
+  std::optional<int> Collect(bool wait) {
+    if (status_) return status_;
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(leader_), &info,
+               WEXITED | WNOWAIT | (wait ? 0 : WNOHANG)) != 0 ||
+        info.si_pid == 0) {
+      return std::nullopt;
+    }
+    kill(-leader_, SIGKILL);
+    int status = 0;
+    while (waitpid(leader_, &status, 0) < 0 && errno == EINTR) {
+    }
+    status_ = StatusOf(status);
+    return status_;
+  }
+
+ private:
+  pid_t leader_;
+  int pidFd_ = -1;
+  std::optional<int> status_;
+};
+
+// Splits the driver's error output into lines for the caller of RunDriver.
+class LineSplitter {
+ public:
+  explicit LineSplitter(const std::function<void(std::string_view)>& onLine) : onLine_(onLine) {}
+  void Feed(std::string_view bytes) {
+    for (char c : bytes) {
+      if (c == '\n') {
+        Flush();
+      } else if (pending_.size() < 4096) {
+        pending_ += c;
+      }
+    }
+  }
+  void Flush() {
+    if (!pending_.empty() && pending_.back() == '\r') pending_.pop_back();
+    if (!pending_.empty() && onLine_) onLine_(pending_);
+    pending_.clear();
+  }
+
+ private:
+  const std::function<void(std::string_view)>& onLine_;
+  std::string pending_;
+};
 
 }  // namespace
 
@@ -76,10 +191,7 @@ class BlockingWhileRunning {
 // left) gives -1; the child that failed to exec ends with 127 unseen.
 int PosixProcessRunner::Run(const std::vector<std::string>& argv, ChildHandles io) {
   if (argv.empty() || argv[0].empty()) return -1;
-  std::vector<char*> args;
-  args.reserve(argv.size() + 1);
-  for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
+  std::vector<char*> args = ArgvOf(argv);
 
   // The child reports a failed exec through this pipe; a good exec closes it.
   std::array<int, 2> report{};
@@ -108,9 +220,133 @@ int PosixProcessRunner::Run(const std::vector<std::string>& argv, ChildHandles i
     waited = waitpid(child, &status, 0);
   } while (waited < 0 && errno == EINTR);
   if (waited < 0 || got > 0) return -1;
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return -1;
+  return StatusOf(status);
+}
+
+DriverOutcome PosixProcessRunner::RunDriver(const DriverRun& run) {
+  using Clock = std::chrono::steady_clock;
+  DriverOutcome outcome;
+  if (run.argv.empty() || run.argv[0].empty()) {
+    outcome.startError = ENOENT;
+    return outcome;
+  }
+  std::vector<char*> args = ArgvOf(run.argv);
+  std::vector<std::string> environment;
+  for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
+  environment.insert(environment.end(), run.environment.begin(), run.environment.end());
+  std::vector<char*> envp = ArgvOf(environment);
+
+  std::array<int, 2> report{};
+  std::array<int, 2> errors{};
+  if (pipe2(report.data(), O_CLOEXEC) != 0) {
+    outcome.startError = errno;
+    return outcome;
+  }
+  if (pipe2(errors.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
+    outcome.startError = errno;
+    close(report[0]);
+    close(report[1]);
+    return outcome;
+  }
+  // The child's end of the error pipe blocks like any standard error.
+  fcntl(errors[1], F_SETFL, 0);
+
+  sigset_t ending, previousMask;
+  sigemptyset(&ending);
+  for (int sig : kEndingSignals) sigaddset(&ending, sig);
+  sigprocmask(SIG_BLOCK, &ending, &previousMask);
+  const int signalFd = signalfd(-1, &ending, SFD_CLOEXEC | SFD_NONBLOCK);
+
+  BlockingWhileRunning blocking(run.io);
+  const DriverSetup setup{.parent = getpid(), .envp = envp.data()};
+  ChildHandles io = run.io;
+  io.err = errors[1];
+  const pid_t child = fork();
+  if (child == 0) ExecChild(args.data(), io, report[1], &setup);
+  const int forkError = errno;
+  close(report[1]);
+  close(errors[1]);
+  int endingSignal = 0;
+  if (child < 0) {
+    outcome.startError = forkError;
+  } else {
+    setpgid(child, child);
+    int execError = 0;
+    ssize_t got;
+    do {
+      got = read(report[0], &execError, sizeof execError);
+    } while (got < 0 && errno == EINTR);
+
+    DriverGroup group(child);
+    LineSplitter lines(run.onErrorLine);
+    std::optional<Clock::time_point> endedAt;  // when the group was told to end
+    std::optional<Clock::time_point> lastLine;
+    bool watchLine = run.io.in >= 0;
+    bool errorsOpen = true;
+    for (;;) {
+      if (group.Collect(false)) break;
+      const Clock::time_point now = Clock::now();
+      int timeout = 1000;
+      if (endedAt) timeout = 100;
+      pollfd fds[4] = {{group.exitHandle(), POLLIN, 0},
+                       {errorsOpen ? errors[0] : -1, POLLIN, 0},
+                       {watchLine && !endedAt ? run.io.in : -1, POLLRDHUP, 0},
+                       {signalFd, POLLIN, 0}};
+      if (poll(fds, 4, timeout) < 0 && errno != EINTR) break;
+      if (fds[1].revents != 0) {
+        char buffer[4096];
+        const ssize_t n = read(errors[0], buffer, sizeof buffer);
+        if (n > 0) {
+          lines.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+          lastLine = Clock::now();
+        } else if (n == 0 || errno != EAGAIN) {
+          errorsOpen = false;
+        }
+      }
+      if (fds[2].revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)) {
+        // Told once: a hung-up descriptor stays ready for ever.
+        watchLine = false;
+        outcome.hungUp = true;
+      }
+      if (fds[3].revents & POLLIN) {
+        signalfd_siginfo info{};
+        if (read(signalFd, &info, sizeof info) == sizeof info) {
+          endingSignal = static_cast<int>(info.ssi_signo);
+        }
+      }
+      if (!endedAt && run.silenceLimit.count() > 0 && lastLine &&
+          now - *lastLine >= run.silenceLimit) {
+        outcome.silent = true;
+      }
+      if (!endedAt && (outcome.hungUp || outcome.silent || endingSignal != 0)) {
+        group.End(SIGTERM);
+        endedAt = Clock::now();
+      } else if (endedAt && Clock::now() - *endedAt >= std::chrono::milliseconds(500)) {
+        group.End(SIGKILL);
+      }
+    }
+    outcome.status = group.Collect(true).value_or(-1);
+    // What the driver said last, before it ended.
+    if (errorsOpen) {
+      char buffer[4096];
+      ssize_t n;
+      while ((n = read(errors[0], buffer, sizeof buffer)) > 0) {
+        lines.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+      }
+    }
+    lines.Flush();
+    if (got > 0) {
+      outcome.status = -1;
+      outcome.startError = execError;
+    }
+  }
+  close(report[0]);
+  close(errors[0]);
+  if (signalFd >= 0) close(signalFd);
+  sigprocmask(SIG_SETMASK, &previousMask, nullptr);
+  // The door's own end goes on now that no driver is left behind.
+  if (endingSignal != 0) raise(endingSignal);
+  return outcome;
 }
 
 }  // namespace dalwick::platform

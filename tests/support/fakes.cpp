@@ -85,4 +85,16 @@ int FakeProcessRunner::Run(const std::vector<std::string>& argv, platform::Child
   return onRun ? onRun(argv) : exitStatus;
 }
 
+platform::DriverOutcome FakeProcessRunner::RunDriver(const platform::DriverRun& run) {
+  environments.insert(environments.end(), run.environment.begin(), run.environment.end());
+  if (startError != 0) {
+    commandsRan.push_back(run.argv);
+    return {.status = -1, .startError = startError};
+  }
+  for (const std::string& line : errorLines) {
+    if (run.onErrorLine) run.onErrorLine(line);
+  }
+  return {.status = Run(run.argv, run.io), .hungUp = hungUp};
+}
+
 }  // namespace dalwick::testing

@@ -108,7 +108,14 @@ class FakeWaiter : public platform::InputWaiter {
 class FakeProcessRunner : public platform::ProcessRunner {
  public:
   int Run(const std::vector<std::string>& argv, platform::ChildHandles io) override;
+  /// Records the command, hands `errorLines` to the run's line handler, and
+  /// ends as `exitStatus` (or onRun) says; `startError` makes it not start.
+  platform::DriverOutcome RunDriver(const platform::DriverRun& run) override;
   std::vector<std::vector<std::string>> commandsRan;
+  std::vector<std::string> environments;
+  std::vector<std::string> errorLines;
+  int startError = 0;
+  bool hungUp = false;
   int exitStatus = 0;
   /// Runs instead of the program, if set; its result is the exit status.
   std::function<int(const std::vector<std::string>&)> onRun;

@@ -1,0 +1,328 @@
+// dszlrz: the protocol driver the door runs as DSZ. It takes the DSZ command
+// line "port N sx|sb|sz PATH" and runs lrzsz's sx (Xmodem), sb (Ymodem) or sz
+// (Zmodem) for the caller's line, which the door has made its standard input
+// and output.
+//
+// On a socket the sender has the line to itself. On a terminal line (a
+// serial port, a pty) the sender writes straight to the line but reads it
+// through a socket pair relayed here: as it ends, sz flushes the terminal on
+// its standard input, which on the caller's line would throw away the "OO"
+// that closes a Zmodem session. Watching the caller's bytes also tells when a
+// receiver has ended without its last answer arriving: a receiver on a pty
+// that flushes its terminal as it exits throws away its own last ACK, and the
+// sender would wait a minute for it.
+//
+// While the sender runs the adapter sleeps in poll(): on the caller's line
+// (a hang-up ends the sender), the sender's error output (its progress, passed
+// on as progress lines), and signals. A transfer on which nothing has moved
+// for the idle limit is stopped.
+#include <poll.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "driver/line_relay.h"
+#include "driver/lrzsz_output.h"
+#include "driver/sender_process.h"
+#include "platform/file_names.h"
+#include "platform/transfer_progress.h"
+
+namespace {
+
+using namespace dalwick;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+// Exit statuses of the adapter's own (beside the sender's).
+constexpr int kUsage = 2;
+constexpr int kNotSendable = 3;
+constexpr int kHungUp = 4;
+constexpr int kIdleStopped = 5;
+constexpr int kCannotStart = 127;
+
+// How long a sender may go on once the receiver has the whole file and its
+// last answer is all that is missing.
+constexpr auto kClosingLimit = seconds(3);
+// How long a sender may still end on its own after the caller's line closed.
+constexpr auto kHangUpGrace = milliseconds(200);
+// Progress lines at most this often.
+constexpr auto kProgressEvery = milliseconds(250);
+
+constexpr const char* kHelp =
+    "Usage: dszlrz port N sx|sb|sz PATH   send PATH over standard input and output\n"
+    "       dszlrz --help | --version\n"
+    "\n"
+    "The DSZ command line as dalwick gives it: sx is Xmodem, sb Ymodem, sz Zmodem,\n"
+    "run with lrzsz. N is accepted and not used: the line is standard input and\n"
+    "output. DSZLRZ_PROGRESS_FD=N writes progress lines to descriptor N;\n"
+    "DSZLRZ_IDLE_LIMIT=S stops a transfer on which nothing moved for S seconds\n"
+    "(default 60). See dszlrz(1).\n";
+
+std::string Lower(const char* text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool IsNumber(const char* text) {
+  if (*text == '\0') return false;
+  for (; *text != '\0'; ++text) {
+    if (!std::isdigit(static_cast<unsigned char>(*text))) return false;
+  }
+  return true;
+}
+
+int Usage() {
+  std::fputs("usage: dszlrz port N sx|sb|sz PATH\n", stderr);
+  return kUsage;
+}
+
+std::optional<long> EnvNumber(const char* name) {
+  const char* text = std::getenv(name);
+  if (text == nullptr || !IsNumber(text) || std::strlen(text) > 9) return std::nullopt;
+  return std::atol(text);
+}
+
+struct Command {
+  const char* program;
+  driver::Protocol protocol;
+  const char* name;  // for the progress line
+};
+
+std::optional<Command> CommandFor(const std::string& word) {
+  // Only the three senders: the command word never names any other program.
+  if (word == "sx") return Command{"sx", driver::Protocol::kXmodem, "xmodem"};
+  if (word == "sb") return Command{"sb", driver::Protocol::kYmodem, "ymodem"};
+  if (word == "sz") return Command{"sz", driver::Protocol::kZmodem, "zmodem"};
+  return std::nullopt;
+}
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+// The caller's hang-up as poll shows it.
+bool HungUp(short revents) {
+  return (revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+class Transfer {
+ public:
+  Transfer(const Command& command, std::string path, std::uint64_t size)
+      : command_(command), path_(std::move(path)), output_(command.protocol, size) {
+    progress_.protocol = command.name;
+    progress_.total = size;
+    progress_.file = path_;
+    progressFd_ = static_cast<int>(EnvNumber("DSZLRZ_PROGRESS_FD").value_or(-1));
+    idleLimit_ = seconds(std::max(1L, EnvNumber("DSZLRZ_IDLE_LIMIT").value_or(60)));
+  }
+
+  int Run() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int sig : {SIGCHLD, SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaddset(&signals, sig);
+    sigprocmask(SIG_BLOCK, &signals, nullptr);
+    signalFd_ = signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK);
+    if (signalFd_ < 0) return Fail("no signal descriptor");
+
+    int relayEnds[2] = {-1, -1};
+    const bool relayed = isatty(0) != 0;
+    if (relayed && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, relayEnds) != 0) {
+      return Fail("no socket pair");
+    }
+    driver::SenderProcess sender(
+        {.program = command_.program, .path = path_, .input = relayed ? relayEnds[1] : 0});
+    if (relayed) close(relayEnds[1]);
+    if (!sender.started()) return kCannotStart;
+    std::optional<driver::Pump> fromCaller;
+    if (relayed) fromCaller.emplace(0, relayEnds[0]);
+
+    lastActivity_ = Clock::now();
+    EmitProgress(lastActivity_);
+    bool watchLine = true;
+    std::optional<int> result;  // the adapter's own verdict, else the sender's status
+    while (!sender.ended() || sender.errorOutput() >= 0) {
+      const Clock::time_point now = Clock::now();
+      pollfd fds[3] = {{signalFd_, POLLIN, 0}, {sender.errorOutput(), POLLIN, 0}, {-1, 0, 0}};
+      if (watchLine && !sender.ended()) {
+        fds[2].fd = 0;
+        fds[2].events = fromCaller ? POLLIN : POLLRDHUP;
+      }
+      // Once the sender has ended only its last words are read.
+      const int timeout = sender.ended() ? 200 : TimeoutMs(now, sender);
+      const int ready = poll(fds, 3, timeout);
+      if (ready < 0 && errno != EINTR) return Fail("poll failed");
+      if (ready == 0 && sender.ended()) break;
+
+      if (fds[0].revents & POLLIN) {
+        signalfd_siginfo info{};
+        while (read(signalFd_, &info, sizeof info) == sizeof info) {
+          if (info.ssi_signo == SIGCHLD) continue;
+          if (!result) result = 128 + static_cast<int>(info.ssi_signo);
+          sender.Stop();
+        }
+      }
+      sender.Reap();
+      if (fds[1].revents != 0) ReadSenderOutput(sender);
+      if (fds[2].revents != 0) {
+        bool gone = HungUp(fds[2].revents) && !(fds[2].revents & POLLIN);
+        if (fromCaller && (fds[2].revents & POLLIN)) {
+          const std::string_view bytes = fromCaller->Move();
+          // A sender that has just ended no longer reads: that is not the caller.
+          if (fromCaller->ended() == driver::Pump::End::kFrom) gone = true;
+          if (fromCaller->ended() == driver::Pump::End::kTo) watchLine = false;
+          if (!bytes.empty()) OnCallerBytes(bytes, Clock::now());
+        }
+        if (gone) {
+          watchLine = false;
+          hungUpAt_ = Clock::now();
+        }
+      }
+      if (sender.ended()) continue;
+      const Clock::time_point after = Clock::now();
+      // A receiver that is done closes the line as the sender takes its last
+      // answer: the sender that ends at once has ended on its own.
+      if (hungUpAt_ && after - *hungUpAt_ >= kHangUpGrace && !sender.stopping()) {
+        std::fputs("dszlrz: the caller hung up\n", stderr);
+        if (!result) result = kHungUp;
+        sender.Stop();
+      }
+      if (output_.BatchClosing() && !closingSince_) closingSince_ = after;
+      if (closingSince_ && after - *closingSince_ >= kClosingLimit && !sender.stopping()) {
+        // The receiver has acknowledged the whole file; only its answer to
+        // the closing block or EOT is missing, and it is not coming.
+        if (!result) result = 0;
+        sender.Stop();
+      }
+      if (after - lastActivity_ >= idleLimit_ && !sender.stopping()) {
+        std::fprintf(stderr, "dszlrz: nothing moved for %lld s: transfer stopped\n",
+                     static_cast<long long>(idleLimit_.count()));
+        if (!result) result = kIdleStopped;
+        sender.Stop();
+      }
+      sender.Escalate(after);
+      if (progressDirty_ && after - lastProgress_ >= kProgressEvery) EmitProgress(after);
+    }
+    sender.Reap();
+    if (progressDirty_) EmitProgress(Clock::now());
+    return result.value_or(sender.status());
+  }
+
+ private:
+  int Fail(const char* what) {
+    std::fprintf(stderr, "dszlrz: %s: %s\n", what, std::strerror(errno));
+    return kCannotStart;
+  }
+
+  int TimeoutMs(Clock::time_point now, const driver::SenderProcess& sender) const {
+    Clock::time_point next = lastActivity_ + idleLimit_;
+    if (closingSince_) next = std::min(next, *closingSince_ + kClosingLimit);
+    if (hungUpAt_) next = std::min(next, *hungUpAt_ + kHangUpGrace);
+    if (auto at = sender.EscalateAt()) next = std::min(next, *at);
+    if (progressDirty_) next = std::min(next, lastProgress_ + kProgressEvery);
+    const auto ms = std::chrono::duration_cast<milliseconds>(next - now).count();
+    return static_cast<int>(std::clamp<long long>(ms + 1, 0, 60'000));
+  }
+
+  void ReadSenderOutput(driver::SenderProcess& sender) {
+    char buffer[4096];
+    const ssize_t n = read(sender.errorOutput(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) return;
+    if (n <= 0) {
+      sender.CloseErrorOutput();
+      return;
+    }
+    output_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    for (const std::string& message : output_.TakeMessages()) {
+      WriteAll(2, message + "\n");
+    }
+    if (output_.Sent() != progress_.sent) {
+      const Clock::time_point now = Clock::now();
+      if (!firstByte_) {
+        firstByte_ = now;
+        sentAtFirst_ = output_.Sent();
+      }
+      progress_.sent = output_.Sent();
+      lastActivity_ = now;
+      progressDirty_ = true;
+    }
+  }
+
+  void OnCallerBytes(std::string_view bytes, Clock::time_point now) {
+    lastActivity_ = now;
+    // Xmodem: the receiver's answer to the last block. An ACK means it has
+    // the whole file; the ACK of the EOT that follows may never arrive.
+    if (output_.LastBlockOut() && !closingSince_ && bytes.find('\x06') != std::string_view::npos) {
+      closingSince_ = now;
+    }
+  }
+
+  void EmitProgress(Clock::time_point now) {
+    lastProgress_ = now;
+    progressDirty_ = false;
+    if (progressFd_ < 0) return;
+    if (firstByte_ && now > *firstByte_) {
+      const double secs = std::chrono::duration<double>(now - *firstByte_).count();
+      progress_.rate = static_cast<std::uint64_t>((progress_.sent - sentAtFirst_) / secs);
+    }
+    WriteAll(progressFd_, platform::FormatProgressLine(progress_));
+  }
+
+  Command command_;
+  std::string path_;
+  driver::LrzszOutput output_;
+  platform::TransferProgress progress_;
+  int progressFd_ = -1;
+  int signalFd_ = -1;
+  seconds idleLimit_{60};
+  Clock::time_point lastActivity_{};
+  Clock::time_point lastProgress_{};
+  std::optional<Clock::time_point> closingSince_;
+  std::optional<Clock::time_point> hungUpAt_;
+  std::optional<Clock::time_point> firstByte_;
+  std::uint64_t sentAtFirst_ = 0;
+  bool progressDirty_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // As the first word only, so a DSZ command line is never taken for one.
+  if (argc >= 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
+  if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("dszlrz %s\n", DALWICK_VERSION);
+    return 0;
+  }
+  if (argc != 5 || Lower(argv[1]) != "port" || !IsNumber(argv[2])) return Usage();
+  const std::optional<Command> command = CommandFor(Lower(argv[3]));
+  if (!command || argv[4][0] == '\0') return Usage();
+  signal(SIGPIPE, SIG_IGN);
+
+  // Only a regular file: a FIFO or a device would hold the sender for ever.
+  const std::optional<std::uint64_t> size = platform::SendableFileSize(argv[4]);
+  if (!size) {
+    std::fprintf(stderr, "dszlrz: %s: not a regular file that can be read\n", argv[4]);
+    return kNotSendable;
+  }
+  return Transfer(*command, argv[4], *size).Run();
+}
