@@ -8,6 +8,7 @@
 
 #include "common/program_exit.h"
 #include "platform/clock.h"
+#include "platform/key_decoder.h"
 #include "platform/keyboard.h"
 #include "platform/line.h"
 #include "platform/screen.h"
@@ -35,6 +36,10 @@ struct ConsoleState {
   // midnight and the monotonic count when it was first read; -1 until then.
   std::int64_t clockStartOfDayMs = -1;
   std::int64_t clockStartMonotonicMs = 0;
+  // What the caller typed and fields have not taken yet (caller_keys.h): a
+  // decoded key, or the start of an escape sequence and when its last byte came.
+  platform::KeyDecoder callerKeys{platform::KeySource::kCallerLine};
+  std::int64_t callerByteMs = 0;
 };
 
 /// How the console ends the session it runs in; session start-up fills these

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/program_exit.h"
+#include "console/caller_keys.h"
 #include "console/clear_to_eol.h"
 #include "console/delay.h"
 #include "console/display.h"
@@ -138,13 +139,15 @@ std::string InputField(Console& console, const Field& field, const Prompt& promp
       statusDrawn = false;
     }
 
-    int remote = 0;
+    // The caller's key: a byte (-1 for none), or a terminal key sequence,
+    // which fields take whole and ignore.
+    std::string remoteKey;
     if (!s.localMode) {
       if (console.line.CarrierLost() != 0) EndAtCarrierLoss(console);
-      remote = console.line.ReadChar();
-      if (s.useFossil && remote == '*') remote = 0;
-      if (remote != 0) st.keyCode = static_cast<std::int16_t>(remote);
+      remoteKey = ReadCallerKey(console);
     }
+    const int remote = remoteKey.size() == 1 ? static_cast<unsigned char>(remoteKey[0]) : -1;
+    if (remote >= 0) st.keyCode = static_cast<std::int16_t>(remote);
     const std::string local = console.keyboard.ReadKey();
     const int localChar = local.size() == 1 ? static_cast<unsigned char>(local[0]) : -1;
 
@@ -227,9 +230,12 @@ std::string InputField(Console& console, const Field& field, const Prompt& promp
       return st.inputResult;
     }
 
-    if (remote == 0 && local.empty()) {
+    if (remoteKey.empty() && local.empty()) {
       console.screen.Present();
-      console.waiter.Wait(WaitLimit(console));
+      // A half escape sequence is taken as it stands once its time is up.
+      std::chrono::milliseconds wait = WaitLimit(console);
+      if (const auto sequence = CallerKeyWait(console)) wait = std::min(wait, *sequence);
+      console.waiter.Wait(wait);
     }
   }
 }

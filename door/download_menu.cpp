@@ -9,6 +9,7 @@
 
 #include "common/text.h"
 #include "console/box.h"
+#include "console/caller_keys.h"
 #include "console/delay.h"
 #include "console/display.h"
 #include "console/error_handler.h"
@@ -53,7 +54,7 @@ void DrawMenu(console::Console& console) {
 // ends, so the line is emptied until it has been quiet for a second.
 void DiscardTransferLeftovers(console::Console& console) {
   constexpr std::int64_t kQuietMs = 1000, kMostMs = 5000;
-  console.line.FlushInput();
+  console::FlushCallerKeys(console);
   const std::int64_t begin = console.clock.Monotonic().count();
   std::int64_t quietSince = begin;
   for (;;) {
@@ -63,7 +64,7 @@ void DiscardTransferLeftovers(console::Console& console) {
     if (console.line.CarrierLost() != 0) break;
     console.waiter.Wait(std::chrono::milliseconds(kQuietMs - quiet));
     if (console.line.CharAvailable() != 0) {
-      console.line.FlushInput();
+      console::FlushCallerKeys(console);
       quietSince = console.clock.Monotonic().count();
     }
   }

@@ -22,42 +22,83 @@ constexpr int kCtrlAt = 3, kShiftTab = 15, kF1 = 59, kF2 = 60, kF6 = 64, kPageUp
 // the Linux console share (1 and 7 are Home, 4 and 8 End on different terminals).
 int TildeKey(int n) {
   switch (n) {
-    case 1: case 7: return scan::kHome;
-    case 2: return kInsert;
-    case 3: return kDelete;
-    case 4: case 8: return kEnd;
-    case 5: return kPageUp;
-    case 6: return kPageDown;
-    case 11: return kF1;
-    case 12: return kF2;
-    case 13: return scan::kF3;
-    case 14: return scan::kF4;
-    case 15: return scan::kF5;
-    case 17: return kF6;
-    case 18: return scan::kF7;
-    case 19: return scan::kF8;
-    case 20: return scan::kF9;
-    case 21: return scan::kF10;
-    case 23: return kF11;
-    case 24: return kF12;
-    default: return 0;
+    case 1:
+    case 7:
+      return scan::kHome;
+    case 2:
+      return kInsert;
+    case 3:
+      return kDelete;
+    case 4:
+    case 8:
+      return kEnd;
+    case 5:
+      return kPageUp;
+    case 6:
+      return kPageDown;
+    case 11:
+      return kF1;
+    case 12:
+      return kF2;
+    case 13:
+      return scan::kF3;
+    case 14:
+      return scan::kF4;
+    case 15:
+      return scan::kF5;
+    case 17:
+      return kF6;
+    case 18:
+      return scan::kF7;
+    case 19:
+      return scan::kF8;
+    case 20:
+      return scan::kF9;
+    case 21:
+      return scan::kF10;
+    case 23:
+      return kF11;
+    case 24:
+      return kF12;
+    default:
+      return 0;
   }
 }
 
 // The key of a final letter after "ESC [" or "ESC O" (cursor keys, Home, End, F1..F4).
 int LetterKey(char final) {
   switch (final) {
-    case 'A': return scan::kUp;
-    case 'B': return scan::kDown;
-    case 'C': return scan::kRight;
-    case 'D': return scan::kLeft;
-    case 'H': return scan::kHome;
-    case 'F': return kEnd;
-    case 'P': return kF1;
-    case 'Q': return kF2;
-    case 'R': return scan::kF3;
-    case 'S': return scan::kF4;
-    default: return 0;
+    case 'A':
+      return scan::kUp;
+    case 'B':
+      return scan::kDown;
+    case 'C':
+      return scan::kRight;
+    case 'D':
+      return scan::kLeft;
+    case 'H':
+      return scan::kHome;
+    case 'F':
+      return kEnd;
+    case 'P':
+      return kF1;
+    // SyncTERM and other ANSI-BBS terminals: End, Page Up, Page Down, Insert.
+    case 'K':
+      return kEnd;
+    case 'V':
+      return kPageUp;
+    case 'U':
+      return kPageDown;
+    case '@':
+      return kInsert;
+    case 'Q':
+      return kF2;
+    case 'R':
+      return scan::kF3;
+    case 'S':
+      return scan::kF4;
+    default:
+      return 0;
   }
 }
 
@@ -99,6 +140,12 @@ void KeyDecoder::Flush() {
   while (!buffer_.empty()) DecodeFront(true);
 }
 
+void KeyDecoder::Clear() {
+  buffer_.clear();
+  keys_.clear();
+  skipping_ = false;
+}
+
 std::string KeyDecoder::Next() {
   if (keys_.empty()) return {};
   std::string key = std::move(keys_.front());
@@ -125,6 +172,12 @@ KeyDecoder::Step KeyDecoder::DecodeFront(bool final) {
     }
   }
   if (byte == kEsc) return DecodeEscape(final);
+  if (source_ == KeySource::kCallerLine) {
+    // Every other byte from the caller is a key as it stands, NUL included.
+    Emit(std::string(1, static_cast<char>(byte)));
+    buffer_.erase(0, 1);
+    return Step::kDone;
+  }
   if (byte >= 0x80) return DecodeUtf8(final);
   if (byte == 0x7F) {
     Emit("\x08");  // most terminals send DEL for the Backspace key
@@ -186,7 +239,10 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(bool final) {
       if (!final) return Step::kNeedMore;
       if (buffer_.size() == 2) {
         // Esc then "[" or "O" typed by hand: Alt-O for the letter, Esc and "[" otherwise.
-        if (second == 'O') {
+        // From the caller it is a sequence that stopped half way: Esc alone.
+        if (source_ == KeySource::kCallerLine) {
+          Emit(std::string(1, kEsc));
+        } else if (second == 'O') {
           EmitScan(AltScanCode('O'));
         } else {
           Emit(std::string(1, kEsc));
@@ -212,20 +268,29 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(bool final) {
     std::string keypad;
     if (second == 'O' && params.empty()) {
       // The numeric keypad in application mode.
-      if (last == 'M') keypad = "\r";
-      else if (last >= 'p' && last <= 'y') keypad = std::string(1, static_cast<char>('0' + (last - 'p')));
-      else if (last == 'j') keypad = "*";
-      else if (last == 'k') keypad = "+";
-      else if (last == 'm') keypad = "-";
-      else if (last == 'n') keypad = ".";
-      else if (last == 'o') keypad = "/";
+      if (last == 'M')
+        keypad = "\r";
+      else if (last >= 'p' && last <= 'y')
+        keypad = std::string(1, static_cast<char>('0' + (last - 'p')));
+      else if (last == 'j')
+        keypad = "*";
+      else if (last == 'k')
+        keypad = "+";
+      else if (last == 'm')
+        keypad = "-";
+      else if (last == 'n')
+        keypad = ".";
+      else if (last == 'o')
+        keypad = "/";
     }
     buffer_.erase(0, i + 1);
-    if (scanCode != 0) EmitScan(scanCode);
-    else if (!keypad.empty()) Emit(keypad);
+    if (scanCode != 0)
+      EmitScan(scanCode);
+    else if (!keypad.empty())
+      Emit(keypad);
     return Step::kDone;
   }
-  const int alt = AltScanCode(second);
+  const int alt = source_ == KeySource::kSysopTerminal ? AltScanCode(second) : 0;
   if (alt != 0) {
     EmitScan(alt);
     buffer_.erase(0, 2);

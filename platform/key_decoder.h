@@ -7,13 +7,23 @@
 
 namespace dalwick::platform {
 
-/// Decodes what a terminal sends (xterm, the Linux console, screen, tmux,
-/// PuTTY, rxvt) into PC keys: one code page 437 character, or "\0" followed
-/// by the scan code of an extended key. Bytes come in with Feed; a sequence
-/// that may still go on waits until more bytes come or Flush says the wait
-/// is over (a lone Esc, Alt-x sent as Esc x).
+/// Whose keys a decoder reads. The sysop's terminal sends UTF-8, DEL for
+/// Backspace, LF for Enter through a line discipline and Esc with a letter
+/// for Alt. The caller's line gives its bytes as they come (the line has
+/// already turned UTF-8 into code page 437): only escape sequences are keys
+/// there, and Esc before anything else is Esc on its own.
+enum class KeySource { kSysopTerminal, kCallerLine };
+
+/// Decodes what a terminal sends (xterm and VT100, the Linux console, screen,
+/// tmux, PuTTY, rxvt, SyncTERM-style ANSI-BBS terminals) into PC keys: one
+/// code page 437 character, or "\0" followed by the scan code of an extended
+/// key. A control sequence is taken whole, also one that is no key (a late
+/// answer to a cursor-position request), which gives nothing. Bytes come in
+/// with Feed; a sequence that may still go on waits until more bytes come or
+/// Flush says the wait is over (a lone Esc, Alt-x sent as Esc x).
 class KeyDecoder {
  public:
+  explicit KeyDecoder(KeySource source = KeySource::kSysopTerminal) : source_(source) {}
   /// Decodes the bytes; complete keys queue up for Next.
   void Feed(std::string_view bytes);
   /// True while the start of a key sequence waits for its end.
@@ -22,6 +32,10 @@ class KeyDecoder {
   void Flush();
   /// The next decoded key, or "" when none is ready.
   std::string Next();
+  /// True when a decoded key waits for Next.
+  bool Ready() const { return !keys_.empty(); }
+  /// Forgets every byte and key not yet taken.
+  void Clear();
 
  private:
   enum class Step { kDone, kNeedMore };
@@ -31,6 +45,7 @@ class KeyDecoder {
   void Emit(std::string key) { keys_.push_back(std::move(key)); }
   void EmitScan(int scanCode);
 
+  KeySource source_;
   std::string buffer_;
   std::deque<std::string> keys_;
   bool skipping_ = false;  // inside an overlong sequence, dropped up to its end

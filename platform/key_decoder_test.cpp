@@ -11,7 +11,9 @@
 namespace dalwick::platform {
 namespace {
 
-std::string Ext(int scanCode) { return std::string(1, '\0') + static_cast<char>(scanCode); }
+std::string Ext(int scanCode) {
+  return std::string(1, '\0') + static_cast<char>(scanCode);
+}
 
 std::vector<std::string> Drain(KeyDecoder& decoder) {
   std::vector<std::string> keys;
@@ -62,7 +64,10 @@ TEST(KeyDecoder, DecodesTheSequencesOfCommonTerminals) {
       {"any, Alt as Esc prefix", "\x1bx", Ext(scan::kAltX)},
       {"any, Alt as Esc prefix", "\x1bX", Ext(scan::kAltX)},
       {"any, Alt as Esc prefix", "\x1bn", Ext(scan::kAltN)},
-      {"any, Alt with a digit", "\x1b" "1", Ext(120)},
+      {"any, Alt with a digit",
+       "\x1b"
+       "1",
+       Ext(120)},
       {"keypad Enter", "\x1bOM", "\r"},
       {"keypad 5", "\x1bOu", "5"},
       {"Enter", "\r", "\r"},
@@ -89,9 +94,7 @@ TEST(KeyDecoder, DropsSequencesThatAreNoKeys) {
   const char* cases[] = {
       "\x1b[200~",   // start of a bracketed paste
       "\x1b[?1;2c",  // a device attributes answer
-      "\x1b[<0;3;4M",
-      "\x1b[99~",
-      "\x1bOz",
+      "\x1b[<0;3;4M", "\x1b[99~", "\x1bOz",
       "\xE2\x82\xAC",  // the euro sign: not in code page 437
       "\x1b[[Z",
   };
@@ -138,11 +141,8 @@ TEST(KeyDecoder, HalfSequencesAtTheWaitsEnd) {
     std::vector<std::string> keys;
   };
   const Case cases[] = {
-      {"\x1b[", {"\x1b", "["}},
-      {"\x1bO", {Ext(24)}},  // Alt-O
-      {"\x1b[1", {}},
-      {"\x1b[[", {}},
-      {"\xE2\x95", {}},
+      {"\x1b[", {"\x1b", "["}}, {"\x1bO", {Ext(24)}},  // Alt-O
+      {"\x1b[1", {}},           {"\x1b[[", {}},       {"\xE2\x95", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes.substr(1));
@@ -175,7 +175,10 @@ TEST(KeyDecoder, AnyBytesGiveOnlyWellFormedKeys) {
     const int length = static_cast<int>(random() % 64);
     for (int i = 0; i < length; ++i) {
       const unsigned pick = random() % 8;
-      bytes += pick == 0 ? '\x1b' : pick == 1 ? '[' : pick == 2 ? 'O' : static_cast<char>(random() % 256);
+      bytes += pick == 0   ? '\x1b'
+               : pick == 1 ? '['
+               : pick == 2 ? 'O'
+                           : static_cast<char>(random() % 256);
     }
     KeyDecoder decoder;
     std::size_t at = 0;
@@ -199,6 +202,64 @@ TEST(KeyDecoder, AnyBytesGiveOnlyWellFormedKeys) {
       }
     }
   }
+}
+
+// Decodes what came from the caller's line in one read, then lets the wait run out.
+std::vector<std::string> DecodeCaller(std::string_view bytes) {
+  KeyDecoder decoder(KeySource::kCallerLine);
+  decoder.Feed(bytes);
+  decoder.Flush();
+  return Drain(decoder);
+}
+
+TEST(KeyDecoder, CallerTerminalsSendOneKeyPerSequence) {
+  // Each sequence is taken whole: a key, or nothing for one that is no key;
+  // the "y" after it always comes through on its own.
+  struct Case {
+    const char* terminal;
+    std::string bytes;
+    std::vector<std::string> keys;
+  };
+  const std::string y = "y";
+  const Case cases[] = {
+      {"VT100/xterm Up", "\x1b[A", {Ext(scan::kUp), y}},
+      {"VT100/xterm Down", "\x1b[B", {Ext(scan::kDown), y}},
+      {"VT100 application cursor", "\x1bOC", {Ext(scan::kRight), y}},
+      {"VT100 PF1", "\x1bOP", {Ext(59), y}},
+      {"xterm Home", "\x1b[H", {Ext(scan::kHome), y}},
+      {"xterm Ctrl-Left", "\x1b[1;5D", {Ext(scan::kLeft), y}},
+      {"xterm F5", "\x1b[15~", {Ext(scan::kF5), y}},
+      {"PuTTY Home", "\x1b[1~", {Ext(scan::kHome), y}},
+      {"PuTTY F1", "\x1b[11~", {Ext(59), y}},
+      {"Linux console F1", "\x1b[[A", {Ext(59), y}},
+      {"Linux console F5", "\x1b[[E", {Ext(scan::kF5), y}},
+      {"SyncTERM End", "\x1b[K", {Ext(79), y}},
+      {"SyncTERM Page Down", "\x1b[U", {Ext(81), y}},
+      {"SyncTERM Insert", "\x1b[@", {Ext(82), y}},
+      {"a cursor-position answer", "\x1b[24;80R", {Ext(scan::kF3), y}},
+      {"a device attributes answer", "\x1b[?1;2c", {y}},
+      {"the start of a paste", "\x1b[200~", {y}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.terminal);
+    EXPECT_EQ(DecodeCaller(c.bytes + "y"), c.keys);
+  }
+}
+
+TEST(KeyDecoder, CallerBytesAreKeysAsTheyCome) {
+  // No UTF-8 (the line has translated it), DEL, LF and NUL stay themselves,
+  // and Esc before anything but a sequence is Esc alone, never Alt.
+  EXPECT_EQ(
+      DecodeCaller(std::string("a\0\x7f\n\x82\xC3\xA9", 7)),
+      (std::vector<std::string>{"a", std::string(1, '\0'), "\x7f", "\n", "\x82", "\xC3", "\xA9"}));
+  EXPECT_EQ(DecodeCaller("\x1by"), (std::vector<std::string>{"\x1b", "y"}));
+  EXPECT_EQ(DecodeCaller("\x1b\x1b[A"), (std::vector<std::string>{"\x1b", Ext(scan::kUp)}));
+  // A lone Esc, and sequences that stopped half way: Esc, or nothing.
+  for (const char* half : {"\x1b", "\x1b[", "\x1bO"}) {
+    SCOPED_TRACE(half + 1);
+    EXPECT_EQ(DecodeCaller(half), std::vector<std::string>{"\x1b"});
+  }
+  EXPECT_TRUE(DecodeCaller("\x1b[24;8").empty());
 }
 
 TEST(AltScanCode, LettersAndDigitsByKeyboardRow) {

@@ -264,6 +264,21 @@ TEST_F(DoorEndToEnd, HangUpAtTheMenuEndsTheDoorAtOnce) {
   }
 }
 
+TEST_F(DoorEndToEnd, NulBytesAndTerminalKeysDoNotHoldUpTheAnswer) {
+  // 200 NULs, then Up and Down, then "y": the menu, not the question's
+  // time-out 180 s later, nor "Invalid Input!" for the "[A" and "[B".
+  StartOnPty();
+  Expect("Press (ENTER) to Continue");
+  Type("\r");
+  Expect("<Y/n>: ");
+  Type(std::string(200, '\0') + "\x1b[A\x1b[By");
+  Expect("To Proceed With Download: ");
+  EXPECT_EQ(screen_.find("Invalid Input!"), std::string::npos);
+  Type("Q");
+  Expect("We Hope That You Enjoy Your Registered File Or Special Program!");
+  EXPECT_EQ(door_->Wait(), 0);
+}
+
 TEST_F(DoorEndToEnd, AbortedZmodemLogsNothingAndTheMenuCarriesOn) {
   StartOnSocket();
   ToTheMenu();

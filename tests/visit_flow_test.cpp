@@ -229,6 +229,67 @@ TEST_F(WholeVisit, ClockStepsAtTheQuestionChargeOnlyTheMinutesSpent) {
   }
 }
 
+TEST_F(WholeVisit, CallerTerminalKeysAreNoAnswers) {
+  // The caller's terminal keys at the question and at the menu are taken
+  // whole and ignored: no "Invalid Input!", and the next real answer works.
+  struct Case {
+    const char* name;
+    std::vector<Step> script;
+    bool menu;
+  } cases[] = {
+      {"Up then Down (VT100/xterm)",
+       {{kPressEnter, "\r"}, {kQuestion, "\x1b[A\x1b[B"}, {"", "y"}, {kMenu, "Q"}},
+       true},
+      {"application cursor keys",
+       {{kPressEnter, "\r"}, {kQuestion, "\x1bOA\x1bOD"}, {"", "y"}, {kMenu, "Q"}},
+       true},
+      {"PuTTY Home and F1",
+       {{kPressEnter, "\r"}, {kQuestion, "\x1b[1~\x1b[11~"}, {"", "y"}, {kMenu, "Q"}},
+       true},
+      {"Linux console F1 and SyncTERM End",
+       {{kPressEnter, "\r"}, {kQuestion, "\x1b[[A\x1b[K"}, {"", "y"}, {kMenu, "Q"}},
+       true},
+      {"a late cursor-position answer",
+       {{kPressEnter, "\r"}, {kQuestion, "\x1b[24;80R"}, {"", "y"}, {kMenu, "Q"}},
+       true},
+      {"a sequence split across reads",
+       {{kPressEnter, "\r"}, {kQuestion, "\x1b["}, {"", "A"}, {"", "y"}, {kMenu, "Q"}},
+       true},
+      {"a lone Esc",
+       {{kPressEnter, "\r"}, {kQuestion, "\x1b"}, {"", ""}, {"", ""}, {"", "n"}},
+       false},
+      {"arrows at the menu",
+       {{kPressEnter, "\r"}, {kQuestion, "y"}, {kMenu, "\x1b[A\x1b[D"}, {"", "Q"}},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VisitHarness v;
+    v.WriteFile("DALWICK.DAT", Flag("John Smith", v.KeyPath()));
+    EXPECT_EQ(v.Visit(c.script), 0);
+    EXPECT_EQ(v.StepsRun(), c.script.size());
+    EXPECT_EQ(v.CountReceived("Invalid Input!"), 0);
+    EXPECT_EQ(v.line.received.find(kMenu) != std::string::npos, c.menu);
+    EXPECT_NE(v.line.received.find(kFarewell), std::string::npos);
+    EXPECT_EQ(v.CountReceived(kQuestion), 1);
+  }
+}
+
+TEST_F(WholeVisit, NulBytesNeverDelayTheNextKey) {
+  // 200 NULs then "y": the question is answered at once, not timed out.
+  WriteFile("DALWICK.DAT", Flag("John Smith", KeyPath()));
+  std::optional<std::chrono::milliseconds> asked, menu;
+  onEveryWait = [&] {
+    if (!asked && line.received.find(kQuestion) != std::string::npos) asked = clock.Monotonic();
+    if (!menu && line.received.find(kMenu) != std::string::npos) menu = clock.Monotonic();
+  };
+  EXPECT_EQ(Visit({{kPressEnter, "\r"}, {kQuestion, std::string(200, '\0') + "y"}, {kMenu, "Q"}}),
+            0);
+  ASSERT_TRUE(asked && menu);
+  EXPECT_LT(*menu - *asked, std::chrono::seconds(2));
+  EXPECT_EQ(CountReceived("Invalid Input!"), 0);
+}
+
 TEST_F(WholeVisit, LocalSessionNeedsNoDropFile) {
   commandLine = "LOCAL";
   WriteFile("DALWICK.DAT", Flag("SysOp", KeyPath()));
