@@ -25,6 +25,10 @@ struct ChildHandles {
   int in = -1;
   int out = -1;
   int err = -1;
+  /// A terminal the program gets to itself (the sysop's shell): it runs in a
+  /// process group of its own, the terminal's foreground one until it ends, so
+  /// the terminal's Ctrl-C or Ctrl-Z reach it and not the door or its parent.
+  int terminal = -1;
 };
 
 /// The caller's byte stream: a serial device, an inherited socket or stdio, or

@@ -13,6 +13,7 @@
 #include <sys/signalfd.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -78,6 +79,16 @@ struct DriverSetup {
   if (in > 2) close(in);
   if (out > 2) close(out);
   if (err > 2) close(err);
+  if (io.terminal >= 0) {
+    // Out of the door's group into its own, then the terminal's foreground
+    // (SIGTTOU held off: until then this is a background group).
+    setpgid(0, 0);
+    sigset_t ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, nullptr);
+    tcsetpgrp(io.terminal, getpid());
+  }
   // The door ignores SIGPIPE and may block signals; the program starts clean.
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
@@ -185,6 +196,16 @@ class LineSplitter {
   std::string pending_;
 };
 
+// Gives the terminal's foreground back to the group that had it.
+void TerminalTo(int terminal, pid_t group) {
+  sigset_t ttou, old;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &old);
+  tcsetpgrp(terminal, group);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
 }  // namespace
 
 // A program that cannot be started (not found, not executable, no process
@@ -198,6 +219,7 @@ int PosixProcessRunner::Run(const std::vector<std::string>& argv, ChildHandles i
   if (pipe2(report.data(), O_CLOEXEC) != 0) return -1;
 
   BlockingWhileRunning blocking(io);
+  const pid_t foreground = io.terminal >= 0 ? tcgetpgrp(io.terminal) : -1;
   const pid_t child = fork();
   if (child < 0) {
     close(report[0]);
@@ -205,6 +227,8 @@ int PosixProcessRunner::Run(const std::vector<std::string>& argv, ChildHandles i
     return -1;
   }
   if (child == 0) ExecChild(args.data(), io, report[1]);
+  // Also here, so that the group exists whichever side runs first.
+  if (io.terminal >= 0) setpgid(child, child);
   close(report[1]);
 
   int execError = 0;
@@ -216,9 +240,18 @@ int PosixProcessRunner::Run(const std::vector<std::string>& argv, ChildHandles i
 
   int status = 0;
   pid_t waited;
-  do {
-    waited = waitpid(child, &status, 0);
-  } while (waited < 0 && errno == EINTR);
+  for (;;) {
+    waited = waitpid(child, &status, io.terminal >= 0 ? WUNTRACED : 0);
+    if (waited < 0 && errno == EINTR) continue;
+    // A program on a terminal of its own that stops (Ctrl-Z where nothing
+    // catches it) would leave the door waiting for ever: it goes on.
+    if (waited == child && WIFSTOPPED(status)) {
+      kill(-child, SIGCONT);
+      continue;
+    }
+    break;
+  }
+  if (foreground > 0) TerminalTo(io.terminal, foreground);
   if (waited < 0 || got > 0) return -1;
   return StatusOf(status);
 }

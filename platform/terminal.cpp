@@ -274,7 +274,8 @@ void TerminalSession::Resume() {
 
 ChildHandles TerminalSession::Handles() const {
   if (device_ == nullptr) return {};
-  return {.in = device_->inFd, .out = device_->outFd, .err = device_->outFd};
+  return {
+      .in = device_->inFd, .out = device_->outFd, .err = device_->outFd, .terminal = device_->inFd};
 }
 
 }  // namespace dalwick::platform

@@ -2,8 +2,6 @@
 #include "platform/terminal_shell.h"
 
 #include <signal.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <array>
 
@@ -13,9 +11,10 @@ namespace {
 void Ignore(int) {}
 
 // While the shell runs, the terminal's Ctrl-C, Ctrl-\ and Ctrl-Z belong to
-// the shell and its jobs: the door, waiting in the same process group when
-// the shell does no job control, must neither end nor stop. A handler that
-// does nothing (not SIG_IGN) is reset by exec, so the shell gets the defaults.
+// the shell and its jobs (the shell runs as the terminal's foreground group);
+// should the door still get one (a terminal that is not its controlling one),
+// it must neither end nor stop. A handler that does nothing (not SIG_IGN) is
+// reset by exec, so the shell gets the defaults.
 class TerminalSignalsToShell {
  public:
   TerminalSignalsToShell() {
@@ -36,19 +35,6 @@ class TerminalSignalsToShell {
   std::array<struct sigaction, 3> saved_{};
 };
 
-// A shell with job control moves the terminal to its own process group; one
-// killed before it could give it back would leave the door in the background.
-void TakeTerminalBack(int fd) {
-  if (fd < 0 || !isatty(fd) || tcgetpgrp(fd) == getpgrp()) return;
-  if (tcgetsid(fd) != getsid(0)) return;
-  sigset_t block, old;
-  sigemptyset(&block);
-  sigaddset(&block, SIGTTOU);
-  sigprocmask(SIG_BLOCK, &block, &old);
-  tcsetpgrp(fd, getpgrp());
-  sigprocmask(SIG_SETMASK, &old, nullptr);
-}
-
 }  // namespace
 
 std::string ShellProgram(const Environment& env) {
@@ -66,7 +52,6 @@ bool TerminalShell::RunShell() {
     TerminalSignalsToShell signals;
     status = runner_.Run({ShellProgram(env_)}, io);
   }
-  TakeTerminalBack(io.in);
   terminal_.Resume();
   return status >= 0;
 }

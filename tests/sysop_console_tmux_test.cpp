@@ -181,6 +181,13 @@ TEST_F(SysopConsoleOnATerminal, TimeHelpChatAndShellFromTheSysopsKeys) {
   ASSERT_TRUE(tmux.WaitFor("SHELL-42")) << tmux.Capture();
   ASSERT_TRUE(tmux.WaitUntil([&] { return !ReadFile(dir_ / "during").empty(); }));
   EXPECT_EQ(ReadFile(dir_ / "during"), ReadFile(dir_ / "before"));
+  // Ctrl-C in the shell ends its command, not the door: here the shell does
+  // no job control, so the door is in the terminal's foreground group too.
+  tmux.SendText("set +m; echo SLEEP-$((1+1)); sleep 30\n");
+  ASSERT_TRUE(tmux.WaitFor("SLEEP-2")) << tmux.Capture();
+  tmux.SendKeys({"C-c"});
+  tmux.SendText("echo ALIVE-$((2+2))\n");
+  ASSERT_TRUE(tmux.WaitFor("ALIVE-4")) << tmux.Capture();
   tmux.SendText("exit\n");
   ASSERT_TRUE(tmux.WaitFor("I'm back. Thanks for waiting!")) << tmux.Capture();
   ASSERT_TRUE(caller.WaitFor("I'm back. Thanks for waiting!"));
