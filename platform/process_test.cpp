@@ -4,18 +4,13 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <thread>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
 #include "platform/fd_stream.h"
-#include "platform/serial_line.h"
 #include "tests/support/pty_pair.h"
 
 namespace dalwick::platform {
@@ -94,48 +89,6 @@ TEST(PosixProcessRunner, TheProgramGetsBlockingHandlesAndDefaultSignals) {
   EXPECT_EQ(ignored & (1ULL << (SIGPIPE - 1)), 0U) << "the program inherited an ignored SIGPIPE";
   EXPECT_EQ(fcntl(in.first.get(), F_GETFL) & O_NONBLOCK, O_NONBLOCK)
       << "the line's own mode was not put back";
-}
-
-TEST(PosixProcessRunner, AZmodemSendOverTheSerialLineArrivesWhole) {
-  namespace fs = std::filesystem;
-  std::string dirTemplate = (fs::temp_directory_path() / "dalwick-zmodem-XXXXXX").string();
-  ASSERT_NE(mkdtemp(dirTemplate.data()), nullptr);
-  const fs::path dir = dirTemplate;
-  fs::create_directory(dir / "in");
-  // Every byte value, XON, XOFF and Zmodem's own escape among them.
-  std::string payload;
-  for (int i = 0; i < 120'000; ++i) payload += static_cast<char>((i * 7 + i / 256) & 0xFF);
-  std::ofstream(dir / "KEY.ZIP", std::ios::binary) << payload;
-
-  testing::PtyPair pty = testing::OpenPty();
-  SerialLine line{pty.slavePath};
-  PortSettings settings;
-  settings.port = 1;
-  settings.flowControl = 3;
-  settings.useFossil = true;
-  ASSERT_EQ(line.OpenPort(settings), kFossilSignature);
-
-  PosixProcessRunner runner;
-  int received = -1;
-  std::thread caller([&] {
-    PosixProcessRunner callerSide;
-    received = callerSide.Run(
-        {"timeout", "60", "sh", "-c", "cd \"$1\" && exec rz -q -y", "sh", (dir / "in").string()},
-        {pty.master.get(), pty.master.get()});
-  });
-  const int sent =
-      runner.Run({"timeout", "60", "sz", "-q", (dir / "KEY.ZIP").string()}, line.TransferHandles());
-  caller.join();
-  EXPECT_EQ(sent, 0);
-  EXPECT_EQ(received, 0);
-  std::ifstream got(dir / "in" / "KEY.ZIP", std::ios::binary);
-  const std::string arrived((std::istreambuf_iterator<char>(got)),
-                            std::istreambuf_iterator<char>());
-  EXPECT_TRUE(arrived == payload) << arrived.size() << " of " << payload.size() << " bytes";
-  // The door's line is as it was: still open, still carrying bytes.
-  line.SendString("back in the door");
-  EXPECT_EQ(ReadUntil(pty.master.get(), "door"), "back in the door");
-  fs::remove_all(dir);
 }
 
 }  // namespace

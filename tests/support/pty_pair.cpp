@@ -118,6 +118,26 @@ std::string ReadUntil(int fd, std::string_view text, std::chrono::milliseconds l
   return got;
 }
 
+bool RelayUntilClosed(int line, int program, std::chrono::milliseconds limit) {
+  std::array<char, 65536> buffer{};
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    pollfd fds[2] = {{program, POLLIN, 0}, {line, POLLIN, 0}};
+    if (poll(fds, 2, 100) <= 0) continue;
+    if (fds[0].revents != 0) {
+      const ssize_t n = read(program, buffer.data(), buffer.size());
+      if (n <= 0) return true;
+      WriteAll(line, std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+    }
+    if (fds[1].revents != 0) {
+      const ssize_t n = read(line, buffer.data(), buffer.size());
+      if (n <= 0) return false;
+      if (send(program, buffer.data(), static_cast<std::size_t>(n), MSG_NOSIGNAL) != n) return true;
+    }
+  }
+  return false;
+}
+
 std::string ReadQuiet(int fd, std::chrono::milliseconds quiet) {
   std::string got;
   while (ReadChunk(fd, got, quiet)) {

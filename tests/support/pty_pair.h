@@ -44,6 +44,13 @@ std::string ReadUntil(int fd, std::string_view text,
 /// Reads what arrives until nothing more comes for `quiet`.
 std::string ReadQuiet(int fd, std::chrono::milliseconds quiet = std::chrono::milliseconds(100));
 
+/// Copies bytes both ways between a caller's line and a program's socket
+/// until the program closes its end (true) or `limit` passes (false). A
+/// caller's program (rz, sz) talks through this instead of straight on a pty
+/// master: lrzsz flushes the terminal it runs on as it exits, which on a pty
+/// would throw away its own last bytes ("OO") before the other side has them.
+bool RelayUntilClosed(int line, int program, std::chrono::milliseconds limit);
+
 /// Waits, asleep in a PollWaiter, until the line has a character; false if none came in `limit`.
 bool WaitForChar(platform::Line& line, std::chrono::milliseconds limit = std::chrono::seconds(5));
 /// Waits, asleep in a PollWaiter, until the line reports carrier loss; false if it did not in
