@@ -3,9 +3,14 @@
 #include "platform/poll_waiter.h"
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
+#include <unistd.h>
 
 #include "platform/fd_line.h"
 #include "platform/null_line.h"
@@ -32,6 +37,21 @@ class PipeKeyboard : public Keyboard {
   int fd_;
 };
 
+// Waits until thread `tid` of this process sleeps in the kernel (state S), as
+// a waiter does inside poll(); false if it did not within a few seconds.
+bool WaitUntilAsleep(pid_t tid) {
+  const std::string path = "/proc/self/task/" + std::to_string(tid) + "/stat";
+  const auto end = Clock::now() + 10s;
+  while (Clock::now() < end) {
+    std::ifstream in(path);
+    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t name = stat.rfind(')');  // the state follows the command name
+    if (name != std::string::npos && name + 2 < stat.size() && stat[name + 2] == 'S') return true;
+    std::this_thread::yield();
+  }
+  return false;
+}
+
 // How long one Wait with `limit` took.
 std::chrono::milliseconds TimeWait(InputWaiter& waiter, std::chrono::milliseconds limit) {
   const auto start = Clock::now();
@@ -53,8 +73,9 @@ class PollWaiterTest : public ::testing::Test {
 };
 
 TEST_F(PollWaiterTest, WakesWhenTheCallerTypes) {
+  const pid_t waiting = gettid();
   std::thread caller([&] {
-    std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(WaitUntilAsleep(waiting));
     WriteAll(sockets.second.get(), "x");
   });
   EXPECT_LT(TimeWait(waiter, kLong), kLong / 2);
@@ -68,8 +89,9 @@ TEST_F(PollWaiterTest, WakesWhenTheSysopTypes) {
 }
 
 TEST_F(PollWaiterTest, WakesOnceOnAHangUpAndThenSleepsOutItsLimit) {
+  const pid_t waiting = gettid();
   std::thread caller([&] {
-    std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(WaitUntilAsleep(waiting));
     sockets.second.Reset();
   });
   EXPECT_LT(TimeWait(waiter, kLong), kLong / 2);

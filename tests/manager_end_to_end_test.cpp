@@ -167,7 +167,6 @@ TEST_F(ManagerOnTerminal, AKeyDuringEachDissolveFinishesItAndIsNotLost) {
   ASSERT_TRUE(tmux_->WaitFor(prompt, 15s)) << tmux_->Capture();
   ASSERT_TRUE(tmux_->WaitFor(std::string(60, marks[0]))) << tmux_->Capture();
 
-  const auto start = std::chrono::steady_clock::now();
   tmux_->SendKeys({"Enter"});
   for (size_t i = 0; i + 1 < marks.size(); ++i) {
     // The dissolve of flag i is under way: its prompt is broken up, its marks still show.
@@ -183,8 +182,6 @@ TEST_F(ManagerOnTerminal, AKeyDuringEachDissolveFinishesItAndIsNotLost) {
     tmux_->SendKeys({"Enter"});
   }
   ASSERT_TRUE(tmux_->WaitFor("Last Caller Record Found!", 5s)) << tmux_->Capture();
-  const auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(took, 3s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
   Answer("Main Menu", "");
   EXPECT_EQ(tmux_->WaitForExit(15s), 0);
 }

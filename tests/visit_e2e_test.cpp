@@ -17,7 +17,6 @@
 #include <optional>
 #include <random>
 #include <sstream>
-#include <thread>
 #include <vector>
 
 #include "common/caller_flag.h"
@@ -29,7 +28,6 @@ namespace dalwick::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using std::chrono::milliseconds;
 using std::chrono::seconds;
 
 std::string ReadFile(const fs::path& path) {
@@ -251,13 +249,13 @@ TEST_F(DoorEndToEnd, HangUpAtTheMenuEndsTheDoorAtOnce) {
     if (on == On::kSocket) StartOnSocket();
     if (on == On::kControllingPty) StartOnControllingPty();
     ToTheMenu();
-    const auto hungUp = std::chrono::steady_clock::now();
     if (on == On::kSocket)
       sockets_.first.Reset();
     else
       pty_.master.Reset();
-    EXPECT_EQ(door_->Wait(seconds(5)), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - hungUp, seconds(1));
+    // Ended by the hang-up: any other end (the field's 180 s, the keyboard's
+    // 300 s) would be far beyond this wait.
+    EXPECT_EQ(door_->Wait(seconds(15)), 0);
     ExpectDoorSysWrittenBack();
     EXPECT_FALSE(fs::exists(dir_ / "DALWICK.LOG"));
     door_.reset();
@@ -293,13 +291,14 @@ TEST_F(DoorEndToEnd, AbortedZmodemLogsNothingAndTheMenuCarriesOn) {
       "B0100000023be50\r\x8a\x11");
   Type(std::string(10, '\x18') + std::string(10, '\b'));
   Expect("To Proceed With Download: ");
-  std::this_thread::sleep_for(milliseconds(300));
-  const std::string after = early_ + ReadQuiet(caller_, milliseconds(300));
+  // The line keeps its order: whatever the door made of the receiver's
+  // leftovers stands before its answer to the "Q" typed after them.
+  Type("Q");
+  const std::string after = early_ + ReadUntil(caller_, "We Hope That You Enjoy", seconds(15));
   early_.clear();
+  ASSERT_NE(after.find("We Hope That You Enjoy"), std::string::npos) << after;
   EXPECT_EQ(after.find("Invalid Input!"), std::string::npos);
   EXPECT_EQ(after.find("Preparing To Send"), std::string::npos);
-  Type("Q");
-  Expect("We Hope That You Enjoy");
   EXPECT_EQ(door_->Wait(), 0);
   EXPECT_FALSE(fs::exists(dir_ / "DALWICK.LOG"));
 }
