@@ -69,32 +69,52 @@ void BoxIt(Console& console, BoxArea area, const BoxLook& look) {
   const Border b = BorderOf(look.border);
   const Colors frame = look.frame;
   const int width = right - left - 1;
-  const bool shadowed = look.shadow && common::ColorNumber(*look.shadow) <= 7;
   std::string_view title = look.title;
   if (static_cast<int>(title.size()) > width - 4) title = {};
+  // A caller without ANSI gets no cursor positioning: each row of the box
+  // goes whole, from the line's start, with a line break after it (the inside
+  // blank), so the frame arrives as rows and not as one run of characters.
+  const bool rows = !console.session.ansiGraphics;
+  const int from = rows ? 1 : left;
+  const std::string margin = rows ? std::string(left > 1 ? left - 1 : 0, ' ') : std::string();
+  // A shadow is read back from the local screen; without positioning it would
+  // reach the caller as stray text.
+  const bool shadowed = !rows && look.shadow && common::ColorNumber(*look.shadow) <= 7;
+  const auto endRow = [&] {
+    if (rows) NewLines(console, 1);
+  };
 
   if (title.empty()) {
-    Show(console, Edge(b.topLeft, b.horizontal, width, b.topRight), frame, top, left);
+    Show(console, margin + Edge(b.topLeft, b.horizontal, width, b.topRight), frame, top, from);
   } else {
     std::string titled = " ";
     titled += title;
     titled += ' ';
     const int spare = width - static_cast<int>(titled.size());
     const int side = spare / 2 - 1;
-    Show(console, Edge(b.topLeft, b.horizontal, side, b.leftOfTitle), frame, top, left);
+    Show(console, margin + Edge(b.topLeft, b.horizontal, side, b.leftOfTitle), frame, top, from);
     Show(console, titled, look.titleColors);
     Show(console, Edge(b.rightOfTitle, b.horizontal, spare % 2 != 0 ? side + 1 : side, b.topRight),
          frame);
   }
+  endRow();
 
+  const std::string inside(width > 0 ? width : 0, look.fill ? look.fillChar : ' ');
   for (int row = top + 1; row <= bottom - 1; ++row) {
+    if (rows) {
+      Show(console, margin + b.vertical + inside + b.vertical, frame, row, from);
+      endRow();
+      continue;
+    }
     Show(console, std::string(1, b.vertical), frame, row, left);
-    if (look.fill) Show(console, std::string(width > 0 ? width : 0, look.fillChar), *look.fill);
+    if (look.fill) Show(console, inside, *look.fill);
     Show(console, std::string(1, b.vertical), frame, row, right);
     if (shadowed) ShadowRun(console, row, right + 1, right + 2, *look.shadow);
   }
 
-  Show(console, Edge(b.bottomLeft, b.horizontal, width, b.bottomRight), frame, bottom, left);
+  Show(console, margin + Edge(b.bottomLeft, b.horizontal, width, b.bottomRight), frame, bottom,
+       from);
+  endRow();
   if (shadowed) {
     ShadowRun(console, bottom, right + 1, right + 2, *look.shadow);
     ShadowRun(console, bottom + 1, left + 2, right + 2, *look.shadow);

@@ -23,7 +23,9 @@ void ClearToEol(Console& console, int row, int col, int bg) {
     screen.SetWindow(top, bottom);
   }
 
-  if (!console.session.localMode) {
+  // A caller without ANSI would get the sequence as text: the row is simply
+  // not cleared there.
+  if (!console.session.localMode && console.session.ansiGraphics) {
     DisplayAt(console, "", {.fg = Color::kBlack}, {.row = row, .col = col});
     console.line.SendString(seq);
   }

@@ -19,10 +19,17 @@ namespace {
 // Runs output on the local screen only: nothing of it goes to the caller.
 template <class F>
 void LocalOnly(console::Console& console, F&& body) {
-  const bool wasLocal = console.session.localMode;
-  console.session.localMode = true;
+  record::CallerSession& s = console.session;
+  const bool wasLocal = s.localMode, wasAnsi = s.ansiGraphics, wasColor = s.colorMode;
+  // The sysop's screen renders ANSI whatever the caller's terminal does: these
+  // lines keep their colours also in a plain session.
+  s.localMode = true;
+  s.ansiGraphics = true;
+  s.colorMode = true;
   body();
-  console.session.localMode = wasLocal;
+  s.localMode = wasLocal;
+  s.ansiGraphics = wasAnsi;
+  s.colorMode = wasColor;
 }
 
 void ClosingScreen(console::Console& console) {

@@ -147,6 +147,57 @@ TEST_F(WholeVisit, CarrierLostAtEachPrompt) {
   }
 }
 
+TEST_F(WholeVisit, PlainCallerGetsReadableLines) {
+  // A caller without ANSI (DOOR.SYS "NG"): "Invalid Input!" comes without an
+  // ANSI clear-to-end-of-line, and the menu's frame as rows with line breaks.
+  doorSys_[19] = "NG";
+  WriteFile("DALWICK.DAT", Flag("John Smith", KeyPath()));
+  std::string frameTop, frameSide;  // the sysop's screen while the menu waits
+  onEveryWait = [&] {
+    if (frameTop.empty() && line.received.find(kMenu) != std::string::npos) {
+      frameTop = screen.RowText(6).substr(1, 2);
+      frameSide = screen.RowText(9).substr(77, 1);
+    }
+  };
+  EXPECT_EQ(Visit({{kPressEnter, "\r"}, {kQuestion, "x"}, {kQuestion, "y"}, {kMenu, "Q"}}), 0);
+  // No escape sequence after the terminal check at the start.
+  EXPECT_EQ(line.received.find('\x1b', line.received.find(kPressEnter)), std::string::npos);
+
+  const std::string question = std::string("John, ") + kQuestion;
+  const std::string invalid = question + "x\r\nInvalid Input!\r\n" + question + "y\r\n";
+  EXPECT_NE(line.received.find(invalid), std::string::npos) << line.received;
+
+  const std::string title = "  Dalwick Download Tagged Information Menu  ";
+  std::string menu = "\x0C";
+  menu += " \xC9" + std::string(14, '\xCD') + "\xB5" + title + "\xC6" + std::string(15, '\xCD') +
+          "\xBB\r\n";
+  for (int row = 7; row <= 12; ++row) menu += " \xBA" + std::string(75, ' ') + "\xBA\r\n";
+  menu += " \xC8" + std::string(75, '\xCD') + "\xBC\r\n";
+  menu +=
+      "<1>.......... Download Your Tagged File Using Xmodem.\r\n"
+      "<2>.......... Download Your Tagged File Using Ymodem.\r\n"
+      "<3>.......... Download Your Tagged File Using Zmodem.\r\n"
+      "<Q>................ Quit This Menu And Return To BBS.\r\n"
+      "John, Press < Q > To Quit, Or < 1 - 3 > To Proceed With Download: ";
+  EXPECT_NE(line.received.find(question + "y\r\n" + menu), std::string::npos) << line.received;
+  // The sysop's screen still shows the frame in its place.
+  EXPECT_EQ(frameTop, "\xC9\xCD");
+  EXPECT_EQ(frameSide, "\xBA");
+}
+
+TEST_F(WholeVisit, CarrierLostKeepsItsColoursOnThePlainSysopScreen) {
+  for (const char* graphics : {"GR", "NG"}) {
+    SCOPED_TRACE(graphics);
+    VisitHarness v;
+    v.doorSys_[19] = graphics;
+    v.WriteFile("DALWICK.DAT", Flag("John Smith", v.KeyPath()));
+    EXPECT_EQ(v.Visit({{kPressEnter, "\r"}, {kQuestion, "", true}}), 0);
+    EXPECT_EQ(v.screen.RowText(10).substr(19, 40), "Carrier lost ... Loading The Dalwick BBS");
+    EXPECT_EQ(v.screen.At(10, 20).attr, platform::Attribute(12, 0));
+    EXPECT_EQ(v.screen.At(10, 40).attr, platform::Attribute(11, 0));
+  }
+}
+
 TEST_F(WholeVisit, KeyboardTimeoutAfterFiveIdleMinutes) {
   WriteFile("DALWICK.DAT", Flag("John Smith", KeyPath()));
   EXPECT_EQ(Visit({}), 0);
