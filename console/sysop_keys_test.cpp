@@ -25,6 +25,8 @@ std::string Key(int scanCode) {
   return std::string(1, '\0') + static_cast<char>(scanCode);
 }
 
+const std::string kEscape = "\x1B";
+
 // What the caller's screen shows of the bytes, without the escape sequences.
 std::string Plain(const std::string& bytes) {
   std::string text;
@@ -323,6 +325,28 @@ TEST_F(SysopKeyTest, ChatAndShellInsideAPausePromptKeepItsLineAsItWas) {
     EXPECT_EQ(console.state.cursorRow, 10);
     EXPECT_FALSE(console.state.noNewLineOnce);
   }
+}
+
+TEST_F(SysopKeyTest, ALongChatLineWrapsAtItsLastBlankOnBothScreens) {
+  keyboard.Press(Key(scan::kF10));
+  const std::string words = std::string(70, 'a') + " bbbbb cccccccccc";  // 87 characters
+  script.push_back([&] { line.Type(words); });
+  script.push_back([&] {
+    EXPECT_EQ(screen.RowText(3), std::string(70, 'a') + " bbbbb" + std::string(4, ' '));
+    EXPECT_EQ(screen.RowText(4).substr(0, 11), "cccccccccc ");
+    // Backspace at the start of the continuation line goes back to the line above.
+    line.Type(std::string(11, '\b'));
+  });
+  script.push_back([&] {
+    EXPECT_EQ(screen.RowText(4).substr(0, 10), std::string(10, ' '));
+    EXPECT_EQ(console.state.cursorRow, 3);
+    keyboard.Press("\x1B");
+  });
+  script.push_back([&] { line.Type("\r\r"); });
+  EXPECT_EQ(RunField(), "");
+  EXPECT_TRUE(script.empty());
+  // The caller saw the word move: blanks over it on row 3, then the word on row 4.
+  EXPECT_NE(line.received.find(kEscape + "[4;1f" + kEscape + "[1;32;40mc"), std::string::npos);
 }
 
 TEST_F(SysopKeyTest, TheChatIsShownLocallyAlsoWithTheDisplayOff) {

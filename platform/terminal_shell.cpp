@@ -2,6 +2,7 @@
 #include "platform/terminal_shell.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <array>
 
@@ -39,7 +40,8 @@ class TerminalSignalsToShell {
 
 std::string ShellProgram(const Environment& env) {
   const std::string shell = env.Get("SHELL").value_or("");
-  if (!shell.empty() && shell.front() == '/') return shell;
+  // A login shell that is gone (uninstalled, a stale setting) still leaves the sysop one.
+  if (!shell.empty() && shell.front() == '/' && access(shell.c_str(), X_OK) == 0) return shell;
   return "/bin/sh";
 }
 

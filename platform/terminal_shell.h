@@ -24,7 +24,7 @@ class TerminalShell : public SysopShell {
 };
 
 /// The program of the sysop's shell: $SHELL when it names a program by its
-/// full path, else /bin/sh.
+/// full path that can be run, else /bin/sh.
 std::string ShellProgram(const Environment& env);
 
 }  // namespace dalwick::platform
