@@ -23,6 +23,48 @@ std::string SpeedCode(const std::string& speed) {
   return speed;
 }
 
+// The lines the BBS gets back, from the session's values.
+std::vector<std::string> CallInfoLines(const record::CallerSession& r) {
+  return {
+      r.userName,
+      SpeedCode(r.connectSpeed),
+      r.city,
+      Decimal(r.securityLevel),
+      Decimal(r.timeLeft),
+      r.graphicsModeText,
+      r.password,
+      Decimal(r.userRecordNumber),
+      Decimal(r.minutesUsed),
+      r.callInfoLine10,
+      r.loginTimeText,
+      r.conferencesRegistered,
+      Decimal(r.filesDownloadedToday),
+      Decimal(r.dailyDownloadLimitK),
+      Decimal(r.dailyDownloadK),
+      Decimal(r.callInfoLine16),
+      r.homePhone,
+      r.lastDateOnText,
+      r.expertMode,
+      r.defaultProtocol,
+      r.lastNewFilesScanDate,
+      Decimal(r.timesOn),
+      Decimal(r.pageLength),
+      r.callInfoLine24,
+      Decimal(r.uploads),
+      Decimal(r.downloads),
+      r.callInfoLine27,
+      r.connectionType,
+      r.comPortText,
+      r.birthDate,
+      r.dteSpeed,
+      r.callInfoLine32,
+      r.connectionText,
+      r.callInfoLine34,
+      Decimal(r.nodeNumber),
+      r.callInfoLine36,
+  };
+}
+
 }  // namespace
 
 Decoding DecodeCallInfo(record::CallerSession r, const DecodeInput& input) {
@@ -48,7 +90,7 @@ Decoding DecodeCallInfo(record::CallerSession r, const DecodeInput& input) {
   r.graphicsModeText = f.Line(6);
   r.colorMode = r.graphicsModeText == "COLOR";
   r.password = f.Line(7);
-  r.userRecordNumber = f.Number16(8);
+  r.userRecordNumber = f.Number(8);
   r.minutesUsed = f.Number16(9);
   r.callInfoLine10 = f.Line(10);
   r.loginTimeText = f.Line(11);
@@ -90,49 +132,12 @@ Decoding DecodeCallInfo(record::CallerSession r, const DecodeInput& input) {
   if (!f.Line(36).empty()) r.callInfoLine36 = f.Line(36);
 
   r.screenDisplay = true;
+  KeepLinesAsDecoded(r, CallInfoLines);
   return r;
 }
 
 std::vector<FileWrite> EncodeCallInfo(const record::CallerSession& r, const platform::LocalTime&) {
-  return WholeDropFile(r, {
-                         r.userName,
-                         SpeedCode(r.connectSpeed),
-                         r.city,
-                         Decimal(r.securityLevel),
-                         Decimal(r.timeLeft),
-                         r.graphicsModeText,
-                         r.password,
-                         Decimal(r.userRecordNumber),
-                         Decimal(r.minutesUsed),
-                         r.callInfoLine10,
-                         r.loginTimeText,
-                         r.conferencesRegistered,
-                         Decimal(r.filesDownloadedToday),
-                         Decimal(r.dailyDownloadLimitK),
-                         Decimal(r.dailyDownloadK),
-                         Decimal(r.callInfoLine16),
-                         r.homePhone,
-                         r.lastDateOnText,
-                         r.expertMode,
-                         r.defaultProtocol,
-                         r.lastNewFilesScanDate,
-                         Decimal(r.timesOn),
-                         Decimal(r.pageLength),
-                         r.callInfoLine24,
-                         Decimal(r.uploads),
-                         Decimal(r.downloads),
-                         r.callInfoLine27,
-                         r.connectionType,
-                         r.comPortText,
-                         r.birthDate,
-                         r.dteSpeed,
-                         r.callInfoLine32,
-                         r.connectionText,
-                         r.callInfoLine34,
-                         Decimal(r.nodeNumber),
-                         r.callInfoLine36,
-                     },
-                     36);
+  return WholeDropFile(r, CallInfoLines(r), 36);
 }
 
 }  // namespace dalwick::dropfile

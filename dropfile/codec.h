@@ -69,14 +69,14 @@ struct FileWrite {
   std::string bytes;
   std::size_t recordSize = 0;  // 0: the whole file
   long recordNumber = 1;
-  bool lock = false;           // rewrite under an exclusive lock on the record's bytes
+  bool lock = false;  // rewrite under an exclusive lock on the record's bytes
   bool operator==(const FileWrite&) const = default;
 };
 
 /// How a drop-file name is recognised.
 enum class NameMatch {
-  kEnd,        // the path ends in the name
-  kInLast12,   // the name stands in the path's last twelve characters (DORINFOx.DEF)
+  kEnd,       // the path ends in the name
+  kInLast12,  // the name stands in the path's last twelve characters (DORINFOx.DEF)
 };
 
 /// One drop-file format. `decode` starts from the record as start-up left it

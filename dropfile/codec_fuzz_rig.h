@@ -32,9 +32,7 @@ int RunCodec(const std::uint8_t* data, std::size_t size, const char* dropFile, F
 
 /// A text drop file that is the input.
 inline auto InputAs(const char* name) {
-  return [name](testing::MemoryFiles& node, const std::string& input) {
-    node.files[name] = input;
-  };
+  return [name](testing::MemoryFiles& node, const std::string& input) { node.files[name] = input; };
 }
 
 }  // namespace dalwick::dropfile::fuzzing

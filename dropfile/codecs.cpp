@@ -41,7 +41,8 @@ constexpr DropFileCodec kCodecs[] = {
 
 bool Names(const DropFileCodec& codec, std::string_view upperPath) {
   if (codec.match == NameMatch::kInLast12) {
-    const std::string_view last12 = upperPath.substr(upperPath.size() > 12 ? upperPath.size() - 12 : 0);
+    const std::string_view last12 =
+        upperPath.substr(upperPath.size() > 12 ? upperPath.size() - 12 : 0);
     return last12.find(codec.name) != std::string_view::npos;
   }
   return upperPath.ends_with(codec.name);

@@ -18,79 +18,8 @@ std::string DashedDate(const std::string& line) {
   return line.substr(0, 2) + "-" + (line.size() > 3 ? line.substr(3, 2) : "") + "-" + last2;
 }
 
-}  // namespace
-
-Decoding DecodeDoorSys(record::CallerSession r, const DecodeInput& input) {
-  r.dropFileType = record::DropFileType::kDoorSys;
-  const std::string* bytes = input.File(0);
-  if (bytes == nullptr) return DropFile(r, kDoorSysLocation);
-  const DropFileLines f = LinesOf(r, *bytes, kDoorSysLines);
-
-  r.comPortText = f.Line(1);
-  if (UpperCase(r.comPortText) == "LOCAL") r.comPortText = "COM0:";
-  r.baudText = f.Line(2);
-  r.connectSpeed = r.baudText;
-  PortFromText(r, r.comPortText);
-  r.dataBits = f.Number16(3);
-  r.nodeNumber = f.Number16(4);
-  r.dteSpeed = f.Line(5);
-  r.screenDisplay = f.Yes(6);
-  r.printerOn = f.Yes(7);
-  r.pageBell = f.Yes(8);
-  r.callerAlarm = f.Yes(9);
-  r.userName = f.Line(10);
-  r.city = f.Line(11);
-  r.homePhone = f.Line(12);
-  r.dataPhone = f.Line(13);
-  r.password = f.Line(14);
-  r.securityLevel = f.Number(15);
-  r.timesOn = f.Number16(16);
-  r.lastDateOn = DashedDate(f.Line(17));
-  r.secondsLeftText = f.Line(18);
-  r.minutesLeft = f.Number16(19);
-  r.graphicsModeText = UpperCase(f.Line(20));
-  r.colorMode = r.graphicsModeText == "GR" || r.graphicsModeText == "RIP";
-  r.pageLength = f.Number16(21);
-  r.expertMode = f.Line(22);
-  r.conferencesRegistered = f.Line(23);
-  r.conferenceExited = f.Line(24);
-  r.expirationDate = f.Line(25);
-  r.userRecordNumber = f.Number16(26);
-  r.defaultProtocol = f.Line(27);
-  r.uploads = f.Number(28);
-  r.downloads = f.Number(29);
-  r.dailyDownloadK = f.Number(30);
-  r.dailyDownloadLimitK = f.Number(31);
-  r.birthDate = f.Line(32);
-  r.mainDirPath = f.Line(33);
-  r.genDirPath = f.Line(34);
-  r.doorSysSysopName = f.Line(35);
-  r.alias = f.Line(36);
-  r.eventTime = f.Line(37);
-  r.errorCorrected = f.Yes(38);
-  r.ansiNgText = f.Line(39);
-  r.recordLockingText = f.Line(40);
-  r.recordLocking = r.recordLockingText == "Y";
-  r.defaultColor = f.Number16(41);
-  r.timeCredits = f.Number16(42);
-  r.lastNewFilesScanDate = f.Line(43);
-  r.loginTime = f.Line(44);
-  r.loginMinute = record::LoginMinuteOf(r.loginTime);
-  r.lastCallTime = f.Line(45);
-  r.maxDailyFiles = f.Number(46);
-  r.filesDownloadedToday = f.Number(47);
-  r.totalUploadK = f.Number(48);
-  r.totalDownloadK = f.Number(49);
-  r.comment = f.Line(50);
-  r.doorsOpened = f.Number16(51);
-  r.messagesLeft = f.Number(52);
-
-
-  if (r.loginTime.empty()) LoginFromClock(r, input.now);
-  return r;
-}
-
-std::vector<FileWrite> EncodeDoorSys(const record::CallerSession& r, const platform::LocalTime&) {
+// The lines the BBS gets back, from the session's values.
+std::vector<std::string> DoorSysLines(const record::CallerSession& r) {
   std::vector<std::string> lines = {
       r.comPortText,
       r.baudText,
@@ -109,7 +38,8 @@ std::vector<FileWrite> EncodeDoorSys(const record::CallerSession& r, const platf
       Decimal(r.securityLevel),
       Decimal(r.timesOn),
       r.lastDateOn,
-      r.secondsLeftText,
+      // Seconds left: the minutes of line 19 in seconds, not the BBS's figure from before the door.
+      Decimal(r.timeLeft * 60),
       Decimal(r.timeLeft),
       r.graphicsModeText,
       Decimal(r.pageLength),
@@ -151,7 +81,83 @@ std::vector<FileWrite> EncodeDoorSys(const record::CallerSession& r, const platf
     };
     lines.insert(lines.end(), rest.begin(), rest.end());
   }
-  return WholeDropFile(r, std::move(lines), kDoorSysLines);
+  return lines;
+}
+
+}  // namespace
+
+Decoding DecodeDoorSys(record::CallerSession r, const DecodeInput& input) {
+  r.dropFileType = record::DropFileType::kDoorSys;
+  const std::string* bytes = input.File(0);
+  if (bytes == nullptr) return DropFile(r, kDoorSysLocation);
+  const DropFileLines f = LinesOf(r, *bytes, kDoorSysLines);
+
+  r.comPortText = f.Line(1);
+  if (UpperCase(r.comPortText) == "LOCAL") r.comPortText = "COM0:";
+  r.baudText = f.Line(2);
+  r.connectSpeed = r.baudText;
+  PortFromText(r, r.comPortText);
+  r.dataBits = f.Number16(3);
+  r.nodeNumber = f.Number16(4);
+  r.dteSpeed = f.Line(5);
+  r.screenDisplay = f.Yes(6);
+  r.printerOn = f.Yes(7);
+  r.pageBell = f.Yes(8);
+  r.callerAlarm = f.Yes(9);
+  r.userName = f.Line(10);
+  r.city = f.Line(11);
+  r.homePhone = f.Line(12);
+  r.dataPhone = f.Line(13);
+  r.password = f.Line(14);
+  r.securityLevel = f.Number(15);
+  r.timesOn = f.Number16(16);
+  r.lastDateOn = DashedDate(f.Line(17));
+  r.secondsLeftText = f.Line(18);
+  r.minutesLeft = f.Number16(19);
+  r.graphicsModeText = UpperCase(f.Line(20));
+  r.colorMode = r.graphicsModeText == "GR" || r.graphicsModeText == "RIP";
+  r.pageLength = f.Number16(21);
+  r.expertMode = f.Line(22);
+  r.conferencesRegistered = f.Line(23);
+  r.conferenceExited = f.Line(24);
+  r.expirationDate = f.Line(25);
+  r.userRecordNumber = f.Number(26);
+  r.defaultProtocol = f.Line(27);
+  r.uploads = f.Number(28);
+  r.downloads = f.Number(29);
+  r.dailyDownloadK = f.Number(30);
+  r.dailyDownloadLimitK = f.Number(31);
+  r.birthDate = f.Line(32);
+  r.mainDirPath = f.Line(33);
+  r.genDirPath = f.Line(34);
+  r.doorSysSysopName = f.Line(35);
+  r.alias = f.Line(36);
+  r.eventTime = f.Line(37);
+  r.errorCorrected = f.Yes(38);
+  r.ansiNgText = f.Line(39);
+  r.recordLockingText = f.Line(40);
+  r.recordLocking = r.recordLockingText == "Y";
+  r.defaultColor = f.Number16(41);
+  r.timeCredits = f.Number16(42);
+  r.lastNewFilesScanDate = f.Line(43);
+  r.loginTime = f.Line(44);
+  r.loginMinute = record::LoginMinuteOf(r.loginTime);
+  r.lastCallTime = f.Line(45);
+  r.maxDailyFiles = f.Number(46);
+  r.filesDownloadedToday = f.Number(47);
+  r.totalUploadK = f.Number(48);
+  r.totalDownloadK = f.Number(49);
+  r.comment = f.Line(50);
+  r.doorsOpened = f.Number16(51);
+  r.messagesLeft = f.Number(52);
+
+  if (r.loginTime.empty()) LoginFromClock(r, input.now);
+  KeepLinesAsDecoded(r, DoorSysLines);
+  return r;
+}
+
+std::vector<FileWrite> EncodeDoorSys(const record::CallerSession& r, const platform::LocalTime&) {
+  return WholeDropFile(r, DoorSysLines(r), kDoorSysLines);
 }
 
 }  // namespace dalwick::dropfile

@@ -12,6 +12,26 @@ std::string SignBlank(long long value) {
   return text;
 }
 
+// The lines the BBS gets back, from the session's values.
+std::vector<std::string> DorInfoLines(const record::CallerSession& r) {
+  std::vector<std::string> lines = {
+      r.systemName.substr(0, r.systemName.find_last_not_of(' ') + 1),
+      r.dropSysopFirstName,
+      r.dropSysopLastName,
+      r.localMode ? "COM0" : r.comPortText,
+      r.dorInfoBaudLine,
+      r.recordLockingText,
+      r.firstName,
+      r.lastName,
+      r.city,
+      r.graphicsModeText,
+      SignBlank(r.securityLevel),
+      SignBlank(r.timeLeft),
+  };
+  if (!r.optionalLastLine.empty()) lines.push_back(r.optionalLastLine);
+  return lines;
+}
+
 }  // namespace
 
 Decoding DecodeDorInfo(record::CallerSession r, const DecodeInput& input) {
@@ -49,26 +69,12 @@ Decoding DecodeDorInfo(record::CallerSession r, const DecodeInput& input) {
   LoginFromClock(r, input.now);
   r.timesOn = 1;
   r.lastDateOn = "01-01-80";
+  KeepLinesAsDecoded(r, DorInfoLines);
   return r;
 }
 
 std::vector<FileWrite> EncodeDorInfo(const record::CallerSession& r, const platform::LocalTime&) {
-  std::vector<std::string> lines = {
-      r.systemName.substr(0, r.systemName.find_last_not_of(' ') + 1),
-      r.dropSysopFirstName,
-      r.dropSysopLastName,
-      r.localMode ? "COM0" : r.comPortText,
-      r.dorInfoBaudLine,
-      r.recordLockingText,
-      r.firstName,
-      r.lastName,
-      r.city,
-      r.graphicsModeText,
-      SignBlank(r.securityLevel),
-      SignBlank(r.timeLeft),
-  };
-  if (!r.optionalLastLine.empty()) lines.push_back(r.optionalLastLine);
-  return WholeDropFile(r, std::move(lines), 13);
+  return WholeDropFile(r, DorInfoLines(r), 13);
 }
 
 }  // namespace dalwick::dropfile

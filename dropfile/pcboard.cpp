@@ -77,7 +77,7 @@ bool StoreCommonPcbSys(record::CallerSession& r, const BinaryRecord& sys) {
   r.graphicsModeText = GraphicsFromPcb(sys.Text(11, 1));
   r.colorMode = r.graphicsModeText == "Y";
   r.nodeChatStatus = sys.Text(12, 1);
-  r.userRecordNumber = sys.Int16(23);
+  r.userRecordNumber = sys.UInt16(23);  // unsigned: records up to 65535
   r.firstName = TrimBlanks(sys.Text(25, 15));
   return true;
 }
@@ -256,10 +256,13 @@ FileWrite PcbSysWrite(const record::CallerSession& r, const std::string& path, b
           .lock = r.recordLocking};
 }
 
-// The USERS.SYS day number of a YYMMDD date (years of the 1900s).
+// The USERS.SYS day number of a YYMMDD date, counted from 1900 (years below
+// 80 are of the 2000s, as PCBoard's own dates after 1999 are; no date is 0).
 std::int32_t DayNumber(const std::string& yymmdd) {
   static constexpr int kMonthOffset[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-  const std::int64_t years = record::TextToNumber(yymmdd.substr(0, 2));
+  if (TrimBlanks(yymmdd).empty()) return 0;  // no expiry
+  std::int64_t years = record::TextToNumber(yymmdd.substr(0, 2));
+  if (years < 80) years += 100;
   const std::int32_t month = record::TextToNumber(yymmdd.size() > 2 ? yymmdd.substr(2, 2) : "");
   const std::int32_t day = record::TextToNumber(yymmdd.size() > 4 ? yymmdd.substr(4, 2) : "");
   const int offset = month >= 1 && month <= 12 ? kMonthOffset[month - 1] : 0;
@@ -353,7 +356,8 @@ std::vector<FileWrite> EncodeUsersSys(const record::CallerSession& r,
   std::string bytes = r.kept.usersSysRecord;
   BinaryRecord u(bytes);
   u.SetByte(39, 1);
-  u.SetText(134, 6, platform::HourMinuteText(now));
+  // The time of this call; the sixth byte (a NUL terminator in most files) stays as read.
+  u.SetText(134, 5, platform::HourMinuteText(now));
   PutText(u, 141, 1, r.defaultProtocol, AsRead);
   u.SetInt16(145, r.securityLevel);
   u.SetByte(149, r.pageLength);
@@ -361,7 +365,11 @@ std::vector<FileWrite> EncodeUsersSys(const record::CallerSession& r,
   u.SetInt16(152, r.downloads);
   u.SetInt32(154, r.dailyDownloadBytes);
   u.SetInt16(220, r.sysopTimeAdjust + r.elapsedTimeOn);
-  u.SetInt16(222, DayNumber(r.expirationDate));
+  // The expiry goes back as read unless the session changed its date.
+  std::string userRecord = r.kept.pcbUserRecord;
+  if (r.expirationDate != BinaryRecord(userRecord).Text(185, 6)) {
+    u.SetInt16(222, DayNumber(r.expirationDate));
+  }
   u.SetInt16(226, r.lastConference);
   u.SetInt32(228, r.totalDownloadBytes);
   u.SetInt32(232, r.totalUploadBytes);

@@ -8,8 +8,11 @@ std::uint8_t BinaryRecord::Byte(std::size_t offset) const {
 }
 
 std::int16_t BinaryRecord::Int16(std::size_t offset) const {
-  return static_cast<std::int16_t>(
-      static_cast<std::uint16_t>(Byte(offset) | (Byte(offset + 1) << 8)));
+  return static_cast<std::int16_t>(UInt16(offset));
+}
+
+std::uint16_t BinaryRecord::UInt16(std::size_t offset) const {
+  return static_cast<std::uint16_t>(Byte(offset) | (Byte(offset + 1) << 8));
 }
 
 std::int32_t BinaryRecord::Int32(std::size_t offset) const {

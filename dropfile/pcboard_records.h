@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-
 namespace dalwick::dropfile {
 
 /// PCBOARD.SYS record 1.
@@ -27,6 +26,7 @@ class BinaryRecord {
 
   std::uint8_t Byte(std::size_t offset) const;
   std::int16_t Int16(std::size_t offset) const;
+  std::uint16_t UInt16(std::size_t offset) const;
   std::int32_t Int32(std::size_t offset) const;
   /// The `size` bytes at `offset`, missing ones as blanks.
   std::string Text(std::size_t offset, std::size_t size) const;
@@ -44,6 +44,5 @@ class BinaryRecord {
   void Put(std::size_t offset, std::uint8_t value);
   std::string& bytes_;
 };
-
 
 }  // namespace dalwick::dropfile

@@ -9,6 +9,46 @@ std::string TrueFalse(bool on) {
   return on ? "TRUE" : "FALSE";
 }
 
+// The lines the BBS gets back, from the session's values.
+std::vector<std::string> SfDoorsLines(const record::CallerSession& r) {
+  std::vector<std::string> lines = {
+      Decimal(r.userRecordNumber),
+      r.userName,
+      r.password,
+      r.firstName,
+      ZeroWhenLocal(r.connectSpeed),
+      Decimal(r.comPort),
+      Decimal(r.timeLeft),
+      Decimal(r.sfDoorsLine8),
+      r.sfDoorsLine9,
+      r.ansiText,
+      Decimal(r.securityLevel),
+      Decimal(r.uploads),
+      Decimal(r.downloads),
+      Decimal(r.timeAllowed),
+      Decimal(r.loginSeconds),
+      Decimal(r.sfDoorsLine16),
+      r.sfDoorsLine17,
+      r.sfDoorsLine18,
+      r.sfDoorsLine19,
+      r.sfDoorsLine20,
+      TrueFalse(r.errorCorrected),
+      r.sfDoorsLine22,
+      r.sfDoorsLine23,
+      Decimal(r.nodeNumber),
+      Decimal(r.sfDoorsLine25),
+      Decimal(r.filesDownloadedToday),
+      Decimal(r.dailyDownloadLimitK),
+      Decimal(r.dailyDownloadK),
+      Decimal(r.totalUploadK),
+      Decimal(r.totalDownloadK),
+      r.homePhone,
+      r.city,
+  };
+  if (!r.optionalLastLine.empty()) lines.push_back(r.optionalLastLine);
+  return lines;
+}
+
 }  // namespace
 
 Decoding DecodeSfDoors(record::CallerSession r, const DecodeInput& input) {
@@ -22,7 +62,7 @@ Decoding DecodeSfDoors(record::CallerSession r, const DecodeInput& input) {
   r.timesOn = 1;
   const DropFileLines f = LinesOf(r, *bytes, 33);
 
-  r.userRecordNumber = f.Number16(1);
+  r.userRecordNumber = f.Number(1);
   r.userName = f.Line(2);
   r.password = f.Line(3);
   r.firstName = f.Line(4);
@@ -62,46 +102,12 @@ Decoding DecodeSfDoors(record::CallerSession r, const DecodeInput& input) {
   r.homePhone = f.Line(31);
   r.city = f.Line(32);
   if (!f.Line(33).empty()) r.optionalLastLine = f.Line(33);
+  KeepLinesAsDecoded(r, SfDoorsLines);
   return r;
 }
 
 std::vector<FileWrite> EncodeSfDoors(const record::CallerSession& r, const platform::LocalTime&) {
-  std::vector<std::string> lines = {
-      Decimal(r.userRecordNumber),
-      r.userName,
-      r.password,
-      r.firstName,
-      ZeroWhenLocal(r.connectSpeed),
-      Decimal(r.comPort),
-      Decimal(r.timeLeft),
-      Decimal(r.sfDoorsLine8),
-      r.sfDoorsLine9,
-      r.ansiText,
-      Decimal(r.securityLevel),
-      Decimal(r.uploads),
-      Decimal(r.downloads),
-      Decimal(r.timeAllowed),
-      Decimal(r.loginSeconds),
-      Decimal(r.sfDoorsLine16),
-      r.sfDoorsLine17,
-      r.sfDoorsLine18,
-      r.sfDoorsLine19,
-      r.sfDoorsLine20,
-      TrueFalse(r.errorCorrected),
-      r.sfDoorsLine22,
-      r.sfDoorsLine23,
-      Decimal(r.nodeNumber),
-      Decimal(r.sfDoorsLine25),
-      Decimal(r.filesDownloadedToday),
-      Decimal(r.dailyDownloadLimitK),
-      Decimal(r.dailyDownloadK),
-      Decimal(r.totalUploadK),
-      Decimal(r.totalDownloadK),
-      r.homePhone,
-      r.city,
-  };
-  if (!r.optionalLastLine.empty()) lines.push_back(r.optionalLastLine);
-  return WholeDropFile(r, std::move(lines), 33);
+  return WholeDropFile(r, SfDoorsLines(r), 33);
 }
 
 }  // namespace dalwick::dropfile

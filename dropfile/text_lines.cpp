@@ -38,7 +38,20 @@ DropFileLines LinesOf(record::CallerSession& record, std::string_view bytes, int
   if (text.lines.size() > static_cast<size_t>(lineCount)) {
     record.kept.extraLines.assign(text.lines.begin() + lineCount, text.lines.end());
   }
-  return DropFileLines(std::move(text.lines), lineCount);
+  DropFileLines lines(std::move(text.lines), lineCount);
+  record.kept.linesAsRead.clear();
+  for (int n = 1; n <= lineCount && n <= static_cast<int>(text.ends.size()); ++n) {
+    record.kept.linesAsRead.push_back(lines.Raw(n));
+  }
+  record.kept.linesAsDecoded.clear();
+  return lines;
+}
+
+void KeepLinesAsDecoded(record::CallerSession& record, LinesOfRecord lines) {
+  record::CallerSession asRead = record;
+  // Before the first time update the time left is what the BBS gave.
+  asRead.timeLeft = asRead.minutesLeft;
+  record.kept.linesAsDecoded = lines(asRead);
 }
 
 FileWanted DropFile(const record::CallerSession& record, int location) {
@@ -69,6 +82,11 @@ void LoginFromText(record::CallerSession& record, std::string_view text) {
 
 std::string DropFileBytes(const record::CallerSession& record, std::vector<std::string> lines,
                           int lineCount) {
+  const auto& asRead = record.kept.linesAsRead;
+  const auto& asDecoded = record.kept.linesAsDecoded;
+  for (std::size_t i = 0; i < lines.size() && i < asRead.size() && i < asDecoded.size(); ++i) {
+    if (lines[i] == asDecoded[i]) lines[i] = asRead[i];
+  }
   const auto& extra = record.kept.extraLines;
   if (!extra.empty()) {
     // Lines some BBSes add after the format's own come back where they stood.
@@ -80,7 +98,8 @@ std::string DropFileBytes(const record::CallerSession& record, std::vector<std::
 
 std::vector<FileWrite> WholeDropFile(const record::CallerSession& record,
                                      std::vector<std::string> lines, int lineCount) {
-  return {{.path = record.dropFilePath, .bytes = DropFileBytes(record, std::move(lines), lineCount)}};
+  return {
+      {.path = record.dropFilePath, .bytes = DropFileBytes(record, std::move(lines), lineCount)}};
 }
 
 }  // namespace dalwick::dropfile

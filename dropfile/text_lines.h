@@ -39,6 +39,15 @@ class DropFileLines {
 /// the lines after the count go into record.kept for the write-back.
 DropFileLines LinesOf(record::CallerSession& record, std::string_view bytes, int lineCount);
 
+/// The writer's lines of a format from a record.
+using LinesOfRecord = std::vector<std::string> (*)(const record::CallerSession&);
+
+/// Keeps in record.kept what `lines` makes of the values just decoded (the
+/// time left as the minutes the BBS wrote), so that a line the writer would
+/// still write the same goes back exactly as read: no number re-formatted or
+/// cut to 16 bits, no date re-formatted, no blank dropped.
+void KeepLinesAsDecoded(record::CallerSession& record, LinesOfRecord lines);
+
 /// The whole drop file at record.dropFilePath, reported missing at `location`.
 FileWanted DropFile(const record::CallerSession& record, int location);
 
@@ -52,9 +61,10 @@ void LoginFromClock(record::CallerSession& record, const platform::LocalTime& no
 /// The text's first five characters without blanks, as loginTime, and loginMinute from it.
 void LoginFromText(record::CallerSession& record, std::string_view text);
 
-/// The bytes of a text drop file: `lines`, then (when the file had lines
-/// after the format's `lineCount`) blank lines up to the count and those
-/// lines, joined with the line ends of record.kept.
+/// The bytes of a text drop file: `lines` (each one whose value did not change
+/// as it was read), then (when the file had lines after the format's
+/// `lineCount`) blank lines up to the count and those lines, joined with the
+/// line ends of record.kept.
 std::string DropFileBytes(const record::CallerSession& record, std::vector<std::string> lines,
                           int lineCount);
 

@@ -12,6 +12,30 @@ void SplitSysopName(record::CallerSession& r) {
   r.sysopLastName = r.sysopName.substr(blank + 1);
 }
 
+// The lines the BBS gets back, from the session's values.
+std::vector<std::string> TriBbsLines(const record::CallerSession& r) {
+  return {
+      Decimal(r.userRecordNumber),
+      r.userName,
+      r.password,
+      Decimal(r.securityLevel),
+      r.expertMode,
+      YesNo(r.ansiGraphics),
+      Decimal(r.timeLeft),
+      r.homePhone,
+      r.city,
+      r.birthDate,
+      Decimal(r.nodeNumber),
+      Decimal(r.comPort),
+      ZeroWhenLocal(r.connectSpeed),
+      ZeroWhenLocal(r.dteSpeed),
+      r.triBbsLine15,
+      YesNo(r.errorCorrected),
+      r.systemName,
+      r.sysopName,
+  };
+}
+
 }  // namespace
 
 Decoding DecodeTriBbs(record::CallerSession r, const DecodeInput& input) {
@@ -20,7 +44,7 @@ Decoding DecodeTriBbs(record::CallerSession r, const DecodeInput& input) {
   if (bytes == nullptr) return DropFile(r, 73);
   const DropFileLines f = LinesOf(r, *bytes, 18);
 
-  r.userRecordNumber = f.Number16(1);
+  r.userRecordNumber = f.Number(1);
   r.userName = f.Raw(2);
   const size_t blank = r.userName.find(' ');
   if (blank != std::string::npos) r.firstName = r.userName.substr(0, blank);
@@ -46,31 +70,12 @@ Decoding DecodeTriBbs(record::CallerSession r, const DecodeInput& input) {
   LoginFromClock(r, input.now);
   r.timesOn = 1;
   r.lastDateOn = "01-01-80";
+  KeepLinesAsDecoded(r, TriBbsLines);
   return r;
 }
 
 std::vector<FileWrite> EncodeTriBbs(const record::CallerSession& r, const platform::LocalTime&) {
-  return WholeDropFile(r, {
-                         Decimal(r.userRecordNumber),
-                         r.userName,
-                         r.password,
-                         Decimal(r.securityLevel),
-                         r.expertMode,
-                         YesNo(r.ansiGraphics),
-                         Decimal(r.timeLeft),
-                         r.homePhone,
-                         r.city,
-                         r.birthDate,
-                         Decimal(r.nodeNumber),
-                         Decimal(r.comPort),
-                         ZeroWhenLocal(r.connectSpeed),
-                         ZeroWhenLocal(r.dteSpeed),
-                         r.triBbsLine15,
-                         YesNo(r.errorCorrected),
-                         r.systemName,
-                         r.sysopName,
-                     },
-                     18);
+  return WholeDropFile(r, TriBbsLines(r), 18);
 }
 
 }  // namespace dalwick::dropfile

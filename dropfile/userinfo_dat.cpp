@@ -7,15 +7,47 @@
 
 namespace dalwick::dropfile {
 
+namespace {
+
+// The lines the BBS gets back, from the session's values.
+std::vector<std::string> UserInfoLines(const record::CallerSession& r) {
+  return {
+      r.userName,
+      r.connectSpeed,
+      r.callInfoLine27,
+      r.ansiNgText,
+      YesNo(r.errorCorrected),
+      r.loginTimeText,
+      r.callInfoLine10,
+      Decimal(r.timeLeft),
+      r.userInfoLine9,
+      Decimal(r.lastConference),
+      Decimal(r.userInfoLine11),
+      r.userInfoLine12,
+      Decimal(r.userInfoLine13),
+      r.callInfoLine36,
+      r.alias,
+      r.hangUpText,
+      Decimal(r.userInfoLine17),
+      Decimal(r.userInfoLine18),
+      TrimBlanks(r.lastNewFilesScanDate),
+  };
+}
+
+}  // namespace
+
 Decoding DecodeUserInfo(record::CallerSession r, const DecodeInput& input) {
   // USERINFO.DAT carries only part of the caller; the DOOR.SYS beside it
   // gives the rest, and USERINFO.DAT's own lines win.
   r.savedDropFilePath = r.dropFilePath;
-  r.dropFilePath = r.dropFilePath.substr(0, r.dropFilePath.size() - std::min<std::size_t>(r.dropFilePath.size(), 12)) + "DOOR.SYS";
-  const std::vector<std::string> doorSys(input.files.begin(),
-                                         input.files.begin() + std::min<std::size_t>(input.files.size(), 1));
-  Decoding beside = CodecForType(record::DropFileType::kDoorSys)
-                        ->decode(std::move(r), {.files = doorSys, .now = input.now, .env = input.env});
+  r.dropFilePath = r.dropFilePath.substr(0, r.dropFilePath.size() -
+                                                std::min<std::size_t>(r.dropFilePath.size(), 12)) +
+                   "DOOR.SYS";
+  const std::vector<std::string> doorSys(
+      input.files.begin(), input.files.begin() + std::min<std::size_t>(input.files.size(), 1));
+  Decoding beside =
+      CodecForType(record::DropFileType::kDoorSys)
+          ->decode(std::move(r), {.files = doorSys, .now = input.now, .env = input.env});
   if (!std::holds_alternative<record::CallerSession>(beside)) return beside;
   r = std::get<record::CallerSession>(std::move(beside));
   r.dropFilePath = r.savedDropFilePath;
@@ -45,32 +77,12 @@ Decoding DecodeUserInfo(record::CallerSession r, const DecodeInput& input) {
   r.userInfoLine17 = f.Number(17);
   r.userInfoLine18 = f.Number(18);
   r.lastNewFilesScanDate = f.Line(19);
+  KeepLinesAsDecoded(r, UserInfoLines);
   return r;
 }
 
 std::vector<FileWrite> EncodeUserInfo(const record::CallerSession& r, const platform::LocalTime&) {
-  return WholeDropFile(r, {
-                         r.userName,
-                         r.connectSpeed,
-                         r.callInfoLine27,
-                         r.ansiNgText,
-                         YesNo(r.errorCorrected),
-                         r.loginTimeText,
-                         r.callInfoLine10,
-                         Decimal(r.timeLeft),
-                         r.userInfoLine9,
-                         Decimal(r.lastConference),
-                         Decimal(r.userInfoLine11),
-                         r.userInfoLine12,
-                         Decimal(r.userInfoLine13),
-                         r.callInfoLine36,
-                         r.alias,
-                         r.hangUpText,
-                         Decimal(r.userInfoLine17),
-                         Decimal(r.userInfoLine18),
-                         TrimBlanks(r.lastNewFilesScanDate),
-                     },
-                     19);
+  return WholeDropFile(r, UserInfoLines(r), 19);
 }
 
 }  // namespace dalwick::dropfile

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <optional>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/file_names.h"
+#include "platform/record_file.h"
 
 namespace dalwick::platform {
 namespace {
@@ -212,6 +214,25 @@ void AtomicFile::Replace(const std::string& hostPath, std::string_view bytes) {
   AtomicFile file(hostPath);
   file.Write(bytes);
   file.Commit();
+}
+
+void ReplaceOrRewriteInPlace(const std::string& hostPath, std::string_view bytes, int shareRetries,
+                             Clock& clock) {
+  constexpr int kPermissionDenied = 70;
+  std::optional<AtomicFile> file;
+  try {
+    file.emplace(hostPath);
+  } catch (const FileFailure& failure) {
+    const std::string target = FollowLinks(hostPath);
+    if (failure.errNumber != kPermissionDenied ||
+        faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+      throw;
+    }
+    RewriteFileInPlace(target, bytes, shareRetries, clock);
+    return;
+  }
+  file->Write(bytes);
+  file->Commit();
 }
 
 }  // namespace dalwick::platform

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/clock.h"
 #include "platform/unique_fd.h"
 
 namespace dalwick::platform {
@@ -53,5 +54,12 @@ class AtomicFile {
   std::string temporary_;
   UniqueFd fd_;
 };
+
+/// A whole file written back: AtomicFile::Replace, or, where the folder
+/// refuses the temporary (permission denied) but the file itself may be
+/// written (a root-owned node folder holding a 0666 drop file),
+/// RewriteFileInPlace (its lock retried `shareRetries` times). Throws FileFailure.
+void ReplaceOrRewriteInPlace(const std::string& hostPath, std::string_view bytes, int shareRetries,
+                             Clock& clock);
 
 }  // namespace dalwick::platform

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/file_names.h"
+#include "tests/support/fakes.h"
 
 namespace dalwick::platform {
 namespace {
@@ -191,6 +192,49 @@ TEST(AtomicFile, ANewFileGetsTheModeOfTheUmask) {
   AtomicFile::Replace(folder / "NEW.SYS", "x");
   umask(saved);
   EXPECT_EQ(ModeOf(folder / "NEW.SYS"), 0640u);
+}
+
+// A node folder the door may not write (root's, 0755) holding a drop file it
+// may (0666): the file is rewritten where it stands instead of error 70.
+TEST(ReplaceOrRewriteInPlace, RewritesAWritableFileInAFolderThatRefusesNewFiles) {
+  Folder folder;
+  const std::string file = folder / "DOOR.SYS";
+  Write(file, "the old content, longer than the new");
+  ASSERT_EQ(chmod(file.c_str(), 0666), 0);
+  struct stat before {};
+  ASSERT_EQ(stat(file.c_str(), &before), 0);
+  const bool root = geteuid() == 0;
+  // Root writes anywhere: the door then runs as nobody, in a child.
+  ASSERT_EQ(chmod(folder.path.c_str(), root ? 0755 : 0555), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (root && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    testing::FakeClock clock;
+    try {
+      AtomicFile::Replace(file, "x");
+      _exit(4);  // the folder took a new file after all
+    } catch (const FileFailure& failure) {
+      if (failure.errNumber != 70) _exit(5);
+    }
+    try {
+      ReplaceOrRewriteInPlace(file, "new", 5, clock);
+    } catch (const FileFailure&) {
+      _exit(6);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  chmod(folder.path.c_str(), 0700);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "cannot drop root's privileges to nobody";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Read(file), "new");
+  struct stat after {};
+  ASSERT_EQ(stat(file.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, rewritten";
+  EXPECT_EQ(folder.Names(), std::set<std::string>{"DOOR.SYS"});
 }
 
 }  // namespace

@@ -89,4 +89,21 @@ void WriteRecordInPlace(const std::string& hostPath, long number, std::size_t si
   if (fsync(fd.get()) != 0) Fail(errno);
 }
 
+void RewriteFileInPlace(const std::string& hostPath, std::string_view bytes, int shareRetries,
+                        Clock& clock) {
+  UniqueFd fd(open(hostPath.c_str(), O_WRONLY | O_CLOEXEC));
+  if (!fd) throw FileFailure{RunTimeErrorNumber(errno, hostPath)};
+  LockBytes(fd.get(), F_WRLCK, 0, 0, shareRetries,
+            clock);  // length 0: the whole file, however long
+  if (ftruncate(fd.get(), 0) != 0) Fail(errno);
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t n =
+        pwrite(fd.get(), bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) Fail(n < 0 ? errno : ENOSPC);
+    done += static_cast<std::size_t>(n);
+  }
+  if (fsync(fd.get()) != 0) Fail(errno);
+}
+
 }  // namespace dalwick::platform

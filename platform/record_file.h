@@ -33,4 +33,12 @@ std::string ReadRecord(const std::string& hostPath, long number, std::size_t siz
 void WriteRecordInPlace(const std::string& hostPath, long number, std::size_t size,
                         std::string_view bytes, RecordLock lock, Clock& clock);
 
+/// Rewrites a whole file where it is: truncated, written and flushed under an
+/// exclusive lock on all of it, retried as a record's is. For a file the user
+/// may write in a folder where no new file may be made; a reader may see it
+/// half written, so a replace through a new file is the first choice.
+/// Throws FileFailure.
+void RewriteFileInPlace(const std::string& hostPath, std::string_view bytes, int shareRetries,
+                        Clock& clock);
+
 }  // namespace dalwick::platform

@@ -29,8 +29,12 @@ struct DropFileKeep {
   std::string pcbSysRecord;    // PCBOARD.SYS record 1 as read (128 bytes, or fewer)
   std::string pcbUserRecord;   // the caller's users-file record as read (400 bytes, or fewer)
   std::string usersSysRecord;  // USERS.SYS record 1 as read (258 or 285 bytes, or fewer)
-  std::vector<std::string> lineEnds;    // the line end of each line read from a text drop file
-  std::vector<std::string> extraLines;  // lines after the format's line count, carried back
+  std::vector<std::string> lineEnds;     // the line end of each line read from a text drop file
+  std::vector<std::string> extraLines;   // lines after the format's line count, carried back
+  std::vector<std::string> linesAsRead;  // a text drop file's lines up to the count, as read
+  // The lines the writer makes of the values as read: a line it would still
+  // write so goes back as it was read.
+  std::vector<std::string> linesAsDecoded;
 };
 
 /// The caller session record. Texts are code page 437 bytes; switches are
@@ -55,7 +59,7 @@ struct CallerSession {
   std::string userName, firstName, lastName, alias;
   std::string password;  // carried back to the BBS, never shown
   std::string city, homePhone, dataPhone, birthDate;
-  std::int16_t userRecordNumber = 0;
+  std::int32_t userRecordNumber = 0;  // PCBoard's is unsigned 16-bit
   std::int32_t securityLevel = 0;
   std::int16_t timesOn = 0;
   std::string lastDateOn, lastTimeOn;

@@ -77,7 +77,9 @@ std::string ReadWanted(SessionContext& ctx, const dropfile::FileWanted& wanted) 
 void WriteOne(SessionContext& ctx, const dropfile::FileWrite& write) {
   const std::string hostPath = ctx.files.HostPath(write.path);
   console::Trap(ctx.console, 0, [&] {
-    if (write.recordSize == 0) return platform::AtomicFile::Replace(hostPath, write.bytes);
+    if (write.recordSize == 0)
+      return platform::ReplaceOrRewriteInPlace(hostPath, write.bytes, ctx.shareRetries,
+                                               ctx.console.clock);
     platform::WriteRecordInPlace(hostPath, write.recordNumber, write.recordSize, write.bytes,
                                  {.lock = write.lock, .shareRetries = ctx.shareRetries},
                                  ctx.console.clock);

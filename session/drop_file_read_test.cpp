@@ -702,7 +702,7 @@ TEST(ReadDoorSys, KeepsNumbersThatOverflowAtTheEndsOfTheirRange) {
   ReadDropFile(rig.ctx);
   ExpectFields(rig.session, {{"securityLevel", "2147483647"},
                              {"minutesLeft", "32767"},
-                             {"userRecordNumber", "-32768"},
+                             {"userRecordNumber", "-40000"},
                              {"uploads", "-2147483648"}});
 }
 

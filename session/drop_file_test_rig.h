@@ -18,11 +18,11 @@
 
 namespace dalwick::session::testing {
 
+using dropfile::testing::ExpectFields;
+using dropfile::testing::FieldTexts;
 using dropfile::testing::Fixture;
 using dropfile::testing::FixtureDir;
 using dropfile::testing::Slurp;
-using dropfile::testing::ExpectFields;
-using dropfile::testing::FieldTexts;
 
 /// One door run's worth of parts on fakes, working in a fresh temporary
 /// folder (also the current directory, where the error log goes).

@@ -49,24 +49,22 @@ TEST(WriteBackDropFile, ReturnsEachTextFormatAsItCame) {
     const char* name;
     const char* fixture;
     const char* dropFile;
-    std::string expected;  // what the BBS gets back, with the forms the door writes
+    std::string expected;  // what the BBS gets back: every line it wrote, as it wrote it
   } cases[] = {
-      {"DOOR.SYS, 52 lines, CR LF: the date in the door's MM-DD-YY form", "door52_crlf.sys",
-       "DOOR.SYS", Edited("door52_crlf.sys", {{17, "12-21-93"}})},
-      {"DOOR.SYS, 31 lines, LF: comes back with 32, LF, RIP upper-cased", "door31_lf.sys",
-       "DOOR.SYS", Edited("door31_lf.sys", {{17, "01-02-93"}, {20, "RIP"}}, "\n")},
-      {"DOOR.SYS, 33 lines, mixed ends, no final end: LOCAL as COM0:, blanks and zeros dropped",
-       "door33_mixed.sys", "DOOR.SYS",
-       Edited("door33_mixed.sys",
-              {{1, "COM0:"}, {11, "Padded City"}, {17, "12-21-93"}, {19, "45"}})},
+      {"DOOR.SYS, 52 lines, CR LF: the date with its slashes", "door52_crlf.sys", "DOOR.SYS",
+       Fixture("door52_crlf.sys")},
+      {"DOOR.SYS, 31 lines, LF: comes back with 32, LF, rip as written", "door31_lf.sys",
+       "DOOR.SYS", Fixture("door31_lf.sys") + "\n"},
+      {"DOOR.SYS, 33 lines, mixed ends, no final end: local, blanks and zeros kept",
+       "door33_mixed.sys", "DOOR.SYS", Fixture("door33_mixed.sys")},
       {"CALLINFO.BBS, 36 lines, CR LF", "callinfo_crlf.bbs", "CALLINFO.BBS",
        Fixture("callinfo_crlf.bbs")},
       {"CALLINFO.BBS, 30 lines, LF: comes back with 36", "callinfo30_lf.bbs", "CALLINFO.BBS",
        Fixture("callinfo30_lf.bbs") + "\n\n\n\n1\n\n"},
-      {"DORINFO1.DEF: line 6 without its leading blank", "dorinfo1_crlf.def", "DORINFO1.DEF",
-       Edited("dorinfo1_crlf.def", {{6, "0"}})},
+      {"DORINFO1.DEF: line 6 with its leading blank", "dorinfo1_crlf.def", "DORINFO1.DEF",
+       Fixture("dorinfo1_crlf.def")},
       {"DORINFO.DEF, 12 lines, LF, local", "dorinfo_local_lf.def", "DORINFO.DEF",
-       Edited("dorinfo_local_lf.def", {{6, "0"}})},
+       Fixture("dorinfo_local_lf.def")},
       {"SFDOORS.DAT", "sfdoors_crlf.dat", "SFDOORS.DAT", Fixture("sfdoors_crlf.dat")},
       {"TRIBBS.SYS, LF", "tribbs_lf.sys", "TRIBBS.SYS", Fixture("tribbs_lf.sys")},
       {"TRIBBS.SYS, CR LF, speeds 0", "tribbs_local_crlf.sys", "TRIBBS.SYS",
@@ -95,7 +93,7 @@ TEST(WriteBackDropFile, ChangesExactlyTheLinesOfTheValuesTheSessionChanged) {
     const char* dropFile;
     std::set<int> changed;
   } cases[] = {
-      {"door52_crlf.sys", "DOOR.SYS", {6, 7, 8, 9, 15, 19}},
+      {"door52_crlf.sys", "DOOR.SYS", {6, 7, 8, 9, 15, 18, 19}},
       {"callinfo_crlf.bbs", "CALLINFO.BBS", {4, 5, 9}},
       {"dorinfo1_crlf.def", "DORINFO1.DEF", {11, 12}},
       {"sfdoors_crlf.dat", "SFDOORS.DAT", {7, 11}},
@@ -128,6 +126,76 @@ TEST(WriteBackDropFile, ChangesExactlyTheLinesOfTheValuesTheSessionChanged) {
       if (changed.lines[i] != unchanged.lines[i]) differing.insert(static_cast<int>(i + 1));
     }
     EXPECT_EQ(differing, c.changed);
+  }
+}
+
+// What the door did not change comes back as the BBS wrote it: numbers past
+// 16 bits (lines 16, 26, 42, 51), a four-digit year (line 17), blanks and
+// leading zeros; the seconds left (line 18) follow the minutes (line 19).
+TEST(WriteDoorSys, KeepsWhatTheDoorDidNotChangeAndTheSecondsFollowTheMinutes) {
+  const std::string bbs = Edited("door52_crlf.sys", {{15, "0110"},
+                                                     {16, "40000"},
+                                                     {17, "12/21/1993"},
+                                                     {18, "3599"},
+                                                     {19, "60"},
+                                                     {26, "70000"},
+                                                     {42, "99999"},
+                                                     {51, "65536"}});
+  DropFileRig door;
+  door.Write("DOOR.SYS", bbs);
+  door.UseDropFile("DOOR.SYS");
+  ReadDropFile(door.ctx);
+  door.FinishStartUp();
+  WriteBackDropFile(door.ctx);
+  EXPECT_EQ(door.Read("DOOR.SYS"), bbs);
+
+  // Seven minutes in the door: the minutes and the seconds left change, nothing else.
+  door.Write("DOOR.SYS", bbs);
+  door.session = record::CallerSession{};
+  door.UseDropFile("DOOR.SYS");
+  ReadDropFile(door.ctx);
+  door.FinishStartUp();
+  door.clock.Advance(std::chrono::minutes(7));
+  record::UpdateSessionTime(door.session, platform::MinuteOfDay(door.clock));
+  WriteBackDropFile(door.ctx);
+  EXPECT_EQ(door.Read("DOOR.SYS"), Edited("door52_crlf.sys", {{15, "0110"},
+                                                              {16, "40000"},
+                                                              {17, "12/21/1993"},
+                                                              {18, "3180"},
+                                                              {19, "53"},
+                                                              {26, "70000"},
+                                                              {42, "99999"},
+                                                              {51, "65536"}}));
+}
+
+// A DOOR.SYS that is a symlink (a node folder pointing at the BBS's file)
+// stays a link, and the file it names gets the values; its mode, owner and
+// group stay the BBS's.
+TEST(WriteBackDropFile, WritesTheFileASymlinkNamesAndKeepsItsModeOwnerAndGroup) {
+  DropFileRig rig;
+  ASSERT_EQ(mkdir(rig.Path("bbs").c_str(), 0755), 0);
+  rig.Write("bbs/DOOR.SYS", Fixture("door52_crlf.sys"));
+  ASSERT_EQ(chmod(rig.Path("bbs/DOOR.SYS").c_str(), 0640), 0);
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(rig.Path("bbs/DOOR.SYS").c_str(), 1234, 2345), 0);
+  }
+  ASSERT_EQ(symlink("bbs/DOOR.SYS", rig.Path("DOOR.SYS").c_str()), 0);
+  rig.UseDropFile("DOOR.SYS");
+  ReadDropFile(rig.ctx);
+  rig.FinishStartUp();
+  rig.session.securityLevel = 111;
+  WriteBackDropFile(rig.ctx);
+  struct stat link {};
+  ASSERT_EQ(lstat(rig.Path("DOOR.SYS").c_str(), &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode));
+  EXPECT_EQ(SplitLines(rig.Read("bbs/DOOR.SYS")).lines[14], "111");
+  struct stat file {};
+  ASSERT_EQ(stat(rig.Path("bbs/DOOR.SYS").c_str(), &file), 0);
+  EXPECT_EQ(file.st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(file.st_uid, 1234u);
+    EXPECT_EQ(file.st_gid, 2345u);
   }
 }
 
@@ -205,7 +273,7 @@ TEST(WriteBackDropFile, CarriesBackTheLinesAfterTheFormatsOwn) {
   ReadDropFile(door.ctx);
   door.FinishStartUp();
   WriteBackDropFile(door.ctx);
-  EXPECT_EQ(door.Read("DOOR.SYS"), Edited("door52_crlf.sys", {{17, "12-21-93"}}) + extra);
+  EXPECT_EQ(door.Read("DOOR.SYS"), Fixture("door52_crlf.sys") + extra);
 
   // Line 13 is empty here, so the door leaves it out; the extra line keeps its place.
   DropFileRig dor;
@@ -238,18 +306,55 @@ TEST(WriteBackDropFile, ShowsTheErrorForATypeWithoutAWriterAndGoesOn) {
   EXPECT_EQ(rig.line.received, "");
 }
 
-TEST(WriteBackDropFile, AFailedWriteIsARunTimeErrorAndLeavesTheOldFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
-  DropFileRig rig;
-  std::filesystem::create_directory(rig.Path("node"));
-  rig.Write("node/DOOR.SYS", Fixture("door52_crlf.sys"));
-  rig.UseDropFile("node/DOOR.SYS");
-  ReadDropFile(rig.ctx);
-  chmod(rig.Path("node").c_str(), 0555);
-  EXPECT_EQ(rig.ExitCodeOf([&] { WriteBackDropFile(rig.ctx); }), 1);
-  chmod(rig.Path("node").c_str(), 0755);
-  EXPECT_NE(rig.ErrorLog().find("ERROR #  70 "), std::string::npos) << rig.ErrorLog();
-  EXPECT_EQ(rig.Read("node/DOOR.SYS"), Fixture("door52_crlf.sys"));
+// A node folder the door may not write (root's, or read-only): a drop file
+// it may write is rewritten in place (same file, new content); one it may not
+// is error 70 and stays as it was. As nobody when the suite runs as root.
+TEST(WriteBackDropFile, AFolderThatRefusesNewFilesGetsAWritableFileRewrittenInPlace) {
+  const struct {
+    mode_t fileMode;
+    int exitCode;  // -1: the write-back returned
+    bool rewritten;
+  } cases[] = {{0666, -1, true}, {0444, 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fileMode);
+    DropFileRig rig;
+    const bool root = geteuid() == 0;
+    std::filesystem::create_directory(rig.Path("node"));
+    rig.Write("node/DOOR.SYS", Fixture("door52_crlf.sys"));
+    rig.UseDropFile("node/DOOR.SYS");
+    ReadDropFile(rig.ctx);
+    rig.FinishStartUp();
+    rig.session.securityLevel = 111;
+    ASSERT_EQ(chmod(rig.Path("node/DOOR.SYS").c_str(), c.fileMode), 0);
+    ASSERT_EQ(chmod(rig.Path("node").c_str(), 0555), 0);
+    ASSERT_EQ(chmod(rig.dir.c_str(), 0777), 0);  // where the error log goes
+    struct stat before {};
+    ASSERT_EQ(stat(rig.Path("node/DOOR.SYS").c_str(), &before), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (root && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+      _exit(rig.ExitCodeOf([&] { WriteBackDropFile(rig.ctx); }) + 10);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    chmod(rig.Path("node").c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 100) GTEST_SKIP() << "cannot drop root's privileges to nobody";
+    EXPECT_EQ(WEXITSTATUS(status) - 10, c.exitCode) << rig.ErrorLog();
+    const std::string back = rig.Read("node/DOOR.SYS");
+    EXPECT_EQ(SplitLines(back).lines[14], c.rewritten ? "111" : "110");
+    if (!c.rewritten) {
+      EXPECT_EQ(back, Fixture("door52_crlf.sys"));
+      EXPECT_NE(rig.ErrorLog().find("ERROR #  70 "), std::string::npos) << rig.ErrorLog();
+    }
+    struct stat after {};
+    ASSERT_EQ(stat(rig.Path("node/DOOR.SYS").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(rig.Path("node")),
+                            std::filesystem::directory_iterator()),
+              1);
+  }
 }
 
 // A full disk while writing DOOR.SYS: error 61 goes to the handler, the old

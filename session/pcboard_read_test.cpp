@@ -2,10 +2,12 @@
 // users file, as PCBoard writes them, cut short, and pointing past the users file.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "dropfile/pcboard_records.h"
 #include "dropfile/record_fields_rig.h"
 #include "session/drop_file_io.h"
 #include "session/drop_file_test_rig.h"
-#include "dropfile/pcboard_records.h"
 
 namespace dalwick::session {
 namespace {
@@ -177,6 +179,28 @@ TEST(ReadPcbDat, ReportsAFileShorterThanNinetyLinesAsInputPastEnd) {
     EXPECT_EQ(Read(rig, "PCBOARD.SYS"), 1);
     EXPECT_NE(rig.ErrorLog().find("ERROR #  62 "), std::string::npos) << rig.ErrorLog();
   }
+}
+
+// The record number at offset 23 is unsigned: record 40000 of a users file
+// of 40000 records is the caller's, not a bad record number.
+TEST(ReadPcboardSys, OpensAUsersFileRecordAbove32767) {
+  DropFileRig rig;
+  WritePcboardNode(rig);
+  rig.Write("PCBOARD.SYS", PcbSysWith(23, "\x40\x9C"));  // 40000
+  const std::string caller = Fixture("users.pcb").substr(400, 400);
+  {
+    std::ofstream users(rig.Path("USERS.PCB"), std::ios::binary);
+    users.seekp(39999L * 400);  // the records before it as a hole in the file
+    users << caller;
+  }
+  ASSERT_EQ(Read(rig, "PCBOARD.SYS"), -1) << rig.ErrorLog();
+  ExpectFields(rig.session, {{"userRecordNumber", "40000"}, {"securityLevel", "110"}});
+  rig.FinishStartUp();
+  rig.session.securityLevel = 111;
+  ASSERT_EQ(rig.ExitCodeOf([&] { WriteBackDropFile(rig.ctx); }), -1);
+  const std::string users = rig.Read("USERS.PCB");
+  ASSERT_EQ(users.size(), 40000u * 400);
+  EXPECT_EQ(static_cast<unsigned char>(users[39999 * 400 + 107]), 111);
 }
 
 TEST(ReadPcboardSys, HandlesARecordNumberOfZeroAndOnePastTheUsersFile) {

@@ -164,9 +164,9 @@ TEST(WriteUsersSys, ChangesTheUpdateByteAndTheTimeAndFillsTheUsersFileFromUsersS
     ReadAndWriteBack(rig, "USERS.SYS");
     const std::string back = rig.Read("USERS.SYS");
     EXPECT_EQ(back.size(), Fixture(c.fixture).size()) << "written at the length read";
-    // 39: the update byte; 134: the clock time "14:30 " over "14:05\0".
-    EXPECT_EQ(Differences(back, Fixture(c.fixture)), Union({{39}, {137, 138, 139}}));
-    EXPECT_EQ(back.substr(134, 6), "14:30 ");
+    // 39: the update byte; 134: the clock time "14:30" over "14:05", its NUL kept.
+    EXPECT_EQ(Differences(back, Fixture(c.fixture)), Union({{39}, {137, 138}}));
+    EXPECT_EQ(back.substr(134, 6), std::string("14:30\0", 6));
     EXPECT_EQ(rig.Read("PCBOARD.SYS"), Fixture("pcboard.sys"));
     // The caller's users-file record takes the expert mode USERS.SYS holds ("Y").
     EXPECT_EQ(Differences(rig.Read("USERS.PCB"), Fixture("users.pcb")),
@@ -196,12 +196,12 @@ TEST(WriteUsersSys, ChangesOnlyTheBytesOfTheChangedValues) {
   ReadAndWriteBack(rig, "USERS.SYS", SysopChanges);
   // Level (145), minutes used today (220: sysopTimeAdjust + elapsedTimeOn), and the time (134).
   EXPECT_EQ(Differences(rig.Read("USERS.SYS"), Fixture("users1500.sys")),
-            Union({{39}, {137, 138, 139}, {145}, {220}}));
+            Union({{39}, {137, 138}, {145}, {220}}));
   std::string users = rig.Read("USERS.SYS");
   BinaryRecord u(users);
   EXPECT_EQ(u.Int16(145), 111);
   EXPECT_EQ(u.Int16(220), 25);
-  EXPECT_EQ(users.substr(134, 6), "14:37 ");
+  EXPECT_EQ(users.substr(134, 6), std::string("14:37\0", 6));
   // PCBOARD.SYS: switches, minutes used and time left; offset 80 left as read.
   EXPECT_EQ(Differences(rig.Read("PCBOARD.SYS"), Fixture("pcboard.sys")),
             Union({Range(0, 8), {54}, {109}}));
@@ -211,8 +211,8 @@ TEST(WriteUsersSys, WritesTheExpiryDayNumberAndTheAlias) {
   struct Case {
     const char* expiry;
     int dayNumber;
-  } cases[] = {
-      {"991231", 36524}, {"941231", 34698}, {"000101", 1}, {"      ", 0}, {"991399", 36258}};
+  } cases[] = {{"991231", 36524}, {"941231", 34698}, {"800101", 29221}, {"000101", 36526},
+               {"251231", 46021}, {"      ", 0},     {"991399", 36258}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expiry);
     DropFileRig rig;
@@ -228,6 +228,23 @@ TEST(WriteUsersSys, WritesTheExpiryDayNumberAndTheAlias) {
     EXPECT_EQ(u.Text(259, 26), "NEW ALIAS                 ");
     EXPECT_EQ(u.Int16(220), 5) << "ten minutes given lower minutes used by 10";
   }
+}
+
+// The expiry day number goes back as the BBS wrote it while the date is
+// unchanged: 46021 (12-31-2025) stayed 46021, not 9496 (the same day in 1925).
+TEST(WriteUsersSys, KeepsAnUnchangedExpiryDayNumberAsRead) {
+  DropFileRig rig;
+  WritePcboardNode(rig);
+  std::string users = Fixture("users1500.sys");
+  BinaryRecord(users).SetInt16(222, 46021);
+  rig.Write("USERS.SYS", users);
+  std::string pcbUsers = Fixture("users.pcb");
+  BinaryRecord(pcbUsers).SetText(400 + 185, 6, "251231");
+  rig.Write("USERS.PCB", pcbUsers);
+  ReadAndWriteBack(rig, "USERS.SYS");
+  std::string back = rig.Read("USERS.SYS");
+  EXPECT_EQ(BinaryRecord(back).UInt16(222), 46021);
+  EXPECT_EQ(Differences(back, users), Union({{39}, {137, 138}}));
 }
 
 TEST(WriteUsersSys, KeepsTheAliasFieldOfAShortVersion1500RecordOut) {

@@ -31,11 +31,12 @@ TEST_F(EndSessionTest, ModesAndTheClosingScreen) {
     SCOPED_TRACE(c.mode);
     StartRemote();
     const std::string before = ReadFile("DOOR.SYS");
-    WriteFile("DOOR.SYS", before + "\r\n");  // so the rewrite shows
+    WriteFile("DOOR.SYS", "not the drop file\r\n");  // so the rewrite shows
     EXPECT_EQ(Ends([&] { EndSession(ctx, c.mode); }), 0);
     EXPECT_EQ(line.received.find("Thank you for using ") != std::string::npos, c.closing);
     EXPECT_EQ(line.received.find("Please wait while ") != std::string::npos, c.closing);
-    EXPECT_NE(ReadFile("DOOR.SYS"), before + "\r\n");
+    // The 31 lines as read, and line 32 that the BBS reads after them.
+    EXPECT_EQ(ReadFile("DOOR.SYS"), before + "\r\n");
     EXPECT_FALSE(line.open);
   }
 }
@@ -87,12 +88,12 @@ TEST_F(EndSessionTest, ACarrierLostDuringTheClosingScreenDoesNotEndASecondTime) 
   console.hooks.carrierLost = [&] { ++carrierEnds; };
   line.carrierLost = true;
   const std::string before = ReadFile("DOOR.SYS");
-  WriteFile("DOOR.SYS", before + "\r\n");
+  WriteFile("DOOR.SYS", "not the drop file\r\n");  // so the rewrite shows
   EXPECT_EQ(Ends([&] { EndSession(ctx, "Y"); }), 0);
   EXPECT_EQ(carrierEnds, 0);
   EXPECT_FALSE(ScreenShows(screen, "Carrier lost"));
   EXPECT_NE(line.received.find("Thank you for using "), std::string::npos);
-  EXPECT_NE(ReadFile("DOOR.SYS"), before + "\r\n");
+  EXPECT_EQ(ReadFile("DOOR.SYS"), before + "\r\n");
   EXPECT_FALSE(line.open);
 }
 
@@ -107,9 +108,9 @@ TEST_F(EndSessionTest, AfterAnEscapedFailureOnlyARunningSessionWritesBack) {
 
   StartSession(ctx);
   EXPECT_TRUE(line.open);
+  WriteFile("DOOR.SYS", "not the drop file\r\n");  // so the rewrite shows
   WriteBackAfterRunTimeError(ctx);
-  const std::string after = ReadFile("DOOR.SYS");
-  EXPECT_NE(after, before);
+  EXPECT_EQ(ReadFile("DOOR.SYS"), before);
   EXPECT_FALSE(line.open);
   EXPECT_FALSE(ScreenShows(screen, "Thank you"));
   // Once only.

@@ -69,17 +69,14 @@ struct Format {
 
 TEST(WholeVisitDropFiles, EveryFormatIsReadAndComesBackWithOnlyTheSessionsChanges) {
   const std::string door52 = DropFixture("door52_crlf.sys");
-  std::string door52Back = door52;
-  door52Back.replace(door52Back.find("12/21/93"), 8, "12-21-93");
-  std::string dorinfoBack = DropFixture("dorinfo1_crlf.def");
-  dorinfoBack.replace(dorinfoBack.find("\r\n 0\r\n"), 6, "\r\n0\r\n");
   const Format formats[] = {
       {"DOOR.SYS",
        {{"DOOR.SYS", "door52_crlf.sys"}},
        "John Smith",
        "",
-       {{"DOOR.SYS", {19}}},
-       {{"DOOR.SYS", door52Back}},
+       // Seconds left (line 18) and minutes left (line 19).
+       {{"DOOR.SYS", {18, 19}}},
+       {},
        false,
        19},
       {"CALLINFO.BBS",
@@ -95,7 +92,7 @@ TEST(WholeVisitDropFiles, EveryFormatIsReadAndComesBackWithOnlyTheSessionsChange
        "JOHN SMITH",
        "",
        {{"DORINFO1.DEF", {12}}},
-       {{"DORINFO1.DEF", dorinfoBack}},
+       {},
        false,
        12},
       {"SFDOORS.DAT",

@@ -200,8 +200,11 @@ class DoorEndToEnd : public ::testing::Test {
     while (std::getline(in, line)) lines.push_back(line);
     ASSERT_GE(lines.size(), 19u);
     EXPECT_EQ(lines[9], "John Smith");
-    // The time left as the door counted it (a minute may have turned meanwhile).
-    EXPECT_TRUE(lines[18] == "60" || lines[18] == "59") << lines[18];
+    // The time left as the BBS wrote it, or as the door counted it when a
+    // minute turned meanwhile; the seconds left of line 18 with it.
+    EXPECT_TRUE((lines[18] == "060" && lines[17] == "3600") ||
+                (lines[18] == "59" && lines[17] == "3540"))
+        << lines[17] << " " << lines[18];
   }
 
   fs::path dir_;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -130,6 +131,7 @@ class VisitHarness {
   int Visit(std::vector<Step> script) {
     for (std::size_t i = 0; i < doorSys_.size(); ++i) doorSysText_ += doorSys_[i] + "\r\n";
     WriteFile("DOOR.SYS", doorSysText_);
+    doorSysInode_ = InodeOf("DOOR.SYS");
     script_ = std::move(script);
     waiter.onWait = [this](int) { Advance(); };
     session::SessionContext ctx{console, files, env, commandLine};
@@ -160,7 +162,13 @@ class VisitHarness {
     while (common::ReadTextLine(in, l)) lines.push_back(l);
     return lines;
   }
-  bool DoorSysRewritten() const { return ReadFile("DOOR.SYS") != doorSysText_; }
+  /// The write-back replaced DOOR.SYS (a new file renamed over it): its bytes
+  /// may well be the same, as nothing the BBS reads has to change.
+  bool DoorSysRewritten() const { return InodeOf("DOOR.SYS") != doorSysInode_; }
+  ino_t InodeOf(const std::string& name) const {
+    struct stat st {};
+    return stat((dir_ + "/" + name).c_str(), &st) == 0 ? st.st_ino : 0;
+  }
 
   record::CallerSession record;
   FakeLine line;
@@ -196,6 +204,7 @@ class VisitHarness {
   std::string dir_;
   std::filesystem::path oldDir_;
   std::string doorSysText_;
+  ino_t doorSysInode_ = 0;
   std::vector<Step> script_;
   std::size_t next_ = 0;
   std::size_t searchFrom_ = 0;
