@@ -31,6 +31,8 @@ void SysopChat(Console& console) {
   // the chat's own lines end with one.
   const bool noNewLineOnce = st.noNewLineOnce;
   st.noNewLineOnce = false;
+  // What GetKey gathered before the key stays gathered.
+  const std::string typed = st.inputResult;
 
   ClearScreen(console, 0);
   DisplayAt(console, "Sysop CHAT active at " + platform::HourMinuteText(console.clock.Now()), {},
@@ -72,6 +74,7 @@ void SysopChat(Console& console) {
   st.cursorRow = row;
   st.cursorCol = col;
   st.noNewLineOnce = noNewLineOnce;
+  st.inputResult = typed;
   DisplayAt(console, "", {}, {.row = row, .col = col});
 }
 

@@ -205,6 +205,16 @@ TEST_F(FileDisplayTest, GetKeyTakesTheSysopsKeyFirstAndLosesNone) {
   EXPECT_EQ(GetKey(console), "");
   EXPECT_EQ(session.sysopTimeAdjust, -5);
   EXPECT_EQ(console.state.inputResult, "acb");
+  // A chat started by the sysop's F10 at a GetKey leaves what was gathered.
+  keyboard.PressExtended(platform::scan::kF10);
+  waiter.onWait = [this](int) {
+    if (console.state.chatActive != 0)
+      keyboard.Press("\x1B");
+    else
+      line.Type("\r");
+  };
+  EXPECT_EQ(GetKey(console), "");
+  EXPECT_EQ(console.state.inputResult, "acb");
 }
 
 TEST_F(FileDisplayTest, AnsiMusicGoesToTheCallerOnly) {

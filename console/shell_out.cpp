@@ -1,6 +1,8 @@
 // The sysop's shell: the caller's messages around it and both screens kept.
 #include "console/shell_out.h"
 
+#include <string>
+
 #include "console/display.h"
 #include "console/door_clock.h"
 #include "console/input_field.h"
@@ -17,6 +19,8 @@ void ShellOut(Console& console) {
   // "no new line" (nor end it).
   const bool noNewLineOnce = st.noNewLineOnce;
   st.noNewLineOnce = false;
+  // What GetKey gathered before the key stays gathered.
+  const std::string typed = st.inputResult;
 
   NewLines(console, 1);
   DisplayAt(console, "Sysop has exited to DOS ...", {.fg = Color::kLightRed}, {.newLine = true});
@@ -44,6 +48,7 @@ void ShellOut(Console& console) {
   st.cursorRow = row;
   st.cursorCol = col;
   st.noNewLineOnce = noNewLineOnce;
+  st.inputResult = typed;
   DisplayAt(console, "", {}, {.row = row, .col = col});
 }
 
