@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -80,18 +81,35 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
   for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   args.push_back(nullptr);
   envp.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid < 0) Fail("fork");
-  if (pid != 0) return pid;
-  setsid();
-  if (chdir(cwd.c_str()) != 0) _exit(126);
-  std::vector<int> copies;
-  for (const auto& fd : fds) copies.push_back(fcntl(fd.first, F_DUPFD_CLOEXEC, 20));
-  const int devNull = open("/dev/null", O_RDWR);
-  for (int fd : {0, 1, 2}) dup2(devNull, fd);
-  for (std::size_t i = 0; i < fds.size(); ++i) dup2(copies[i], fds[i].second);
-  execvpe(args[0], args.data(), envp.data());
-  _exit(127);
+  // posix_spawn, not fork: the many-nodes benchmark starts programs from many
+  // threads at once, and a forked child of a threaded process may find a lock
+  // taken forever before it reaches exec.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  // The descriptors move out of the way first, so none is lost to another's place.
+  constexpr int kParked = 100;
+  for (std::size_t i = 0; i < fds.size(); ++i) {
+    posix_spawn_file_actions_adddup2(&actions, fds[i].first, kParked + static_cast<int>(i));
+  }
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDWR, 0);
+  posix_spawn_file_actions_adddup2(&actions, 0, 1);
+  posix_spawn_file_actions_adddup2(&actions, 0, 2);
+  for (std::size_t i = 0; i < fds.size(); ++i) {
+    posix_spawn_file_actions_adddup2(&actions, kParked + static_cast<int>(i), fds[i].second);
+  }
+  for (std::size_t i = 0; i < fds.size(); ++i) {
+    posix_spawn_file_actions_addclose(&actions, kParked + static_cast<int>(i));
+  }
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  pid_t pid = -1;
+  const int failed = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), envp.data());
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) Fail("cannot start " + argv[0]);
+  return pid;
 }
 
 std::optional<int> WaitExit(pid_t pid, milliseconds limit) {

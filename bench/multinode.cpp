@@ -3,6 +3,8 @@
 // and running rz), then the checks of what the nodes left behind.
 #include "bench/multinode.h"
 
+#include "bench/harness.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -75,86 +77,12 @@ std::string FullName(int node) {
   return FirstName(node) + " Node" + TwoDigits(node);
 }
 
-// The program's full path from the PATH, found before any fork.
-std::string OnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    const fs::path candidate = fs::path(dir) / name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-  }
-  return name;
-}
-
-// Starts `argv` (argv[0] a full path) in `cwd` with `fd` as its standard input
-// and output, in a session of its own. Safe to call from any thread: the
-// child only calls what is safe between fork and exec.
-pid_t Start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-            const fs::path& cwd, int line, int lineAs) {
-  std::vector<char*> args, envp;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  args.push_back(nullptr);
-  envp.push_back(nullptr);
-  const std::string dir = cwd.string();
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  setsid();
-  if (chdir(dir.c_str()) != 0) _exit(126);
-  const int copy = fcntl(line, F_DUPFD, 20);
-  const int devNull = open("/dev/null", O_RDWR);
-  for (int fd : {0, 1, 2}) dup2(devNull, fd);
-  if (lineAs == 0) {
-    dup2(copy, 0);
-    dup2(copy, 1);
-  } else {
-    dup2(copy, lineAs);
-  }
-  execve(args[0], args.data(), envp.data());
-  _exit(127);
-}
-
-std::optional<int> Await(pid_t pid, milliseconds limit) {
-  const auto end = Clock::now() + limit;
-  for (;;) {
-    int status = 0;
-    const pid_t got = waitpid(pid, &status, WNOHANG);
-    if (got == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    if (got < 0 && errno != EINTR) return std::nullopt;
-    if (Clock::now() > end) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-      return std::nullopt;
-    }
-    std::this_thread::sleep_for(milliseconds(5));
-  }
-}
-
 bool Send(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t put = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-  return true;
-}
-
-// Reads the caller's screen until `text` comes; false on a hang-up or time-out.
-bool Await(int fd, std::string_view text, milliseconds limit) {
-  std::string seen;
-  const auto end = Clock::now() + limit;
-  char buffer[4096];
-  while (seen.find(text) == std::string::npos) {
-    const auto left = std::chrono::duration_cast<milliseconds>(end - Clock::now()).count();
-    if (left <= 0) return false;
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got <= 0) return false;
-    seen.append(buffer, static_cast<std::size_t>(got));
-    // Only the tail can still hold the start of `text`.
-    if (seen.size() > 8192) seen.erase(0, seen.size() - 4096);
   }
   return true;
 }
@@ -273,17 +201,18 @@ class Site {
 // One caller's visit: Enter, "Y", Zmodem, rz, then "Q". Empty when it went
 // as it should, else what went wrong.
 std::string Visit(const Site& site, int n, int line) {
-  const std::string rz = OnPath("rz");
-  if (!Await(line, "Press (ENTER) to Continue", kPromptLimit)) return "no greeting";
-  if (!Send(line, "\r") || !Await(line, "<Y/n>: ", kPromptLimit)) return "no flag question";
-  if (!Send(line, "Y") || !Await(line, "To Proceed With Download: ", kPromptLimit))
+  if (!ReadUntil(line, "Press (ENTER) to Continue", kPromptLimit)) return "no greeting";
+  if (!Send(line, "\r") || !ReadUntil(line, "<Y/n>: ", kPromptLimit)) return "no flag question";
+  if (!Send(line, "Y") || !ReadUntil(line, "To Proceed With Download: ", kPromptLimit))
     return "no menu";
-  if (!Send(line, "3") || !Await(line, "Press (ENTER) to Continue", kPromptLimit))
+  if (!Send(line, "3") || !ReadUntil(line, "Press (ENTER) to Continue", kPromptLimit))
     return "no transfer announcement";
   if (!Send(line, "\r")) return "line lost before the transfer";
-  const pid_t receiver = Start({rz, "-q"}, {"PATH=/usr/bin:/bin"}, site.Caller(n), line, 0);
-  if (Await(receiver, kTransferLimit) != 0) return "rz failed";
-  if (!Await(line, "To Proceed With Download: ", kPromptLimit)) return "no menu after the transfer";
+  const pid_t receiver =
+      Spawn({"rz", "-q"}, {"PATH=/usr/bin:/bin"}, site.Caller(n), {{line, 0}, {line, 1}});
+  if (WaitExit(receiver, kTransferLimit) != 0) return "rz failed";
+  if (!ReadUntil(line, "To Proceed With Download: ", kPromptLimit))
+    return "no menu after the transfer";
   if (!Send(line, "Q")) return "line lost at the menu";
   return "";
 }
@@ -318,14 +247,14 @@ MultiNodeResult RunDoorsAtOnce(const MultiNodeOptions& options) {
       env.push_back("DALWICK_LINE=fd:3");
       env.push_back("PCBNODE=" + std::to_string(n));
       env.push_back("PCBDAT=" + (site.Door() / "PCBOARD.DAT").string());
-      const pid_t door = Start({(options.binDir / "dalwick").string(), "DALWICK.CFG"}, env,
-                               site.Door(), pair[1], 3);
+      const pid_t door = Spawn({(options.binDir / "dalwick").string(), "DALWICK.CFG"}, env,
+                               site.Door(), {{pair[1], 3}});
       close(pair[1]);
       const std::string went = Visit(site, n, pair[0]);
       if (!went.empty()) problem("node " + std::to_string(n) + ": " + went);
       // The farewell waits a second; the door ends after it.
-      std::thread drain([fd = pair[0]] { Await(fd, "\x01never\x01", milliseconds(20000)); });
-      const std::optional<int> status = Await(door, kPromptLimit);
+      std::thread drain([fd = pair[0]] { Drain(fd, milliseconds(20000)); });
+      const std::optional<int> status = WaitExit(door, kPromptLimit);
       shutdown(pair[0], SHUT_RDWR);
       drain.join();
       close(pair[0]);
@@ -404,7 +333,6 @@ MultiNodeResult RunBarePairsAtOnce(const MultiNodeOptions& options) {
     result.problems.push_back("cannot build the node folders");
     return result;
   }
-  const std::string sz = OnPath("sz"), rz = OnPath("rz");
   const double cpuBefore = ChildrenCpuSeconds();
   const auto start = Clock::now();
   std::vector<pid_t> children;
@@ -414,14 +342,15 @@ MultiNodeResult RunBarePairsAtOnce(const MultiNodeOptions& options) {
       result.problems.push_back("socketpair");
       break;
     }
-    children.push_back(Start({sz, "-q", "--", site.File(n).string()}, {"PATH=/usr/bin:/bin"},
-                             site.Node(n), pair[1], 0));
-    children.push_back(Start({rz, "-q"}, {"PATH=/usr/bin:/bin"}, site.Caller(n), pair[0], 0));
+    children.push_back(Spawn({"sz", "-q", "--", site.File(n).string()}, {"PATH=/usr/bin:/bin"},
+                             site.Node(n), {{pair[1], 0}, {pair[1], 1}}));
+    children.push_back(
+        Spawn({"rz", "-q"}, {"PATH=/usr/bin:/bin"}, site.Caller(n), {{pair[0], 0}, {pair[0], 1}}));
     close(pair[0]);
     close(pair[1]);
   }
   for (pid_t child : children) {
-    if (Await(child, kTransferLimit) != 0) result.problems.push_back("a bare sz or rz failed");
+    if (WaitExit(child, kTransferLimit) != 0) result.problems.push_back("a bare sz or rz failed");
   }
   result.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
   result.cpuSeconds = ChildrenCpuSeconds() - cpuBefore;

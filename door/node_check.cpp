@@ -95,10 +95,14 @@ std::optional<record::CallerSession> CheckDropFile(const std::string& dropFilePa
   if (dropFilePath.empty()) return std::nullopt;
   const std::string host = input.files.HostPath(dropFilePath);
   const dropfile::DropFileCodec* codec = dropfile::CodecForPath(dropFilePath);
-  out.push_back({"drop file format" + (codec != nullptr ? " " + std::string(codec->name) : ""),
-                 codec == nullptr ? "unknown: " + Quoted(dropFilePath) +
-                                        " ends in no drop file's name (e.g. DOOR.SYS)"
-                                  : ""});
+  std::string format = "drop file format";
+  if (codec != nullptr) format.append(" ").append(codec->name);
+  std::string unknown;
+  if (codec == nullptr) {
+    unknown.append("unknown: ").append(Quoted(dropFilePath));
+    unknown.append(" ends in no drop file's name (e.g. DOOR.SYS)");
+  }
+  out.push_back({format, unknown});
   // A format that is not returned to the BBS needs no write.
   const bool writtenBack = codec == nullptr || codec->encode != nullptr;
   const std::string problem = FileProblem(platform::StatusOf(host), writtenBack);
