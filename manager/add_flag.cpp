@@ -141,14 +141,13 @@ void AddFlag(ManagerParts& parts) {
 
   if (UpperCase(answer) == "Y") {
     const common::CallerFlag flag = MakeCallerFlag(name, path, comment, console.Clock().Now());
-    // Opened afresh: a purge may have put a new DALWICK.DAT in place while the sysop typed.
-    if (file.Open(flagFile) != 0 || file.Append(common::FormatCallerFlag(flag)) != 0) {
-      file.Close();
+    // Appended to the file the name stands for now: a purge may have put a new
+    // DALWICK.DAT in place while the sysop typed.
+    if (file.Append(common::FormatCallerFlag(flag)) != 0) {
       ShowNotice(parts, kNotSavedText);
       return;
     }
   }
-  file.Close();
   FadeScreen(parts.video, kAllBlack);
 }
 

@@ -8,8 +8,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "common/text.h"
 
 namespace dalwick::manager {
 namespace {
@@ -42,6 +45,10 @@ bool ReadFlagRecord(std::istream& in, FlagRecord& record) {
   return record.lines > 0;
 }
 
+bool NameHolds(std::string_view name, std::string_view text) {
+  return common::UpperCase(name).find(common::UpperCase(text)) != std::string::npos;
+}
+
 bool AtEnd(std::istream& in) {
   return in.peek() == std::char_traits<char>::eof();
 }
@@ -58,34 +65,60 @@ std::string FormatRecordLines(const FlagRecord& record) {
   return out;
 }
 
+int FlagFileLock::Acquire(const std::string& hostPath, int flags) {
+  Release();
+  for (;;) {
+    const int fd = open(hostPath.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0664);
+    if (fd < 0) return errno;
+    int locked;
+    while ((locked = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (locked != 0) {
+      const int err = errno;
+      close(fd);
+      return err;
+    }
+    // Still the file the name stands for? A rewrite may have renamed a new one
+    // into place while this waited; then the new one is locked instead.
+    struct stat held {
+    }, named{};
+    if (fstat(fd, &held) == 0 && stat(hostPath.c_str(), &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+      fd_ = fd;
+      return 0;
+    }
+    close(fd);
+  }
+}
+
+void FlagFileLock::Release() {
+  if (fd_ >= 0) close(fd_);  // closing the last descriptor drops the flock
+  fd_ = -1;
+}
+
 int FlagAppender::Open(const std::string& hostPath) {
-  Close();
-  file_ = std::fopen(hostPath.c_str(), "ab");
-  if (file_ == nullptr) return errno;
-  std::setvbuf(file_, nullptr, _IONBF, 0);
+  hostPath_ = hostPath;
+  const int fd = open(hostPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0664);
+  if (fd < 0) return errno;
+  close(fd);
   return 0;
 }
 
 int FlagAppender::Append(std::string_view bytes) {
-  if (file_ == nullptr) return EBADF;
-  // Unbuffered, so the record goes out in one write: a door or another node
-  // never sees it half appended.
-  errno = 0;
-  const size_t n = std::fwrite(bytes.data(), 1, bytes.size(), file_);
-  if (n == bytes.size()) return 0;
-  const int err = errno != 0 ? errno : ENOSPC;
-  if (n > 0) {
-    // Take back the part that went in: it ends where the file offset now stands.
-    const off_t end = lseek(fileno(file_), 0, SEEK_CUR);
-    if (end >= static_cast<off_t>(n) && ftruncate(fileno(file_), end - static_cast<off_t>(n)) != 0)
-      return err;
+  if (hostPath_.empty()) return EBADF;
+  FlagFileLock lock;
+  if (const int err = lock.Acquire(hostPath_, O_WRONLY | O_APPEND | O_CREAT); err != 0) return err;
+  const int fd = lock.Fd();
+  // One write, so a door or another node never sees the record half appended.
+  const off_t start = lseek(fd, 0, SEEK_END);
+  ssize_t n;
+  while ((n = write(fd, bytes.data(), bytes.size())) < 0 && errno == EINTR) {
   }
+  if (n == static_cast<ssize_t>(bytes.size())) return 0;
+  const int err = n < 0 ? errno : ENOSPC;
+  // Take back the part that went in (the lock keeps others off the end meanwhile).
+  if (n > 0 && start >= 0 && ftruncate(fd, start) != 0) return err;
   return err;
-}
-
-void FlagAppender::Close() {
-  if (file_ != nullptr) std::fclose(file_);
-  file_ = nullptr;
 }
 
 ReplacingFile::~ReplacingFile() {

@@ -14,6 +14,8 @@ namespace dalwick::manager {
 /// The flag file and its backup, in the current directory.
 inline constexpr std::string_view kFlagFile = "DALWICK.DAT";
 inline constexpr std::string_view kBackupFile = "DALWICK.BAK";
+/// The door's delivery log, which the manager only shows.
+inline constexpr std::string_view kLogFile = "DALWICK.LOG";
 
 /// One record as read: five lines, or fewer when the file ends inside a record.
 struct FlagRecord {
@@ -25,26 +27,49 @@ struct FlagRecord {
 bool ReadFlagRecord(std::istream& in, FlagRecord& record);
 /// True when nothing is left to read.
 bool AtEnd(std::istream& in);
+/// The search's rule: the text occurs in the name without regard to case (an
+/// empty text is in every name).
+bool NameHolds(std::string_view name, std::string_view text);
 /// The lines the record had, each ended by CR LF.
 std::string FormatRecordLines(const FlagRecord& record);
+
+/// DALWICK.DAT held under the manager's advisory lock (flock, exclusive),
+/// which every append and the commit of every rewrite take, so a rewrite
+/// never loses what is appended meanwhile. The lock is on the file the name
+/// stands for once the lock is held: when a rewrite put a new file in place
+/// while this one waited, the new file is opened and locked instead. The
+/// door's reads take no lock and are never held up by it.
+class FlagFileLock {
+ public:
+  FlagFileLock() = default;
+  ~FlagFileLock() { Release(); }
+  FlagFileLock(const FlagFileLock&) = delete;
+  FlagFileLock& operator=(const FlagFileLock&) = delete;
+
+  /// Opens `hostPath` with `flags` (O_CREAT makes it 0664 when missing) and
+  /// waits for the lock; 0 or the host's errno.
+  int Acquire(const std::string& hostPath, int flags);
+  /// The locked descriptor, -1 when none is held.
+  int Fd() const { return fd_; }
+  /// Unlocks and closes.
+  void Release();
+
+ private:
+  int fd_ = -1;
+};
 
 /// DALWICK.DAT opened for appending (created when missing).
 class FlagAppender {
  public:
-  FlagAppender() = default;
-  ~FlagAppender() { Close(); }
-  FlagAppender(const FlagAppender&) = delete;
-  FlagAppender& operator=(const FlagAppender&) = delete;
-
-  /// Opens the file; 0 or the host's errno.
+  /// Checks that the file can be opened for appending (creating it); 0 or the host's errno.
   int Open(const std::string& hostPath);
-  /// Appends the bytes in one write; a write that fell short is taken back so
-  /// the file never ends in half a record. 0 or the host's errno.
+  /// Appends the bytes in one write under the lock, to the file the name
+  /// stands for then; a write that fell short is taken back so the file never
+  /// ends in half a record. 0 or the host's errno.
   int Append(std::string_view bytes);
-  void Close();
 
  private:
-  std::FILE* file_ = nullptr;
+  std::string hostPath_;
 };
 
 /// A file rewritten whole: written to a new file in the same folder, flushed

@@ -1,9 +1,14 @@
 // dalwadd, the flag manager: wires the real screen, keyboard, clock, random
 // source and file names together and runs the title and the menu.
 #include <cstdio>
+#include <iostream>
 #include <random>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/program_exit.h"
+#include "manager/commands.h"
 #include "manager/filespec/dos_files.h"
 #include "manager/manager_console.h"
 #include "manager/manager_parts.h"
@@ -39,7 +44,28 @@ class SysopKeyboard : public platform::Keyboard {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // The commands and --help/--version count only as the first word.
+  if (argc >= 2) {
+    const std::string_view first = argv[1];
+    if (first == "--help") {
+      std::fputs(manager::kCommandUsage, stdout);
+      return 0;
+    }
+    if (first == "--version") {
+      std::printf("dalwadd %s\n", DALWICK_VERSION);
+      return 0;
+    }
+    platform::ProcessEnvironment env;
+    const platform::FileNames names(env);
+    platform::SystemClock clock;
+    manager::DosDisk disk(names);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const int status = manager::RunCommand(
+        {.disk = disk, .clock = clock, .out = std::cout, .err = std::cerr}, args);
+    std::cout.flush();
+    return status;
+  }
   platform::ProcessEnvironment env;
   const platform::FileNames names(env);
   platform::TerminalSession terminal(env, false);

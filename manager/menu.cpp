@@ -3,6 +3,7 @@
 
 #include "manager/add_flag.h"
 #include "manager/fade.h"
+#include "manager/log_view.h"
 #include "manager/purge.h"
 #include "manager/review_search.h"
 #include "manager/typewriter.h"
@@ -30,7 +31,7 @@ void ShowTitle(ManagerParts& parts) {
 void ManagerMenu(ManagerParts& parts) {
   ManagerConsole& console = parts.console;
   for (;;) {
-    DrawWindow(parts.video, {.interior = {.top = 6, .left = 15, .bottom = 16, .right = 65},
+    DrawWindow(parts.video, {.interior = {.top = 6, .left = 15, .bottom = 18, .right = 65},
                              .title = " Dalwick Caller Flag Data Manager, Main Menu ",
                              .border = kLightRed,
                              .background = kBlue,
@@ -41,15 +42,15 @@ void ManagerMenu(ManagerParts& parts) {
     console.Color(kWhite, kBlue);
     const char* items[] = {
         "< A >  Add A Caller Flag To Send File To.", "< P >  Purge Old Caller Flags.",
-        "< R >  Review Caller Flags Already Set.", "< S >  Search For A Particular Caller Flag.",
-        "< Q >  Press The Enter Key To Quit."};
+        "< R >  Review Caller Flags Already Set.",   "< S >  Search For A Particular Caller Flag.",
+        "< L >  Look At The Delivery Log.",          "< Q >  Press The Enter Key To Quit."};
     int row = 7;
     for (const char* item : items) {
       console.Locate(row, 17);
       console.Print(item);
       row += 2;
     }
-    console.Locate(15, 53);
+    console.Locate(17, 53);
     console.Color(kLightRed, kBlue);
     const std::string choice = UpperCase(console.ReadItem());
     FadeScreen(parts.video, kAllBlack);
@@ -61,6 +62,8 @@ void ManagerMenu(ManagerParts& parts) {
       ReviewFlags(parts);
     } else if (choice == "S") {
       SearchFlags(parts);
+    } else if (choice == "L") {
+      ShowDeliveryLog(parts);
     } else {
       FadeScreen(parts.video, kAllBlack);
       return;

@@ -9,7 +9,7 @@ namespace dalwick::manager {
 void ShowTitle(ManagerParts& parts);
 
 /// Shows the menu window, reads the choice and runs it, again and again;
-/// returns when the choice is anything but A, P, R or S.
+/// returns when the choice is anything but A, P, R, S or L.
 void ManagerMenu(ManagerParts& parts);
 
 /// The whole program: the title, then the menu.

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "manager/add_flag.h"
+#include "manager/log_view.h"
 #include "manager/manager_fixture.h"
 #include "manager/menu.h"
 
@@ -41,14 +42,19 @@ TEST_F(MenuAndAdd, TitleThenMenuWithItsTextsAndColours) {
   EXPECT_TRUE(Shows(1, 5, 14, "\xC9[ Dalwick Caller Flag Data Manager, Main Menu ]\xCD"));
   const char* items[] = {
       "< A >  Add A Caller Flag To Send File To.", "< P >  Purge Old Caller Flags.",
-      "< R >  Review Caller Flags Already Set.", "< S >  Search For A Particular Caller Flag.",
-      "< Q >  Press The Enter Key To Quit."};
-  for (int i = 0; i < 5; ++i) {
+      "< R >  Review Caller Flags Already Set.",   "< S >  Search For A Particular Caller Flag.",
+      "< L >  Look At The Delivery Log.",          "< Q >  Press The Enter Key To Quit."};
+  for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(items[i]);
     EXPECT_EQ(PromptRow(1, 7 + 2 * i).substr(16, std::string(items[i]).size()), items[i]);
     EXPECT_EQ(menu.At(7 + 2 * i, 17).attr, 0x1F);
   }
-  EXPECT_EQ(menu.CursorRow(), 15);
+  EXPECT_EQ(menu.CursorRow(), 17);
+  // The window grew by two rows for the log's line: frame, shadow, nothing over row 21.
+  EXPECT_EQ(menu.At(19, 14).ch, 0xC8);
+  EXPECT_EQ(menu.At(19, 66).ch, 0xBC);
+  EXPECT_EQ(menu.At(20, 12).ch, 0xB0);
+  EXPECT_EQ(PromptRow(1, 21), std::string(80, ' '));
   EXPECT_EQ(menu.CursorCol(), 53);
   EXPECT_EQ(menu.At(6, 12).ch, 0xB0);  // the shadow
   // The end: all faded.
@@ -83,6 +89,36 @@ TEST_F(MenuAndAdd, ChoicesThatEndTheProgramAndChoicesThatRunAnOperation) {
     EXPECT_TRUE(watcher_.Seen("DALWICK.DAT Was Not Found Or Cannot Be Read!"));
     EXPECT_TRUE(PromptShows(1, "Main Menu"));
   }
+}
+
+TEST_F(MenuAndAdd, TheDeliveryLogPageByPage) {
+  // No log yet: a notice and the menu.
+  EXPECT_TRUE(Run({"l", "q"}, ManagerMenu));
+  EXPECT_TRUE(watcher_.Seen(kNoDeliveriesText));
+  EXPECT_TRUE(PromptShows(1, "Main Menu"));
+
+  std::string log;
+  for (int i = 1; i <= 25; ++i) {
+    log += "Caller " + std::to_string(i) + " Downloaded C:\\REG\\KEY.ZIP" + std::string(70, '!') +
+           "\r\n";
+  }
+  Write(root_ / "DALWICK.LOG", log);
+  ASSERT_TRUE(Run({"L", "", "", "q"}, ManagerMenu));
+  ASSERT_EQ(keyboard_.promptScreens.size(), 4u);
+  EXPECT_EQ(PromptRow(1, 1).substr(1, 25), "Deliveries In DALWICK.LOG");
+  EXPECT_EQ(PromptRow(1, 3).substr(0, 30), " Caller 1 Downloaded C:\\REG\\KE");
+  EXPECT_EQ(PromptRow(1, 22).substr(0, 12), " Caller 20 D");
+  EXPECT_EQ(PromptRow(1, 3).size(), 80u);
+  EXPECT_EQ(PromptRow(1, 3)[79], ' ');  // a long line is cut to the page
+  EXPECT_EQ(PromptRow(1, 24).substr(1, 38), "Press Enter For More Or <Q> To Quit!: ");
+  EXPECT_EQ(PromptRow(2, 3).substr(0, 12), " Caller 21 D");
+  EXPECT_EQ(PromptRow(2, 8), std::string(80, ' '));
+  EXPECT_TRUE(PromptShows(2, "Last Delivery Shown! Press Enter:"));
+  EXPECT_TRUE(PromptShows(3, "Main Menu"));
+  // Q on the first page goes back to the menu at once.
+  ASSERT_TRUE(Run({"l", "q", "q"}, ManagerMenu));
+  EXPECT_EQ(keyboard_.promptScreens.size(), 3u);
+  EXPECT_TRUE(PromptShows(2, "Main Menu"));
 }
 
 TEST_F(MenuAndAdd, AddedFlagIsFiveCrLfLinesWithThePathInUpperCase) {

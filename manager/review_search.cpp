@@ -50,12 +50,12 @@ void SearchFlags(ManagerParts& parts) {
                            .titleColour = kLightRed});
   parts.console.Color(kWhite, kBlack);
   parts.console.Locate(2, 6);
-  const std::string wanted = UpperCase(parts.console.ReadItem());
+  const std::string wanted = parts.console.ReadItem();
   std::ifstream in;
   if (!OpenFlagFileForReading(parts, in)) return;
   FlagRecord record;
   while (ReadFlagRecord(in, record)) {
-    if (UpperCase(record.flag.callerName).find(wanted) == std::string::npos) {
+    if (!NameHolds(record.flag.callerName, wanted)) {
       if (AtEnd(in)) break;
       continue;
     }

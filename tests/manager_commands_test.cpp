@@ -1,0 +1,357 @@
+// dalwadd's commands for scripts on the real binary and real files: add, list,
+// remove and log with their exit codes, --help and --version, a remove and a
+// purge while another dalwadd keeps adding (nothing lost), and the door
+// offering a flag that `dalwadd add` wrote.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "tests/support/programs.h"
+#include "tests/support/tmux_session.h"
+#include "tests/visit_fixture.h"
+
+namespace dalwick::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Quoted(const std::string& word) {
+  std::string out = "'";
+  for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+// dalwadd run in `dir` with the words, its output and messages kept.
+Result Dalwadd(const fs::path& dir, const std::vector<std::string>& words) {
+  std::string command = "cd " + Quoted(dir.string()) +
+                        " && DALWICK_DRIVE_C=" + Quoted(dir.string()) + " " +
+                        Quoted(BinDir() + "/dalwadd");
+  for (const std::string& word : words) command += " " + Quoted(word);
+  command += " </dev/null >.out 2>.err";
+  const int status = std::system(command.c_str());
+  Result result;
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.out = ReadAll(dir / ".out");
+  result.err = ReadAll(dir / ".err");
+  fs::remove(dir / ".out");
+  fs::remove(dir / ".err");
+  return result;
+}
+
+// A shell script started as a process of its own (from the one thread, so it
+// holds none of the test's passing pipes), and its exit status.
+pid_t StartScript(const std::string& script) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+int WaitForScript(pid_t pid) {
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string FlagLines(const std::string& name, const std::string& path,
+                      const std::string& comment) {
+  return std::string(79, '-') + "\r\n" + name +
+         "\r\nFlag Was Created On: 03-07-1994 At: 21:05:33.\r\n" + path + "\r\n" + comment + "\r\n";
+}
+
+class DalwaddCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/dalwick-commands-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    fs::create_directories(dir_ / "reg");
+    std::ofstream(dir_ / "reg" / "tamsel.arj", std::ios::binary) << "key";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  Result Run(const std::vector<std::string>& words) const { return Dalwadd(dir_, words); }
+  std::string Dat() const { return ReadAll(dir_ / "DALWICK.DAT"); }
+
+  fs::path dir_;
+};
+
+TEST_F(DalwaddCommands, AddAppendsFiveCrLfLinesAndListShowsThemTabSeparated) {
+  Result r = Run({"add", "  jOHN   smith ", "reg/tamsel.arj", " here's your key "});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(std::regex_match(
+      Dat(), std::regex(std::string(79, '-') +
+                        "\r\nJohn   Smith\r\nFlag Was Created On: (\\d\\d)-(\\d\\d)-(\\d{4}) At: "
+                        "\\d\\d:\\d\\d:\\d\\d\\.\r\nREG/TAMSEL\\.ARJ\r\nHere'S Your Key\r\n")))
+      << Dat();
+  // A DOS path through drive C: and a comment left out.
+  const std::string before = Dat();
+  r = Dalwadd(dir_, {"add", "Åsa Berg", "C:\\REG\\TAMSEL.ARJ"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Dat().substr(0, before.size()), before);
+  EXPECT_NE(Dat().find("\r\n\x8F"
+                       "Sa Berg\r\n"),
+            std::string::npos);  // code page 437 in the file
+  EXPECT_TRUE(Dat().ends_with("\r\nC:\\REG\\TAMSEL.ARJ\r\n\r\n"));
+
+  r = Run({"list"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(std::regex_match(
+      r.out,
+      std::regex("1\tJohn   Smith\t\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\tREG/TAMSEL\\.ARJ\t"
+                 "Here'S Your Key\n"
+                 "2\tÅSa Berg\t[-0-9 :]{19}\tC:\\\\REG\\\\TAMSEL\\.ARJ\t\n")))
+      << r.out;
+  r = Run({"list", "SMITH"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.out.starts_with("1\tJohn   Smith\t")) << r.out;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1);
+  r = Run({"list", "nobody"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+}
+
+TEST_F(DalwaddCommands, WrongArgumentsAndFilesGiveTheirExitCodesAndWriteNothing) {
+  ASSERT_EQ(mkfifo((dir_ / "pipe").c_str(), 0600), 0);
+  struct Case {
+    std::vector<std::string> words;
+    int status;
+    std::string err;
+  } cases[] = {
+      {{"add", "John Smith", "reg/nosuch.arj"}, 3, "reg/nosuch.arj: not an existing"},
+      {{"add", "John Smith", "reg"}, 3, "not an existing, readable plain file"},
+      {{"add", "John Smith", "pipe"}, 3, "not an existing, readable plain file"},
+      {{"add", "John Smith", "/dev/zero"}, 3, "not an existing, readable plain file"},
+      {{"add", "John Smith", "reg/*.arj"}, 3, "not an existing, readable plain file"},
+      {{"add", "   ", "reg/tamsel.arj"}, 2, "NAME is empty"},
+      {{"add", "John\r\nSmith", "reg/tamsel.arj"}, 2, "no control characters"},
+      {{"add", "John Smith", "reg/tamsel.arj", "a\tb"}, 2, "no control characters"},
+      {{"add", "John ☃", "reg/tamsel.arj"}, 2, "code page 437"},
+      {{"add", "John Smith"}, 2, "add takes NAME PATH [COMMENT]"},
+      {{"add", "a", "reg/tamsel.arj", "c", "d"}, 2, "add takes NAME PATH [COMMENT]"},
+      {{"list", "a", "b"}, 2, "at most one TEXT"},
+      {{"remove"}, 2, "one NAME or NUMBER"},
+      {{"remove", "John Smith"}, 1, "no flag John Smith"},
+      {{"list"}, 1, ""},
+      {{"log"}, 1, ""},
+      {{"frobnicate"}, 2, "unknown command 'frobnicate'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words.front() + " " + (c.words.size() > 1 ? c.words[1] : ""));
+    const Result r = Run(c.words);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir_ / "DALWICK.DAT"));
+    EXPECT_FALSE(fs::exists(dir_ / "DALWICK.BAK"));
+  }
+  // A DALWICK.DAT that is a folder cannot be read or written.
+  fs::create_directory(dir_ / "DALWICK.DAT");
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"add", "John Smith", "reg/tamsel.arj"},
+        {"list"},
+        {"remove", "1"}}) {
+    SCOPED_TRACE(words.front());
+    const Result r = Run(words);
+    EXPECT_EQ(r.status, 4) << r.err;
+    EXPECT_NE(r.err.find("DALWICK.DAT"), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(DalwaddCommands, RemoveByNumberOrNameKeepsTheOldFileInTheBackup) {
+  const std::string flags =
+      FlagLines("John Smith", "C:\\A.ZIP", "One") + FlagLines("Mary Jones", "C:\\B.ZIP", "Two") +
+      FlagLines("JOHN SMITH", "C:\\C.ZIP", "Three") + FlagLines("Al Green", "C:\\D.ZIP", "Four");
+  std::ofstream(dir_ / "DALWICK.DAT", std::ios::binary) << flags;
+  Result r = Run({"remove", "john smith"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "1\tJohn Smith\t1994-03-07 21:05:33\tC:\\A.ZIP\tOne\n"
+            "3\tJOHN SMITH\t1994-03-07 21:05:33\tC:\\C.ZIP\tThree\n");
+  EXPECT_EQ(Dat(), FlagLines("Mary Jones", "C:\\B.ZIP", "Two") +
+                       FlagLines("Al Green", "C:\\D.ZIP", "Four"));
+  EXPECT_EQ(ReadAll(dir_ / "DALWICK.BAK"), flags);
+
+  r = Run({"remove", "2"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "2\tAl Green\t1994-03-07 21:05:33\tC:\\D.ZIP\tFour\n");
+  EXPECT_EQ(Dat(), FlagLines("Mary Jones", "C:\\B.ZIP", "Two"));
+  const std::string backup = ReadAll(dir_ / "DALWICK.BAK");
+  // Nothing to remove: both files stay as they are.
+  for (const char* word : {"2", "0", "Al", "99999999999"}) {
+    SCOPED_TRACE(word);
+    r = Run({"remove", word});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(Dat(), FlagLines("Mary Jones", "C:\\B.ZIP", "Two"));
+    EXPECT_EQ(ReadAll(dir_ / "DALWICK.BAK"), backup);
+  }
+  // A read-only DALWICK.DAT is not rewritten (unless root, who may write it).
+  if (geteuid() != 0) {
+    fs::permissions(dir_ / "DALWICK.DAT", fs::perms::owner_read);
+    r = Run({"remove", "1"});
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(Dat(), FlagLines("Mary Jones", "C:\\B.ZIP", "Two"));
+  }
+}
+
+TEST_F(DalwaddCommands, LogPrintsTheDeliveriesThatHoldTheText) {
+  std::ofstream(dir_ / "DALWICK.LOG", std::ios::binary)
+      << "John Smith Downloaded C:\\REG\\KEY.ZIP On 03-07-1994 At 21:05\r\n"
+      << "Mary Jones Downloaded C:\\REG\\B.ZIP On 03-08-1994 At 10:00\r\n"
+      << "\x8F"
+         "sa Berg Downloaded C:\\C.ZIP On 03-09-1994 At 11:00\r\n";
+  Result r = Run({"log"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "John Smith Downloaded C:\\REG\\KEY.ZIP On 03-07-1994 At 21:05\n"
+            "Mary Jones Downloaded C:\\REG\\B.ZIP On 03-08-1994 At 10:00\n"
+            "Åsa Berg Downloaded C:\\C.ZIP On 03-09-1994 At 11:00\n");
+  r = Run({"log", "mary"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "Mary Jones Downloaded C:\\REG\\B.ZIP On 03-08-1994 At 10:00\n");
+  r = Run({"log", "nobody"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+}
+
+TEST_F(DalwaddCommands, HelpAndVersionAsTheFirstWordOnlyAndNothingWritten) {
+  Result r = Run({"--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("dalwadd add NAME PATH [COMMENT]"), std::string::npos);
+  EXPECT_NE(r.out.find("Exit codes: 0 done"), std::string::npos);
+  r = Run({"--version"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(std::regex_match(r.out, std::regex("dalwadd [0-9][0-9.]*\n"))) << r.out;
+  // Later, --version is a TEXT like any other.
+  r = Run({"list", "--version"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);  // reg/
+}
+
+// `dalwadd add` in a loop in one process while another removes: every added
+// flag is there at the end, every removed one gone.
+TEST_F(DalwaddCommands, AddsDuringRemovesAreNeverLost) {
+  constexpr int kOld = 30, kNew = 120;
+  std::string flags;
+  for (int i = 1; i <= kOld; ++i) flags += FlagLines("Old " + std::to_string(i), "C:\\A.ZIP", "");
+  std::ofstream(dir_ / "DALWICK.DAT", std::ios::binary) << flags;
+  const std::string loop = "cd " + Quoted(dir_.string()) + " && for i in $(seq 1 " +
+                           std::to_string(kNew) + "); do " + Quoted(BinDir() + "/dalwadd") +
+                           " add \"New $i\" reg/tamsel.arj || echo failed $i; done >adds.log 2>&1";
+  const pid_t adder = StartScript(loop);
+  ASSERT_GT(adder, 0);
+  int removes = 0;
+  for (int i = 0; i < kOld; ++i) {
+    const Result r = Run({"remove", "Old " + std::to_string(i + 1)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    removes += r.status == 0;
+  }
+  EXPECT_EQ(WaitForScript(adder), 0);
+  EXPECT_EQ(ReadAll(dir_ / "adds.log"), "");
+  const Result list = Run({"list"});
+  std::multiset<std::string> names;
+  std::istringstream lines(list.out);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t tab = line.find('\t');
+    names.insert(line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1));
+  }
+  EXPECT_EQ(names.size(), static_cast<size_t>(kNew)) << list.out;
+  for (int i = 1; i <= kNew; ++i) EXPECT_EQ(names.count("New " + std::to_string(i)), 1u) << i;
+  EXPECT_EQ(removes, kOld);
+}
+
+// The windowed purge, keeping every flag, while another dalwadd keeps adding:
+// the flags added during the purge, its final commit included, are all kept.
+TEST_F(DalwaddCommands, AddsDuringAPurgeAreKept) {
+  std::string flags;
+  for (int i = 1; i <= 3; ++i) flags += FlagLines("Old " + std::to_string(i), "C:\\A.ZIP", "");
+  std::ofstream(dir_ / "DALWICK.DAT", std::ios::binary) << flags;
+  TmuxSession::Options options;
+  options.command = {BinDir() + "/dalwadd"};
+  options.env = {{"TERM", "tmux-256color"}};
+  options.workDir = dir_.string();
+  TmuxSession tmux(options);
+  ASSERT_TRUE(tmux.Started());
+  ASSERT_TRUE(tmux.WaitFor("Press Any Key To Continue!", 15s)) << tmux.Capture();
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitFor("Main Menu", 15s)) << tmux.Capture();
+  tmux.SendText("p");
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitFor("<X> To Eliminate! <E/X/>:", 15s)) << tmux.Capture();
+
+  // Adds run from the first flag shown until well after the purge is over.
+  const std::string loop = "cd " + Quoted(dir_.string()) +
+                           " && i=0; while [ ! -e stop ] || [ $i -lt 20 ]; do i=$((i+1)); " +
+                           Quoted(BinDir() + "/dalwadd") +
+                           " add \"New $i\" reg/tamsel.arj || echo failed $i; done >adds.log 2>&1;"
+                           " echo $i >count";
+  const pid_t adder = StartScript(loop);
+  ASSERT_GT(adder, 0);
+  // Whatever happens below, the adds stop.
+  struct StopAdds {
+    fs::path stop;
+    pid_t pid;
+    ~StopAdds() {
+      std::ofstream(stop) << "";
+      if (pid > 0) WaitForScript(pid);
+    }
+  } stopAdds{dir_ / "stop", adder};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(tmux.WaitFor("<X> To Eliminate! <E/X/>:", 15s)) << tmux.Capture();
+    tmux.SendKeys({"Enter"});  // keep; a second Enter during the dissolve keeps the next at once
+    if (i < 2) {
+      ASSERT_TRUE(tmux.WaitUntil(
+          [&] { return tmux.Capture().find("<X> To Eliminate! <E/X/>:") == std::string::npos; }));
+    }
+  }
+  ASSERT_TRUE(tmux.WaitFor("Last Caller Record Found!", 15s)) << tmux.Capture();
+  std::ofstream(dir_ / "stop") << "";
+  EXPECT_EQ(WaitForScript(adder), 0);
+  stopAdds.pid = -1;
+  EXPECT_EQ(ReadAll(dir_ / "adds.log"), "");
+  const int added = std::stoi(ReadAll(dir_ / "count"));
+  const std::string dat = Dat();
+  EXPECT_TRUE(dat.starts_with(flags)) << dat.substr(0, 400);
+  for (int i = 1; i <= added; ++i) {
+    EXPECT_NE(dat.find("\r\nNew " + std::to_string(i) + "\r\n"), std::string::npos) << i;
+  }
+  EXPECT_EQ(ReadAll(dir_ / "DALWICK.BAK").substr(0, flags.size()), flags);
+  ASSERT_TRUE(tmux.WaitFor("Main Menu", 15s)) << tmux.Capture();
+  tmux.SendKeys({"Enter"});
+  EXPECT_EQ(tmux.WaitForExit(15s), 0);
+}
+
+TEST(DalwaddAndTheDoor, TheDoorOffersAFlagThatDalwaddAddWrote) {
+  VisitHarness door;  // works in its own folder, where DOOR.SYS names John Smith
+  const Result r = Dalwadd(fs::current_path(), {"add", "JOHN SMITH", door.KeyPath(), "your key"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(door.Visit({{kPressEnter, "\r"}, {kQuestion, "N"}}), 0);
+  EXPECT_NE(door.line.received.find("John Smith"), std::string::npos);
+  EXPECT_NE(door.line.received.find(kQuestion), std::string::npos);
+}
+
+}  // namespace
+}  // namespace dalwick::testing
