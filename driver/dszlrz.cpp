@@ -222,7 +222,13 @@ class Transfer {
     }
     sender.Reap();
     if (progressDirty_) EmitProgress(Clock::now());
-    return result.value_or(sender.status());
+    if (result) return *result;
+    // A sender that failed as the line went is the caller's hang-up.
+    if (hungUpAt_ && sender.status() != 0) {
+      std::fputs("dszlrz: the caller hung up\n", stderr);
+      return kHungUp;
+    }
+    return sender.status();
   }
 
  private:

@@ -33,6 +33,11 @@ void LrzszOutput::Feed(std::string_view bytes) {
       pending_ += c;
     }
   }
+  // A block count is written whole and ended only by the next one's CR: read
+  // it now, or the last block before EOT would be known only after the EOT.
+  if (pending_.find("sectors/kbytes sent:") != std::string::npos && pending_.back() == 'k') {
+    Take(pending_);
+  }
 }
 
 std::vector<std::string> LrzszOutput::TakeMessages() {

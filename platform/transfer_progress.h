@@ -17,11 +17,11 @@
 namespace dalwick::platform {
 
 struct TransferProgress {
-  std::string protocol;
+  std::string protocol{};
   std::uint64_t sent = 0;
   std::uint64_t total = 0;
   std::uint64_t rate = 0;
-  std::string file;
+  std::string file{};
 };
 
 /// The line, LF included.

@@ -1,47 +1,125 @@
-// The DSZ adapter on its own: the DSZ command line it accepts, the path that
-// stays a file whatever it is called, and lrzsz's status passed through.
+// The DSZ adapter on its own, with lrzsz on the caller's side: the DSZ command
+// line it accepts, the files it refuses, its progress lines, a caller who
+// hangs up, and a receiver whose last answer never arrives.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/transfer_progress.h"
+#include "tests/support/programs.h"
 #include "tests/support/pty_pair.h"
 
 namespace dalwick::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
 
 std::string Adapter() {
-  const char* dir = std::getenv("DALWICK_BIN_DIR");
-  return std::string(dir != nullptr ? dir : "bin") + "/dszlrz";
+  return BinDir() + "/dszlrz";
 }
 
-// Runs argv with `fd` as standard input and output in `cwd`; its exit status.
-int RunWith(const std::vector<std::string>& argv, int fd, const fs::path& cwd) {
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream got;
+  got << in.rdbuf();
+  return got.str();
+}
+
+// A program started with `line` as standard input and output (none: /dev/null),
+// `extraEnv` added, and its standard error into `errors` (else /dev/null); in
+// a process group of its own.
+pid_t Start(const std::vector<std::string>& argv, int line, const fs::path& cwd,
+            const std::vector<std::string>& extraEnv = {}, int errors = -1) {
   const pid_t pid = fork();
   if (pid == 0) {
+    setpgid(0, 0);
     if (chdir(cwd.c_str()) != 0) _exit(126);
     const int devNull = open("/dev/null", O_RDWR);
-    dup2(fd >= 0 ? fd : devNull, 0);
-    dup2(fd >= 0 ? fd : devNull, 1);
-    dup2(devNull, 2);
+    dup2(line >= 0 ? line : devNull, 0);
+    dup2(line >= 0 ? line : devNull, 1);
+    dup2(errors >= 0 ? errors : devNull, 2);
+    for (const std::string& e : extraEnv) putenv(const_cast<char*>(e.c_str()));
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     execvp(args[0], args.data());
     _exit(127);
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  setpgid(pid, pid);
+  return pid;
+}
+
+// The exit status within `limit` (nullopt: still running, then killed), with
+// the CPU time the program used in all.
+struct Ended {
+  std::optional<int> status;
+  milliseconds cpu{0};
+};
+Ended WaitFor(pid_t pid, milliseconds limit = seconds(30)) {
+  const auto end = Clock::now() + limit;
+  for (;;) {
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, WNOHANG, &usage) == pid) {
+      const auto cpu = seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+      return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
+              std::chrono::duration_cast<milliseconds>(cpu)};
+    }
+    if (Clock::now() > end) {
+      kill(-pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      return {};
+    }
+    std::this_thread::sleep_for(milliseconds(5));
+  }
+}
+
+int RunToEnd(const std::vector<std::string>& argv, int line, const fs::path& cwd) {
+  return WaitFor(Start(argv, line, cwd)).status.value_or(-1);
+}
+
+// CPU time a running process has used so far, from /proc.
+milliseconds CpuOf(pid_t pid) {
+  std::istringstream stat(ReadFile("/proc/" + std::to_string(pid) + "/stat"));
+  std::string field;
+  long long ticks = 0;
+  for (int i = 1; i <= 15 && stat >> field; ++i) {
+    if (i == 14 || i == 15) ticks += std::stoll(field);
+  }
+  return milliseconds(ticks * 1000 / sysconf(_SC_CLK_TCK));
+}
+
+// A pty in raw modes, as the door leaves the caller's line.
+PtyPair RawPty() {
+  PtyPair pty = OpenPty();
+  termios modes{};
+  tcgetattr(pty.slave.get(), &modes);
+  cfmakeraw(&modes);
+  tcsetattr(pty.slave.get(), TCSANOW, &modes);
+  return pty;
 }
 
 class DszAdapter : public ::testing::Test {
@@ -52,58 +130,175 @@ class DszAdapter : public ::testing::Test {
     fs::create_directory(dir_ / "caller");
   }
   ~DszAdapter() override { fs::remove_all(dir_); }
+
+  std::string Key(std::size_t size) {
+    std::mt19937 random(3);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(random());
+    std::ofstream(dir_ / "KEY.BIN", std::ios::binary) << bytes;
+    return bytes;
+  }
+
   fs::path dir_;
 };
 
-TEST_F(DszAdapter, SendsAFileNamedLikeAnOption) {
+TEST_F(DszAdapter, SendsAFileNamedLikeAnOptionAndSaysHowFarItGot) {
   const std::string name = "-rf";
   std::ofstream(dir_ / name, std::ios::binary) << std::string(4096, 'k');
   FdPair line = OpenSocketPair();
-  const pid_t receiver = fork();
-  if (receiver == 0) {
-    dup2(line.first.get(), 0);
-    dup2(line.first.get(), 1);
-    if (chdir((dir_ / "caller").c_str()) != 0) _exit(126);
-    const int devNull = open("/dev/null", O_WRONLY);
-    dup2(devNull, 2);
-    execlp("rz", "rz", "-q", static_cast<char*>(nullptr));
-    _exit(127);
+  FdPair progress = OpenPipe();
+  const pid_t receiver = Start({"rz", "-q"}, line.first.get(), dir_ / "caller");
+  const pid_t adapter =
+      Start({Adapter(), "port", "1", "sz", (dir_ / name).string()}, line.second.get(), dir_,
+            {"DSZLRZ_PROGRESS_FD=2"}, progress.second.get());
+  progress.second.Reset();
+  EXPECT_EQ(WaitFor(adapter).status, 0);
+  EXPECT_EQ(WaitFor(receiver).status, 0);
+  EXPECT_EQ(ReadFile(dir_ / "caller" / name), std::string(4096, 'k'));
+
+  std::istringstream lines(ReadQuiet(progress.first.get(), milliseconds(200)));
+  std::vector<platform::TransferProgress> said;
+  for (std::string l; std::getline(lines, l);) {
+    if (auto p = platform::ParseProgressLine(l)) said.push_back(*p);
   }
-  EXPECT_EQ(
-      RunWith({Adapter(), "port", "1", "sz", (dir_ / name).string()}, line.second.get(), dir_), 0);
-  int status = 0;
-  waitpid(receiver, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  std::ifstream in(dir_ / "caller" / name, std::ios::binary);
-  std::stringstream got;
-  got << in.rdbuf();
-  EXPECT_EQ(got.str(), std::string(4096, 'k'));
+  ASSERT_GE(said.size(), 2u);
+  EXPECT_EQ(said.front().sent, 0u);
+  EXPECT_EQ(said.back().sent, 4096u);
+  EXPECT_EQ(said.back().total, 4096u);
+  EXPECT_EQ(said.back().protocol, "zmodem");
+  EXPECT_EQ(said.back().file, (dir_ / name).string());
 }
 
 TEST_F(DszAdapter, RefusesAnythingButTheDszCommandLine) {
-  struct Case {
-    std::vector<std::string> args;
-  } cases[] = {
-      {{"port", "1", "rm", "x"}}, {{"port", "1", "sz"}},           {{"port", "x", "sz", "a"}},
-      {{"1", "port", "sz", "a"}}, {{"port", "1", "sz", "a", "b"}}, {{"port", "1", "sz", ""}},
+  const std::vector<std::string> cases[] = {
+      {"port", "1", "rm", "x"}, {"port", "1", "sz"},           {"port", "x", "sz", "a"},
+      {"1", "port", "sz", "a"}, {"port", "1", "sz", "a", "b"}, {"port", "1", "sz", ""},
   };
-  for (const Case& c : cases) {
+  for (const auto& args : cases) {
     std::vector<std::string> argv = {Adapter()};
-    argv.insert(argv.end(), c.args.begin(), c.args.end());
-    SCOPED_TRACE(c.args.size() > 2 ? c.args[2] : "short");
-    EXPECT_EQ(RunWith(argv, -1, dir_), 2);
+    argv.insert(argv.end(), args.begin(), args.end());
+    SCOPED_TRACE(args.size() > 2 ? args[2] : "short");
+    EXPECT_EQ(RunToEnd(argv, -1, dir_), 2);
+  }
+}
+
+// A FIFO (no writer: opening it plainly would wait for ever), an endless
+// device, a folder and a missing file are never handed to the sender.
+TEST_F(DszAdapter, SendsOnlyARegularFile) {
+  ASSERT_EQ(mkfifo((dir_ / "KEY.FIFO").c_str(), 0644), 0);
+  fs::create_directory(dir_ / "KEY.DIR");
+  for (const std::string& path : {(dir_ / "KEY.FIFO").string(), std::string("/dev/zero"),
+                                  (dir_ / "KEY.DIR").string(), (dir_ / "MISSING").string()}) {
+    SCOPED_TRACE(path);
+    FdPair line = OpenSocketPair();
+    EXPECT_EQ(RunToEnd({Adapter(), "port", "1", "sz", path}, line.second.get(), dir_), 3);
   }
 }
 
 TEST_F(DszAdapter, PassesAFailedTransferOn) {
-  // No receiver and a line that ends at once: sz fails, and so does the adapter.
+  // No receiver and a line that ends at once: the transfer fails.
   FdPair line = OpenSocketPair();
   line.first.Reset();
-  std::ofstream(dir_ / "KEY.ZIP") << "key";
-  EXPECT_NE(
-      RunWith({Adapter(), "PORT", "1", "SZ", (dir_ / "KEY.ZIP").string()}, line.second.get(), dir_),
-      0);
-  EXPECT_NE(RunWith({Adapter(), "port", "1", "sx", (dir_ / "MISSING.ZIP").string()}, -1, dir_), 0);
+  Key(100);
+  EXPECT_NE(RunToEnd({Adapter(), "PORT", "1", "SZ", (dir_ / "KEY.BIN").string()}, line.second.get(),
+                     dir_),
+            0);
+}
+
+TEST_F(DszAdapter, AnswersHelpAndVersionAsTheFirstWordOnly) {
+  const auto output = [](const std::string& args) {
+    FILE* p = popen((Adapter() + " " + args + " 2>/dev/null").c_str(), "r");
+    std::string text;
+    char buffer[256];
+    while (p != nullptr && std::fgets(buffer, sizeof buffer, p) != nullptr) text += buffer;
+    if (p != nullptr) pclose(p);
+    return text;
+  };
+  EXPECT_EQ(output("--version"), std::string("dszlrz ") + DALWICK_VERSION + "\n");
+  EXPECT_EQ(output("--help").rfind("Usage: dszlrz port N sx|sb|sz PATH", 0), 0u);
+  EXPECT_EQ(RunToEnd({Adapter(), "port", "1", "sz", "--help"}, -1, dir_), 3);
+}
+
+// The caller hangs up while the sender is still alive: the adapter ends it
+// and sleeps meanwhile, on a terminal line and on a socket.
+TEST_F(DszAdapter, ACallerWhoHangsUpEndsTheSenderWithoutSpinning) {
+  Key(1 << 20);
+  for (bool onPty : {true, false}) {
+    SCOPED_TRACE(onPty ? "pty" : "socket");
+    PtyPair pty;
+    FdPair sockets;
+    int caller = -1, line = -1;
+    if (onPty) {
+      pty = RawPty();
+      caller = pty.master.get();
+      line = pty.slave.get();
+    } else {
+      sockets = OpenSocketPair();
+      caller = sockets.first.get();
+      line = sockets.second.get();
+    }
+    const pid_t adapter =
+        Start({Adapter(), "port", "1", "sz", (dir_ / "KEY.BIN").string()}, line, dir_);
+    pty.slave.Reset();
+    sockets.second.Reset();
+    // sz's first header: the sender runs and waits for the receiver.
+    ASSERT_NE(ReadUntil(caller, "B00").find("B00"), std::string::npos);
+    const milliseconds before = CpuOf(adapter);
+    pty.master.Reset();
+    sockets.first.Reset();
+    const Ended ended = WaitFor(adapter, seconds(15));
+    EXPECT_EQ(ended.status, 4);
+    // Below 1% of a core over the (at most) 3 s after the hang-up.
+    EXPECT_LT(ended.cpu - before, milliseconds(30));
+    EXPECT_EQ(kill(-adapter, 0), -1) << "a process of the adapter's group is left";
+  }
+}
+
+// A receiver whose last answer is lost (a receiver on a pty that flushes its
+// terminal as it exits throws its own last ACK away): the sender would wait
+// a minute for it; the adapter ends the transfer as delivered, since the
+// receiver had acknowledged the whole file.
+TEST_F(DszAdapter, AReceiverWhoseLastAnswerIsLostStillEndsTheTransfer) {
+  const std::string key = Key(4 * 1024);
+  for (const char* sender : {"sx", "sb"}) {
+    SCOPED_TRACE(sender);
+    fs::remove(dir_ / "caller" / "KEY.BIN");
+    PtyPair pty = RawPty();
+    const pid_t adapter =
+        Start({Adapter(), "port", "1", sender, (dir_ / "KEY.BIN").string()}, pty.slave.get(), dir_);
+    pty.slave.Reset();
+    FdPair relay = OpenSocketPair();
+    const std::vector<std::string> receive = std::string(sender) == "sx"
+                                                 ? std::vector<std::string>{"rx", "-q", "KEY.BIN"}
+                                                 : std::vector<std::string>{"rb", "-q"};
+    const pid_t receiver = Start(receive, relay.second.get(), dir_ / "caller");
+    relay.second.Reset();
+    // The caller's side: what the receiver writes goes on to the line unless
+    // the receiver ends right after writing it.
+    char buffer[65536];
+    for (bool open = true; open;) {
+      pollfd fds[2] = {{relay.first.get(), POLLIN, 0}, {pty.master.get(), POLLIN, 0}};
+      if (poll(fds, 2, 1000) <= 0) continue;
+      if (fds[1].revents & POLLIN) {
+        const ssize_t n = read(pty.master.get(), buffer, sizeof buffer);
+        if (n > 0) WriteAll(relay.first.get(), std::string_view(buffer, n));
+      }
+      if (fds[0].revents != 0) {
+        const ssize_t n = read(relay.first.get(), buffer, sizeof buffer);
+        if (n <= 0) break;
+        pollfd end = {relay.first.get(), POLLIN, 0};
+        if (poll(&end, 1, 30) == 1 && recv(relay.first.get(), buffer + n, 1, MSG_PEEK) == 0) {
+          open = false;  // the receiver's last words: lost
+        } else {
+          WriteAll(pty.master.get(), std::string_view(buffer, n));
+        }
+      }
+    }
+    EXPECT_EQ(WaitFor(receiver).status, 0);
+    // Well before the minute the sender would wait for the lost answer.
+    EXPECT_EQ(WaitFor(adapter, seconds(20)).status, 0);
+    EXPECT_EQ(ReadFile(dir_ / "caller" / "KEY.BIN"), key);
+  }
 }
 
 }  // namespace
