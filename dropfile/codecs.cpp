@@ -19,8 +19,9 @@ Decoding DecodeSfDoors(record::CallerSession, const DecodeInput&);
 Decoding DecodeUserInfo(record::CallerSession, const DecodeInput&);
 Decoding DecodeGtUser(record::CallerSession, const DecodeInput&);
 Decoding DecodeTriBbs(record::CallerSession, const DecodeInput&);
+Decoding DecodeDoor32(record::CallerSession, const DecodeInput&);
 Encoder EncodePcboardSys, EncodeUsersSys, EncodeDoorSys, EncodeCallInfo, EncodeDorInfo,
-    EncodeSfDoors, EncodeUserInfo, EncodeTriBbs;
+    EncodeSfDoors, EncodeUserInfo, EncodeTriBbs, EncodeDoor32;
 
 namespace {
 
@@ -37,6 +38,7 @@ constexpr DropFileCodec kCodecs[] = {
     // GTUSER.BBS is not returned to the BBS.
     {DropFileType::kGtUser, "GTUSER.BBS", NameMatch::kEnd, DecodeGtUser, nullptr},
     {DropFileType::kTriBbs, "TRIBBS.SYS", NameMatch::kEnd, DecodeTriBbs, EncodeTriBbs},
+    {DropFileType::kDoor32, "DOOR32.SYS", NameMatch::kEnd, DecodeDoor32, EncodeDoor32},
 };
 
 bool Names(const DropFileCodec& codec, std::string_view upperPath) {

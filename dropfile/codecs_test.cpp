@@ -84,6 +84,10 @@ TEST(DropFileCodecs, EveryFixtureComesBackAsReadAndOnlyTheTimeMoves) {
       {"TRIBBS.SYS", {{"TRIBBS.SYS", {"tribbs_lf.sys", "", {}, {7}}}}, false},
       {"TRIBBS.SYS", {{"TRIBBS.SYS", {"tribbs_local_crlf.sys", "", {}, {7}}}}, false},
       {"GTUSER.BBS", {{"GTUSER.BBS", {"gtuser.bbs", "", {}, {}}}}, false},
+      {"DOOR32.SYS", {{"DOOR32.SYS", {"door32_telnet_crlf.sys", "", {}, {9}}}}, false},
+      {"DOOR32.SYS", {{"DOOR32.SYS", {"door32_stdio_seconds_lf.sys", "", {}, {9}}}}, false},
+      {"DOOR32.SYS", {{"DOOR32.SYS", {"door32_short_alias_lf.sys", "", {}, {9}}}}, false},
+      {"DOOR32.SYS", {{"DOOR32.SYS", {"door32_serial_huge_crlf.sys", "", {}, {9}}}}, false},
       // Minutes used (54) and time left (109) of PCBOARD.SYS.
       {"PCBOARD.SYS",
        {{"PCBOARD.SYS", {"pcboard.sys", "", {}, {54, 109}}},
@@ -139,6 +143,7 @@ TEST(DropFileCodecs, TheTableNamesEachFormatOnceByItsEnd) {
       {"DORINFO3.DEF", record::DropFileType::kDorInfo},
       {"C:\\BBS\\DORINFO.DEF", record::DropFileType::kDorInfo},
       {"USERINFO.DAT", record::DropFileType::kUserInfo},
+      {"/srv/mystic/temp1/door32.sys", record::DropFileType::kDoor32},
       {"DOOR.SYS.BAK", record::DropFileType::kNone},
   };
   for (const auto& c : cases) {

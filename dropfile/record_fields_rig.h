@@ -135,6 +135,10 @@ inline std::map<std::string, std::string> FieldTexts(const record::CallerSession
       {"sfDoorsLine25", n(r.sfDoorsLine25)},
       {"optionalLastLine", r.optionalLastLine},
       {"triBbsLine15", r.triBbsLine15},
+      {"commType", n(r.commType)},
+      {"commHandle", n(r.commHandle)},
+      {"hostSoftware", r.hostSoftware},
+      {"emulation", n(r.emulation)},
   };
 }
 

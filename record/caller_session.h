@@ -21,6 +21,7 @@ enum class DropFileType : std::int16_t {
   kUserInfo = 8,
   kGtUser = 9,
   kTriBbs = 10,
+  kDoor32 = 11,  // DOOR32.SYS, the drop file of today's hosts
 };
 
 /// What a drop-file reader keeps beyond the record's values, so that the
@@ -139,6 +140,13 @@ struct CallerSession {
   std::int32_t sfDoorsLine25 = 0;
   std::string optionalLastLine;
   std::string triBbsLine15;
+
+  // How a DOOR32.SYS host hands the caller over; the line is chosen from
+  // these at start-up (a socket or tty handle the door inherited).
+  std::int16_t commType = 0;     // line 1: 0 local, 1 serial, 2 telnet
+  std::int32_t commHandle = -1;  // line 2: the inherited handle (0 or -1 where none is shared)
+  std::string hostSoftware;      // line 4: the BBS software's name and version
+  std::int16_t emulation = 0;    // line 10: 0 ASCII, 1 ANSI, 2 Avatar, 3 RIP, 4 Max Graphics
 
   // Kept by the drop-file reader for the write-back.
   DropFileKeep kept;

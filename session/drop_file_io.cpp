@@ -27,7 +27,7 @@ void ShowLocal(console::Console& console, std::string_view text) {
   ShowLocal(ctx.console,
             "\r\nConfiguration error!  You must specify the path to one of the following:\r\n"
             "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,\r\n"
-            "DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS\r\n");
+            "DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS, TRIBBS.SYS or DOOR32.SYS\r\n");
   console::Delay(ctx.console, 3);
   throw common::ProgramExit{1};
 }

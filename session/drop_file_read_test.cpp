@@ -419,7 +419,7 @@ TEST(ReadDropFile, EndsWithTheConfigurationErrorForAnUnknownName) {
       << shown;
   EXPECT_NE(shown.find("USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,"),
             std::string::npos);
-  EXPECT_NE(shown.find("DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS"), std::string::npos);
+  EXPECT_NE(shown.find("DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS, TRIBBS.SYS or DOOR32.SYS"), std::string::npos);
   EXPECT_EQ(rig.line.received, "");
   EXPECT_EQ(rig.session.dropFileType, record::DropFileType::kNone);
 }
