@@ -22,7 +22,7 @@ for page in "$work"/prefix/share/man/man*/*; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null || true)
   [ -z "$warnings" ] || fail "man -l $(basename "$page"): $warnings"
 done
-for program in dalwick; do
+for program in dalwick dalwadd dszlrz; do
   "$work/prefix/bin/$program" --version | grep -q "^$program " || fail "$program --version"
   "$work/prefix/bin/$program" --help >/dev/null || fail "$program --help"
 done
