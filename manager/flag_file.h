@@ -2,12 +2,12 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <istream>
 #include <string>
 #include <string_view>
 
 #include "common/caller_flag.h"
+#include "platform/unique_fd.h"
 
 namespace dalwick::manager {
 
@@ -50,12 +50,12 @@ class FlagFileLock {
   /// waits for the lock; 0 or the host's errno.
   int Acquire(const std::string& hostPath, int flags);
   /// The locked descriptor, -1 when none is held.
-  int Fd() const { return fd_; }
+  int Fd() const { return fd_.get(); }
   /// Unlocks and closes.
   void Release();
 
  private:
-  int fd_ = -1;
+  platform::UniqueFd fd_;
 };
 
 /// DALWICK.DAT opened for appending (created when missing).
@@ -70,33 +70,6 @@ class FlagAppender {
 
  private:
   std::string hostPath_;
-};
-
-/// A file rewritten whole: written to a new file in the same folder, flushed
-/// to disk and renamed over the old one only by Commit, so a reader sees the
-/// old file or the new one and never half of one. Dropped unless committed.
-class ReplacingFile {
- public:
-  explicit ReplacingFile(std::string hostPath) : target_(std::move(hostPath)) {}
-  ~ReplacingFile();
-  ReplacingFile(const ReplacingFile&) = delete;
-  ReplacingFile& operator=(const ReplacingFile&) = delete;
-
-  /// Creates the new file beside the target (beside the file a link names); 0 or the host's errno.
-  int Open();
-  /// Adds bytes; 0 or the host's errno (a failure sticks until Commit).
-  int Write(std::string_view bytes);
-  /// Adds what `hostPath` holds from `offset` on (nothing when it is shorter).
-  int WriteTailOf(const std::string& hostPath, std::int64_t offset);
-  /// Flushes, syncs and renames the new file over the target; 0 or the host's errno.
-  int Commit();
-
- private:
-  std::string target_;
-  std::string temp_;
-  std::FILE* file_ = nullptr;
-  int error_ = 0;
-  bool committed_ = false;
 };
 
 /// 0 when the host file can be opened for writing as it stands (nothing is

@@ -1,11 +1,23 @@
 // DALWICK.DAT rewritten with the flags chosen to stay, DALWICK.BAK kept.
 #include "manager/flag_rewrite.h"
 
+#include <cerrno>
+#include <vector>
+
 #include <fcntl.h>
+#include <unistd.h>
 
 #include "manager/filespec/file_copy.h"
+#include "platform/file_names.h"
+#include "platform/unique_fd.h"
 
 namespace dalwick::manager {
+namespace {
+
+// The new file is written in blocks of this size, not a write per record.
+constexpr size_t kBlock = 1 << 16;
+
+}  // namespace
 
 FlagRewrite::FlagRewrite(DosDisk& disk) : disk_(disk), target_(disk.HostPath(kFlagFile)) {}
 
@@ -29,26 +41,62 @@ RewriteStatus FlagRewrite::Begin() {
   }
   backup_.open(disk_.HostPath(kBackupFile), std::ios::binary);
   if (!backup_.is_open()) return RewriteStatus::kBackupFailed;
-  out_ = std::make_unique<ReplacingFile>(target_);
-  if (out_->Open() != 0) return RewriteStatus::kRewriteFailed;
+  try {
+    // A DALWICK.DAT that is a link (nodes sharing one file) stays a link: the
+    // file it names is replaced, and keeps its mode, owner and group.
+    out_ = std::make_unique<platform::AtomicFile>(target_);
+  } catch (const platform::FileFailure&) {
+    return RewriteStatus::kRewriteFailed;
+  }
   return RewriteStatus::kDone;
 }
 
+bool FlagRewrite::Flush() {
+  if (failed_ || out_ == nullptr) return false;
+  try {
+    out_->Write(pending_);
+    pending_.clear();
+  } catch (const platform::FileFailure&) {
+    failed_ = true;
+  }
+  return !failed_;
+}
+
 bool FlagRewrite::Keep(const FlagRecord& record) {
-  if (error_ == 0) error_ = out_->Write(FormatRecordLines(record));
-  return error_ == 0;
+  if (failed_) return false;
+  pending_ += FormatRecordLines(record);
+  return pending_.size() < kBlock || Flush();
+}
+
+bool FlagRewrite::CopyTail(std::int64_t offset) {
+  const platform::UniqueFd in(open(target_.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!in) return false;
+  std::vector<char> block(kBlock);
+  for (;;) {
+    const ssize_t n = pread(in.get(), block.data(), block.size(), static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    pending_.append(block.data(), static_cast<size_t>(n));
+    offset += n;
+    if (!Flush()) return false;
+  }
 }
 
 RewriteStatus FlagRewrite::Commit() {
-  if (error_ != 0) return RewriteStatus::kRewriteFailed;
+  if (failed_ || out_ == nullptr) return RewriteStatus::kRewriteFailed;
   // The commit holds the lock: no append goes to the old file between the
   // copy of what was appended meanwhile and the rename.
   FlagFileLock lock;
   if (lock.Acquire(target_, O_RDONLY) != 0) return RewriteStatus::kRewriteFailed;
   if (!(IdentityOf(target_) == before_)) return RewriteStatus::kReplaced;
   // Flags another manager appended meanwhile stay in the file.
-  if (out_->WriteTailOf(target_, backupSize_) != 0) return RewriteStatus::kRewriteFailed;
-  if (out_->Commit() != 0) return RewriteStatus::kRewriteFailed;
+  if (!Flush() || !CopyTail(backupSize_)) return RewriteStatus::kRewriteFailed;
+  try {
+    out_->Commit();
+  } catch (const platform::FileFailure&) {
+    return RewriteStatus::kRewriteFailed;
+  }
   return RewriteStatus::kDone;
 }
 

@@ -8,6 +8,7 @@
 
 #include "manager/filespec/dos_files.h"
 #include "manager/flag_file.h"
+#include "platform/atomic_file.h"
 
 namespace dalwick::manager {
 
@@ -21,11 +22,10 @@ enum class RewriteStatus {
 };
 
 /// One rewrite: Begin copies DALWICK.DAT to DALWICK.BAK (under the flag
-/// file's lock, checked byte for byte and synced) and opens the new file
-/// beside DALWICK.DAT; the records are read from the backup and the kept ones
-/// written with Keep; Commit, under the lock, adds the flags appended since
-/// the backup and renames the new file over DALWICK.DAT. Dropped (nothing
-/// changed) unless committed.
+/// file's lock, checked byte for byte and synced) and starts the new file
+/// (a platform::AtomicFile beside DALWICK.DAT); the records are read from the backup and the kept
+/// ones written with Keep; Commit, under the lock, adds the flags appended since the backup and
+/// renames the new file over DALWICK.DAT. Dropped (nothing changed) unless committed.
 class FlagRewrite {
  public:
   explicit FlagRewrite(DosDisk& disk);
@@ -41,13 +41,19 @@ class FlagRewrite {
   RewriteStatus Commit();
 
  private:
+  /// Writes what Keep gathered; false on a failure (which sticks).
+  bool Flush();
+  /// Adds DALWICK.DAT from `offset` on (the flags appended since the backup).
+  bool CopyTail(std::int64_t offset);
+
   DosDisk& disk_;
   std::string target_;
   FileIdentity before_;
   std::int64_t backupSize_ = 0;
   std::ifstream backup_;
-  std::unique_ptr<ReplacingFile> out_;
-  int error_ = 0;
+  std::unique_ptr<platform::AtomicFile> out_;
+  std::string pending_;  // kept records not yet written, in blocks
+  bool failed_ = false;
 };
 
 }  // namespace dalwick::manager

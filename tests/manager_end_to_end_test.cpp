@@ -10,6 +10,7 @@
 #include <regex>
 #include <sstream>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -184,6 +185,33 @@ TEST_F(ManagerOnTerminal, AKeyDuringEachDissolveFinishesItAndIsNotLost) {
   ASSERT_TRUE(tmux_->WaitFor("Last Caller Record Found!", 5s)) << tmux_->Capture();
   Answer("Main Menu", "");
   EXPECT_EQ(tmux_->WaitForExit(15s), 0);
+}
+
+// A purge ended by a signal half way (a kill, a shutdown) leaves DALWICK.DAT
+// whole and no temporary of its new file behind.
+TEST_F(ManagerOnTerminal, APurgeEndedBySignalLeavesTheFileWholeAndNoTemporary) {
+  std::string flags;
+  for (const char* name : {"Al Jackson", "Bo Diddley"}) {
+    flags += std::string(79, '-') + "\r\n" + name +
+             "\r\nFlag Was Created On: 01-02-1994 At: 10:11:12.\r\nC:\\REG\\TAMSEL.ARJ\r\nKey\r\n";
+  }
+  std::ofstream(dir_ / "DALWICK.DAT", std::ios::binary) << flags;
+  Answer("Press Any Key To Continue!", "");
+  Answer("Main Menu", "p");
+  Answer("<X> To Eliminate! <E/X/>:", "x");
+  ASSERT_TRUE(tmux_->WaitFor("Bo Diddley")) << tmux_->Capture();
+  bool temporary = false;
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    temporary = temporary || entry.path().filename().string().starts_with(".dalwick-");
+  }
+  EXPECT_TRUE(temporary);  // the new file is being written
+  const pid_t pid = std::stoi(tmux_->Format("#{pane_pid}"));
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  EXPECT_TRUE(tmux_->WaitForExit(15s).has_value());
+  EXPECT_EQ(ReadAll(dir_ / "DALWICK.DAT"), flags);
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".dalwick-")) << entry.path();
+  }
 }
 
 TEST(ManagerWithoutTerminal, SaysItNeedsOneAndEnds) {
