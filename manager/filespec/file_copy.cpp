@@ -13,6 +13,7 @@
 #include "manager/filespec/full_spec.h"
 #include "manager/filespec/spec_parts.h"
 #include "manager/filespec/wildcard_target.h"
+#include "platform/unique_fd.h"
 
 namespace dalwick::manager {
 namespace {
@@ -42,11 +43,7 @@ int SplitSpec(DosDisk& disk, std::string_view spec, SpecSide& side) {
   return 0;
 }
 
-// A descriptor-owning FILE* closed on every way out.
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+using File = platform::UniqueFile;
 
 bool HasWildcards(std::string_view name) {
   return name.find_first_of("*?") != std::string_view::npos;
