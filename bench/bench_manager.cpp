@@ -1,20 +1,25 @@
 // Review and search of dalwadd on large flag files: how soon the first flag is
-// shown (the file is streamed, not read first) and the peak memory per file size.
+// shown (the file is streamed, not read first) and the peak memory per file
+// size; and a review of 10 flags on the real clock with a key typed during
+// each dissolve, against the time its effects take when no key is pressed.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "manager/filespec/dos_files.h"
 #include "manager/manager_console.h"
 #include "manager/manager_parts.h"
 #include "manager/purge.h"
 #include "manager/review_search.h"
+#include "manager/type_ahead.h"
 #include "manager/video.h"
 #include "platform/clock.h"
 #include "platform/file_names.h"
@@ -121,9 +126,101 @@ void Measure(const char* what, long flags, long targetAt, std::vector<std::strin
   std::filesystem::remove_all(dir);
 }
 
+// A clock that only adds up what the effects would sleep.
+class SummingClock : public InstantClock {
+ public:
+  void Sleep(std::chrono::milliseconds duration) override { slept += duration; }
+  std::chrono::milliseconds slept{0};
+};
+
+// Enter, ten times, each no sooner than `pace` after the one before: the
+// first answers the first flag, each further one comes `pace` into the
+// dissolve that the answer before started.
+class PacedKeyboard : public platform::Keyboard {
+ public:
+  explicit PacedKeyboard(std::chrono::milliseconds pace) : pace_(pace) {}
+  std::string ReadKey() override {
+    const auto now = Clock::now();
+    if (given == 10 || (given > 0 && now - last < pace_)) return {};
+    if (given == 0) first = now;
+    last = now;
+    ++given;
+    return "\r";
+  }
+  int WaitHandle() const override { return -1; }
+  int given = 0;
+  Clock::time_point first, last;
+
+ private:
+  std::chrono::milliseconds pace_;
+};
+
+// Waits a millisecond at most, then gives up once all ten keys are given.
+class ShortWaiter : public platform::InputWaiter {
+ public:
+  explicit ShortWaiter(const PacedKeyboard& keyboard) : keyboard_(keyboard) {}
+  void Wait(std::chrono::milliseconds limit) override {
+    if (keyboard_.given == 10 && limit.count() >= 500) throw 0;  // back at an entry: done
+    std::this_thread::sleep_for(std::min(limit, std::chrono::milliseconds(1)));
+  }
+
+ private:
+  const PacedKeyboard& keyboard_;
+};
+
+void MeasureHurriedReview() {
+  char pattern[] = "/tmp/dalwick-bench-XXXXXX";
+  const std::filesystem::path dir = mkdtemp(pattern);
+  WriteFlags(dir / "DALWICK.DAT", 10, -1);
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  platform::FileNames names;
+  manager::DosDisk disk(names);
+  {
+    // No key: what the effects of the nine dissolves, the ten flags and their prompts sleep.
+    platform::CellScreen screen;
+    SummingClock clock;
+    TimedKeyboard keyboard(std::vector<std::string>(10, ""));
+    EndingWaiter waiter;
+    manager::SeededRandom random(1);
+    manager::Video video(screen, clock, random);
+    manager::ManagerConsole console(screen, keyboard, waiter, clock);
+    manager::ManagerParts parts{video, console, disk};
+    try {
+      manager::ReviewFlags(parts);
+    } catch (int) {
+    }
+    std::printf("review of 10 flags, no key: the effects sleep %8.1f ms\n",
+                static_cast<double>(clock.slept.count()));
+  }
+  for (const auto pace : {std::chrono::milliseconds(20), std::chrono::milliseconds(100)}) {
+    platform::CellScreen screen;
+    platform::SystemClock clock;
+    PacedKeyboard keys(pace);
+    ShortWaiter waiter(keys);
+    manager::TypeAhead typeAhead(keys, waiter);
+    manager::SeededRandom random(1);
+    manager::Video video(screen, clock, random);
+    video.WatchKeys(typeAhead);
+    manager::ManagerConsole console(screen, typeAhead, waiter, clock);
+    manager::ManagerParts parts{video, console, disk};
+    try {
+      manager::ReviewFlags(parts);
+    } catch (int) {
+    }
+    std::printf(
+        "review of 10 flags, Enter %3lld ms into each dissolve: first answer to last %8.1f ms\n",
+        static_cast<long long>(pace.count()),
+        std::chrono::duration<double, std::milli>(keys.last - keys.first).count());
+  }
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 
 int main() {
+  MeasureHurriedReview();
   std::printf("dalwadd review and search, fake clock (screen effects take no time)\n");
   for (long flags : {10000L, 100000L, 400000L}) {
     Measure("review, first flag shown", flags, -1, {"", "q"}, 0);
