@@ -1,4 +1,4 @@
-// Whole visits for each of the nine drop-file formats: the BBS's fixture file
+// Whole visits for each of the ten drop-file formats: the BBS's fixture file
 // read at start-up, a caller who finds the flag and declines, and the file
 // the BBS gets back checked.
 #include <gtest/gtest.h>
@@ -127,6 +127,14 @@ TEST(WholeVisitDropFiles, EveryFormatIsReadAndComesBackWithOnlyTheSessionsChange
        {},
        false,
        7},
+      {"DOOR32.SYS",
+       {{"DOOR32.SYS", "door32_telnet_crlf.sys"}},
+       "John Smith",
+       "",
+       {{"DOOR32.SYS", {9}}},
+       {},
+       false,
+       9},
       {"PCBOARD.SYS",
        {{"PCBOARD.SYS", "pcboard.sys"}, {"PCBOARD.DAT", "pcboard.dat"}, {"USERS.PCB", "users.pcb"}},
        "JOHN SMITH",
