@@ -45,3 +45,21 @@ function(dalwick_tests name)
     PROPERTIES ENVIRONMENT "DALWICK_BIN_DIR=${PROJECT_BINARY_DIR}/bin;DALWICK_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# dalwick_fuzz_targets(LIBRARY): with DALWICK_FUZZ, each *_fuzz.cpp of the
+# folder as a libFuzzer program (clang) on LIBRARY; scripts/fuzz.sh builds
+# and runs them.
+function(dalwick_fuzz_targets library)
+  if(NOT DALWICK_FUZZ)
+    return()
+  endif()
+  target_compile_options(${library} PRIVATE -fsanitize=fuzzer-no-link)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_fuzz.cpp)
+  foreach(source ${sources})
+    get_filename_component(name ${source} NAME_WE)
+    add_executable(${name} ${source})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${name} PRIVATE ${library})
+  endforeach()
+endfunction()
