@@ -8,17 +8,17 @@ namespace dalwick::manager {
 SpecParts ParseFileSpec(std::string_view full) {
   SpecParts parts;
   if (full.size() >= 2 && full[1] == ':') {
-    parts.drive = std::string(full.substr(0, 1));
+    parts.drive.assign(1, full[0]);
     full.remove_prefix(2);
   }
   int p = 0;
   common::ReverseInstr(full, "\\", p);
   if (p == 1) {
-    parts.directory = "\\";
+    parts.directory.assign(1, '\\');
   } else if (p > 1) {
-    parts.directory = std::string(full.substr(0, static_cast<size_t>(p - 1)));
+    parts.directory.assign(full.substr(0, static_cast<size_t>(p - 1)));
   }
-  parts.name = std::string(full.substr(static_cast<size_t>(p)));
+  parts.name.assign(full.substr(static_cast<size_t>(p)));
   return parts;
 }
 
