@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dropfile/codec_rig.h"
 #include "record/caller_session.h"
 
 namespace dalwick::dropfile::testing {
@@ -150,6 +151,30 @@ inline void ExpectFields(const record::CallerSession& r,
     const auto it = actual.find(name);
     ASSERT_NE(it, actual.end()) << "no field " << name;
     EXPECT_EQ(it->second, value) << "field " << name;
+  }
+}
+
+/// A fixture read as the drop file `dropFile` and the fields it must give.
+struct FieldCase {
+  const char* name;
+  const char* fixture;
+  const char* dropFile;  // the name the BBS gives it
+  std::map<std::string, std::string> expected;
+};
+
+/// Decodes each case's fixture alone in a node folder, as start-up would at
+/// 14:30 on 12-21-1993, and checks its fields.
+template <std::size_t N>
+void ExpectFixtureFields(const FieldCase (&cases)[N]) {
+  constexpr platform::LocalTime kNow{
+      .year = 1993, .month = 12, .day = 21, .hour = 14, .minute = 30};
+  for (const FieldCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFiles node;
+    node.files[MemoryFiles::Key(c.dropFile)] = Fixture(c.fixture);
+    auto decoded = DecodeFrom(node, c.dropFile, kNow);
+    ASSERT_TRUE(std::holds_alternative<record::CallerSession>(decoded)) << "no caller";
+    ExpectFields(std::get<record::CallerSession>(decoded), c.expected);
   }
 }
 
