@@ -36,11 +36,6 @@ void PutMinutes(CellScreen& screen, int row, int value) {
   PutText(screen, row, 74 - static_cast<int>(text.size()), text, kBar);
 }
 
-bool IsPcboard(const record::CallerSession& s) {
-  return s.dropFileType == record::DropFileType::kPcboardSys ||
-         s.dropFileType == record::DropFileType::kUsersSys;
-}
-
 // The node number in yellow on red, two places wide for one-digit nodes.
 int PutNode(CellScreen& screen, const record::CallerSession& s) {
   std::string node = std::to_string(s.nodeNumber);
@@ -99,7 +94,7 @@ void DrawStatusLine(Console& console) {
   PutText(screen, 24, doorCol, door, kBar);
 
   PutMinutes(screen, 24, s.minutesUsed);
-  if (IsPcboard(s) && !s.sysopNextFlag.empty()) {
+  if (record::IsPcboard(s.dropFileType) && !s.sysopNextFlag.empty()) {
     PutText(screen, 24, 74, s.sysopNextFlag.substr(0, 1), kNextFlag);
   }
   PutText(screen, 24, 75, s.loginTime, kBar);
@@ -132,7 +127,7 @@ void ToggleStatusHelp(Console& console) {
   CellScreen& screen = console.screen;
   BeginStatusRows(screen);
   const int col = PutNode(screen, s);
-  if (IsPcboard(s)) {
+  if (record::IsPcboard(s.dropFileType)) {
     PutText(screen, 24, col,
             "ALT-N = NEXT   ALT-X = DOS    \x18 = Time+   \x19 = Time-   \x1A = Level+   "
             "\x1B = Level-",

@@ -15,11 +15,6 @@ constexpr int Extended(int scanCode) {
   return scanCode * 256;
 }
 
-bool IsPcboard(const record::CallerSession& s) {
-  return s.dropFileType == record::DropFileType::kPcboardSys ||
-         s.dropFileType == record::DropFileType::kUsersSys;
-}
-
 // A toggle shows the help page again with its new value.
 void Toggle(Console& console, bool& flag) {
   flag = !flag;
@@ -31,7 +26,7 @@ void Toggle(Console& console, bool& flag) {
 // already was.
 void CycleNextFlag(Console& console, const char* mark) {
   record::CallerSession& s = console.session;
-  if (!IsPcboard(s)) return;
+  if (!record::IsPcboard(s.dropFileType)) return;
   s.sysopNextFlag = s.sysopNextFlag == mark ? "" : mark;
   if (s.screenDisplay) DrawStatusLine(console);
 }

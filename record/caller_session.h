@@ -24,6 +24,11 @@ enum class DropFileType : std::int16_t {
   kDoor32 = 11,  // DOOR32.SYS, the drop file of today's hosts
 };
 
+/// PCBOARD.SYS and USERS.SYS: the sessions with the sysop's next-action mark.
+constexpr bool IsPcboard(DropFileType type) {
+  return type == DropFileType::kPcboardSys || type == DropFileType::kUsersSys;
+}
+
 /// What a drop-file reader keeps beyond the record's values, so that the
 /// write-back returns every byte it did not change.
 struct DropFileKeep {
