@@ -35,6 +35,7 @@
 #include "driver/line_relay.h"
 #include "driver/lrzsz_output.h"
 #include "driver/sender_process.h"
+#include "driver/written_bytes.h"
 #include "platform/file_names.h"
 #include "platform/transfer_progress.h"
 
@@ -147,10 +148,17 @@ class Transfer {
     if (relayed && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, relayEnds) != 0) {
       return Fail("no socket pair");
     }
-    driver::SenderProcess sender(
-        {.program = command_.program, .path = path_, .input = relayed ? relayEnds[1] : 0});
+    // lrzsz reports every block on its error output, which costs it a write
+    // each time: only where the closing rules need it (Xmodem and Ymodem on a
+    // terminal line); elsewhere the progress is told from what it has written.
+    verbose_ = relayed && command_.protocol != driver::Protocol::kZmodem;
+    driver::SenderProcess sender({.program = command_.program,
+                                  .path = path_,
+                                  .input = relayed ? relayEnds[1] : 0,
+                                  .verbose = verbose_});
     if (relayed) close(relayEnds[1]);
     if (!sender.started()) return kCannotStart;
+    written_.emplace(sender.pid(), driver::LineBytesPerFileByte(command_.protocol, path_));
     std::optional<driver::Pump> fromCaller;
     if (relayed) fromCaller.emplace(0, relayEnds[0]);
 
@@ -160,7 +168,11 @@ class Transfer {
     std::optional<int> result;  // the adapter's own verdict, else the sender's status
     while (!sender.ended() || sender.errorOutput() >= 0) {
       const Clock::time_point now = Clock::now();
-      pollfd fds[3] = {{signalFd_, POLLIN, 0}, {sender.errorOutput(), POLLIN, 0}, {-1, 0, 0}};
+      // While the sender runs its error output is read at each wake, not
+      // when it is written; after its end, until it is closed.
+      pollfd fds[3] = {{signalFd_, POLLIN, 0},
+                       {sender.ended() ? sender.errorOutput() : -1, POLLIN, 0},
+                       {-1, 0, 0}};
       if (watchLine && !sender.ended()) {
         fds[2].fd = 0;
         fds[2].events = fromCaller ? POLLIN : POLLRDHUP;
@@ -180,7 +192,7 @@ class Transfer {
         }
       }
       sender.Reap();
-      if (fds[1].revents != 0) ReadSenderOutput(sender);
+      ReadSenderOutput(sender);
       if (fds[2].revents != 0) {
         bool gone = HungUp(fds[2].revents) && !(fds[2].revents & POLLIN);
         if (fromCaller && (fds[2].revents & POLLIN)) {
@@ -218,9 +230,18 @@ class Transfer {
         sender.Stop();
       }
       sender.Escalate(after);
-      if (progressDirty_ && after - lastProgress_ >= kProgressEvery) EmitProgress(after);
+      if (after - lastProgress_ >= kProgressEvery) {
+        // Short of the whole file until the sender has ended well.
+        if (!verbose_ && progress_.total > 0) {
+          Advance(std::min(written_->Sent().value_or(0), progress_.total - 1), after);
+        }
+        if (progressDirty_) EmitProgress(after);
+        lastProgress_ = after;
+      }
     }
     sender.Reap();
+    // A sender that ended well has sent it all.
+    if (sender.status() == 0 && result.value_or(0) == 0) Advance(progress_.total, Clock::now());
     if (progressDirty_) EmitProgress(Clock::now());
     if (result) return *result;
     // A sender that failed as the line went is the caller's hang-up.
@@ -242,33 +263,41 @@ class Transfer {
     if (closingSince_) next = std::min(next, *closingSince_ + kClosingLimit);
     if (hungUpAt_) next = std::min(next, *hungUpAt_ + kHangUpGrace);
     if (auto at = sender.EscalateAt()) next = std::min(next, *at);
-    if (progressDirty_) next = std::min(next, lastProgress_ + kProgressEvery);
+    next = std::min(next, lastProgress_ + kProgressEvery);
     const auto ms = std::chrono::duration_cast<milliseconds>(next - now).count();
     return static_cast<int>(std::clamp<long long>(ms + 1, 0, 60'000));
   }
 
+  // Everything the sender has said so far.
   void ReadSenderOutput(driver::SenderProcess& sender) {
-    char buffer[4096];
-    const ssize_t n = read(sender.errorOutput(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) return;
-    if (n <= 0) {
-      sender.CloseErrorOutput();
-      return;
+    char buffer[65536];
+    while (sender.errorOutput() >= 0) {
+      const ssize_t n = read(sender.errorOutput(), buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EAGAIN) break;
+      if (n <= 0) {
+        sender.CloseErrorOutput();
+        break;
+      }
+      output_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
     }
-    output_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
     for (const std::string& message : output_.TakeMessages()) {
       WriteAll(2, message + "\n");
     }
-    if (output_.Sent() != progress_.sent) {
-      const Clock::time_point now = Clock::now();
-      if (!firstByte_) {
-        firstByte_ = now;
-        sentAtFirst_ = output_.Sent();
-      }
-      progress_.sent = output_.Sent();
-      lastActivity_ = now;
-      progressDirty_ = true;
+    if (verbose_) Advance(output_.Sent(), Clock::now());
+  }
+
+  // The bytes sent are now `sent`: activity, and a progress line to come.
+  void Advance(std::uint64_t sent, Clock::time_point now) {
+    sent = std::min(sent, progress_.total);
+    if (sent == progress_.sent) return;
+    if (!firstByte_) {
+      firstByte_ = now;
+      sentAtFirst_ = progress_.sent;
     }
+    progress_.sent = sent;
+    lastActivity_ = now;
+    progressDirty_ = true;
   }
 
   void OnCallerBytes(std::string_view bytes, Clock::time_point now) {
@@ -281,7 +310,6 @@ class Transfer {
   }
 
   void EmitProgress(Clock::time_point now) {
-    lastProgress_ = now;
     progressDirty_ = false;
     if (progressFd_ < 0) return;
     if (firstByte_ && now > *firstByte_) {
@@ -293,7 +321,9 @@ class Transfer {
 
   Command command_;
   std::string path_;
+  bool verbose_ = false;
   driver::LrzszOutput output_;
+  std::optional<driver::WrittenBytes> written_;
   platform::TransferProgress progress_;
   int progressFd_ = -1;
   int signalFd_ = -1;

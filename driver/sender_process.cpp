@@ -61,6 +61,10 @@ SenderProcess::SenderProcess(const SenderStart& start) {
     return;
   }
   errorOut_ = pipeFds[0];
+  // Read a few times a second, not at every block the sender reports: room
+  // for what it says meanwhile.
+  fcntl(errorOut_, F_SETFL, O_NONBLOCK);
+  fcntl(errorOut_, F_SETPIPE_SZ, 1 << 20);
 }
 
 SenderProcess::~SenderProcess() {

@@ -27,7 +27,9 @@ class SenderProcess {
 
   /// False when no process could be made (the error is on standard error).
   bool started() const { return pid_ > 0; }
-  /// The read end of the sender's error output; -1 once it has ended.
+  pid_t pid() const { return pid_; }
+  /// The read end of the sender's error output (it never blocks); -1 once it
+  /// has ended.
   int errorOutput() const { return errorOut_; }
   void CloseErrorOutput();
   /// Collects the sender if it has ended; true once it has.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the release preset and runs every benchmark, printing its figures:
-# first the door's four (CPU while waiting at the question, Zmodem through
+# first the door's four (CPU while waiting at the question, X/Y/Zmodem through
 # the door, the flag search against grep, start-up to the first byte), then
 # every other bench program. A benchmark that fails is reported and the
 # rest still run; the script's status is then 1.
@@ -19,10 +19,10 @@ bin=build/release/bin
 export DALWICK_BIN_DIR="$PWD/$bin"
 
 if ((quick)); then
-  door=("bench_door_wait 5" "bench_zmodem_throughput 20 3" "bench_flag_search 3 200000 1000000"
+  door=("bench_door_wait 5" "bench_transfers 256 20 3" "bench_flag_search 3 200000 1000000"
         "bench_door_startup 21")
 else
-  door=("bench_door_wait 30" "bench_zmodem_throughput 20 7" "bench_flag_search 7 200000 1000000"
+  door=("bench_door_wait 30" "bench_transfers 1024 20 5" "bench_flag_search 7 200000 1000000"
         "bench_door_startup 51")
 fi
 

@@ -101,15 +101,12 @@ int RunToEnd(const std::vector<std::string>& argv, int line, const fs::path& cwd
   return WaitFor(Start(argv, line, cwd)).status.value_or(-1);
 }
 
-// CPU time a running process has used so far, from /proc.
+// CPU time a running process has used so far, from /proc (in nanoseconds there).
 milliseconds CpuOf(pid_t pid) {
-  std::istringstream stat(ReadFile("/proc/" + std::to_string(pid) + "/stat"));
-  std::string field;
-  long long ticks = 0;
-  for (int i = 1; i <= 15 && stat >> field; ++i) {
-    if (i == 14 || i == 15) ticks += std::stoll(field);
-  }
-  return milliseconds(ticks * 1000 / sysconf(_SC_CLK_TCK));
+  std::istringstream schedstat(ReadFile("/proc/" + std::to_string(pid) + "/schedstat"));
+  long long ns = 0;
+  schedstat >> ns;
+  return std::chrono::duration_cast<milliseconds>(std::chrono::nanoseconds(ns));
 }
 
 // A pty in raw modes, as the door leaves the caller's line.
@@ -237,12 +234,18 @@ TEST_F(DszAdapter, ACallerWhoHangsUpEndsTheSenderWithoutSpinning) {
       caller = sockets.first.get();
       line = sockets.second.get();
     }
+    FdPair progress = OpenPipe();
     const pid_t adapter =
-        Start({Adapter(), "port", "1", "sz", (dir_ / "KEY.BIN").string()}, line, dir_);
+        Start({Adapter(), "port", "1", "sz", (dir_ / "KEY.BIN").string()}, line, dir_,
+              // The sanitizer's leak check at the end is not the adapter's.
+              {"DSZLRZ_PROGRESS_FD=2", "ASAN_OPTIONS=detect_leaks=0"}, progress.second.get());
     pty.slave.Reset();
     sockets.second.Reset();
-    // sz's first header: the sender runs and waits for the receiver.
+    progress.second.Reset();
+    // sz's first header: the sender runs and waits for the receiver; the
+    // first progress line: the adapter has begun watching.
     ASSERT_NE(ReadUntil(caller, "B00").find("B00"), std::string::npos);
+    ASSERT_NE(ReadUntil(progress.first.get(), "\n").find("progress zmodem 0 "), std::string::npos);
     const milliseconds before = CpuOf(adapter);
     pty.master.Reset();
     sockets.first.Reset();

@@ -144,11 +144,11 @@ TEST_F(DoorEndToEnd, TheDoorEndedByASignalLeavesNoDriverBehind) {
   Type("\r");
   // The driver is up once sx has a process naming the file.
   const auto end = std::chrono::steady_clock::now() + seconds(5);
-  while (ProcessesNaming("sx -vv -- " + dir_.string()).empty() &&
+  while (ProcessesNaming("sx -q -- " + dir_.string()).empty() &&
          std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(milliseconds(10));
   }
-  ASSERT_FALSE(ProcessesNaming("sx -vv -- " + dir_.string()).empty());
+  ASSERT_FALSE(ProcessesNaming("sx -q -- " + dir_.string()).empty());
   kill(door_->Pid(), SIGTERM);
   EXPECT_EQ(door_->Wait(seconds(5)), 128 + SIGTERM);
   EXPECT_TRUE(NoProcessNaming(dir_.string()));
