@@ -1,5 +1,6 @@
-// The table of drop-file formats: the one place a format's name, type, decoder
-// and encoder meet. A new format is its own file and a row here.
+// The drop-file readers and writers (getsys, putsys): the table of formats,
+// the one place a format's name, type, decoder and encoder meet. A new
+// format is its own file and a row here.
 #include <string>
 
 #include "dropfile/codec.h"
