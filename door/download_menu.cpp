@@ -185,11 +185,12 @@ void Transfer(session::SessionContext& ctx, DoorParts& parts, const std::string&
   DriverWords words{console, filePath};
   const platform::DriverOutcome outcome = parts.runner.RunDriver({
       .argv = DszCommand(parts.dszProgram, s.comPort, protocol.commandWord, hostPath),
-      .io = console.line.TransferHandles(),
+      .io = console.line.StartTransfer(),
       .environment = {"DSZLRZ_PROGRESS_FD=2"},
       .onErrorLine = [&words](std::string_view line) { words.Take(line); },
       .silenceLimit = kDriverSilenceLimit,
   });
+  console.line.EndTransfer();
   if (outcome.startError != 0) {
     ReportDriverNotStarted(console, parts.dszProgram, outcome.startError);
     return;

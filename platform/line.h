@@ -55,6 +55,15 @@ class Line {
   virtual int WaitHandle() const = 0;
   /// The descriptors a protocol driver runs on; -1 when there is no line.
   virtual ChildHandles TransferHandles() const = 0;
+  /// The descriptors for one run of the protocol driver, with what the door
+  /// sent before it on its way; on a line with a filter (telnet) they are
+  /// relayed through it until EndTransfer.
+  virtual ChildHandles StartTransfer() {
+    Flush();
+    return TransferHandles();
+  }
+  /// After the driver has ended: its last bytes are on the line.
+  virtual void EndTransfer() {}
   /// Why the last OpenPort could not open the line, in words for the sysop;
   /// empty after a good open or when the line cannot tell.
   virtual std::string OpenFailure() const { return {}; }

@@ -60,7 +60,21 @@ PortLine::PortLine(const Environment& env) : inner_(std::make_unique<NullLine>()
 }
 
 PortLine::~PortLine() {
+  EndTransfer();
   Flush();
+}
+
+ChildHandles PortLine::StartTransfer() {
+  EndTransfer();
+  Flush();
+  const ChildHandles line = inner_->TransferHandles();
+  if (!telnet_ || line.in < 0 || line.out < 0) return line;
+  relay_ = std::make_unique<TelnetRelay>(line.in, line.out, *telnet_);
+  return relay_->driverHandles();
+}
+
+void PortLine::EndTransfer() {
+  relay_.reset();
 }
 
 LineChoice PortLine::Choose(int port) const {
@@ -175,6 +189,7 @@ bool PortLine::Pull() {
 }
 
 void PortLine::ClosePort() {
+  EndTransfer();
   Flush();
   open_ = false;
   inner_->ClosePort();

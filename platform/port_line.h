@@ -11,6 +11,7 @@
 #include "platform/environment.h"
 #include "platform/line.h"
 #include "platform/telnet_filter.h"
+#include "platform/telnet_relay.h"
 #include "platform/utf8_codec.h"
 
 namespace dalwick::platform {
@@ -74,6 +75,11 @@ class PortLine : public Line {
   ChildHandles TransferHandles() const override;
   void Flush() override;
   void UseUtf8(bool on) override { utf8_ = on; }
+  /// On a telnet line the driver gets a socket pair relayed through the
+  /// line's telnet filter (the caller's keys and the door's output are not
+  /// translated for it: a transfer is binary); elsewhere the line's own handles.
+  ChildHandles StartTransfer() override;
+  void EndTransfer() override;
 
   /// The telnet filter while the line speaks telnet, else null.
   TelnetFilter* telnet() { return telnet_ ? &*telnet_ : nullptr; }
@@ -102,6 +108,7 @@ class PortLine : public Line {
   std::string failure_;
   bool open_ = false;
   std::optional<TelnetFilter> telnet_;
+  std::unique_ptr<TelnetRelay> relay_;  // while a driver runs on a telnet line
   bool utf8_ = false;
   Utf8Decoder decoder_;
   std::string gathered_;  // the door's output not yet sent
