@@ -6,17 +6,20 @@
 namespace dalwick::platform {
 
 std::string Cp437ToUtf8Terminal(std::string_view cp437) {
-  std::string out;
-  out.reserve(cp437.size() + cp437.size() / 2);
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < cp437.size(); ++i) {
-    const auto byte = static_cast<std::uint8_t>(cp437[i]);
-    if (byte < 0x80) continue;
-    out.append(cp437.data() + start, i - start);
-    out += common::Cp437ToUtf8(byte);
-    start = i + 1;
+  // A code page character is at most three bytes of UTF-8: the room is made
+  // once and filled in place.
+  std::string out(cp437.size() * 3, '\0');
+  char* to = out.data();
+  for (const char c : cp437) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte < 0x80) {
+      *to++ = c;
+      continue;
+    }
+    const std::string_view utf8 = common::Cp437ToUtf8(byte);
+    for (const char u : utf8) *to++ = u;
   }
-  out.append(cp437.data() + start, cp437.size() - start);
+  out.resize(static_cast<std::size_t>(to - out.data()));
   return out;
 }
 

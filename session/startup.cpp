@@ -154,7 +154,11 @@ void StartSession(SessionContext& ctx) {
   if (s.firstName.empty() && s.userName.find(' ') != std::string::npos) {
     s.firstName = s.userName.substr(0, s.userName.find(' '));
   }
-  s.localMode = s.connectSpeed == "LOCAL";
+  // A caller's line the sysop named (DALWICK_LINE) makes the visit remote
+  // whatever port the drop file gives: some Unix hosts write COM0: (a local
+  // visit) for a caller on a socket. Only the command line's LOCAL wins over it.
+  const bool lineNamed = !options.local && !ctx.env.Get("DALWICK_LINE").value_or("").empty();
+  s.localMode = s.connectSpeed == "LOCAL" && !lineNamed;
 
   console::DrawStatusLine(console);
   console.state.cursorRow =

@@ -99,6 +99,25 @@ TEST_F(StartSessionTest, DropFileSpeedLocalGivesALocalSession) {
   }
 }
 
+TEST_F(StartSessionTest, ALineNamedBySysopMakesTheVisitRemoteWhateverThePort) {
+  WriteFile("DALWICK.CFG", dir + "/DOOR.SYS\r\nBBS\r\nSam\r\nSysop\r\n");
+  env.Set("DALWICK_LINE", "fd:3");
+  env.Set("DALWICK_DETECT", "off");
+  for (const char* port : {"COM0:", "LOCAL"}) {
+    SCOPED_TRACE(port);
+    WriteDoorSys(port);
+    EXPECT_FALSE(Ends([&] { StartSession(ctx); }));
+    EXPECT_FALSE(record.localMode);
+    EXPECT_EQ(line.lastSettings.port, 0) << "the port as the drop file gives it";
+  }
+  // The command line's LOCAL still means the sysop at the console.
+  line = testing::FakeLine{};
+  ctx.commandLine = "LOCAL";
+  EXPECT_FALSE(Ends([&] { StartSession(ctx); }));
+  EXPECT_TRUE(record.localMode);
+  EXPECT_EQ(line.opens, 0);
+}
+
 TEST_F(StartSessionTest, DeadFossilDriverEndsWithTheClosingScreen) {
   WriteFile("DALWICK.CFG", dir + "/DOOR.SYS\r\nBBS\r\nSam\r\nSysop\r\n");
   WriteDoorSys();
