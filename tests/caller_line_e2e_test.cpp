@@ -1,0 +1,143 @@
+// The built door with today's callers: a real telnet client in tmux through
+// a TCP listener, terminals that answer the start-up's questions (or not),
+// and a DOOR.SYS with COM0: for a caller the sysop's DALWICK_LINE names.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/cp437.h"
+#include "door/banner.h"
+#include "tests/door_end_to_end.h"
+#include "tests/support/tmux_session.h"
+
+namespace dalwick::testing {
+namespace {
+
+// The test's TCP listener on the loopback: it takes one connection and hands
+// the accepted socket to the door as handle 3, as a BBS's telnet server does.
+class Listener {
+ public:
+  Listener() : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(fd_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(fd_.get(), 1) != 0 ||
+        getsockname(fd_.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      ADD_FAILURE() << "no listener";
+    }
+    port_ = ntohs(address.sin_port);
+  }
+  int port() const { return port_; }
+  UniqueFd Accept(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    pollfd p{fd_.get(), POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(limit.count())) != 1) return UniqueFd();
+    return UniqueFd(accept4(fd_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+  }
+
+ private:
+  UniqueFd fd_;
+  int port_ = 0;
+};
+
+class CallerLineEndToEnd : public ::testing::Test, public DoorVisit {};
+
+TEST_F(CallerLineEndToEnd, ATelnetClientGetsCleanUtf8ScreensAndEnterIsOneKey) {
+  Listener listener;
+  TmuxSession tmux({.command = {"telnet", "-8", "127.0.0.1", std::to_string(listener.port())},
+                    .env = {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}}});
+  ASSERT_TRUE(tmux.Started());
+  UniqueFd accepted = listener.Accept();
+  ASSERT_GE(accepted.get(), 0) << tmux.Capture();
+  // As a BBS's telnet server hands a connection over: telnet on by the setting.
+  Start({"DALWICK_LINE=fd:3", "DALWICK_TELNET=on"}, {{accepted.get(), 3}});
+  accepted.Reset();
+
+  ASSERT_TRUE(tmux.WaitFor("to Continue")) << tmux.Capture();
+  // The terminal was asked: positioned screens, and the banner's box
+  // characters and block letters as their Unicode forms.
+  const std::string greeting = tmux.Capture();
+  for (int line : {0, 1, 5, 7, 15}) {
+    EXPECT_NE(greeting.find(common::Cp437TextToUtf8(door::BannerLines()[line])), std::string::npos)
+        << "banner line " << line << " in:\n"
+        << greeting;
+  }
+  EXPECT_EQ(greeting.find("\xC3\xA9"), std::string::npos) << "the probe's character was erased";
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitFor("<Y/n>:")) << tmux.Capture();
+  tmux.SendText("Y");
+  ASSERT_TRUE(tmux.WaitFor("To Proceed With Download:")) << tmux.Capture();
+  tmux.SendText("Q");
+  ASSERT_TRUE(tmux.WaitFor("We Hope That You Enjoy")) << tmux.Capture();
+  EXPECT_EQ(door_->Wait(), 0);
+  // No negotiation byte and no second half of Enter was taken as a key.
+  EXPECT_EQ(tmux.Capture().find("Invalid Input!"), std::string::npos) << tmux.Capture();
+  ExpectDoorSysWrittenBack();
+}
+
+// A caller's terminal played by the test on a socket: what it answers to the
+// cursor-position requests, and how the greeting then reaches it.
+TEST_F(CallerLineEndToEnd, TheTerminalIsAskedAndTheGreetingFollowsItsAnswer) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> answers;  // one per request; "" for none
+    std::chrono::milliseconds delay;
+    bool ansi;
+    bool utf8;
+  };
+  using namespace std::chrono_literals;
+  const Case cases[] = {
+      {"answers at once, UTF-8", {"\x1B[1;1R", "\x1B[1;2R"}, 0ms, true, true},
+      {"answers at once, code page", {"\x1B[1;1R", "\x1B[1;3R"}, 0ms, true, false},
+      {"answers late, within the second", {"\x1B[1;1R", "\x1B[1;2R"}, 600ms, true, true},
+      {"never answers", {}, 0ms, false, false},
+      {"answers garbage", {"\x1B[?1;2c", "[junk"}, 0ms, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartOnSocket();
+    std::string seen;
+    for (std::size_t i = 0; i < c.answers.size(); ++i) {
+      const std::string& answer = c.answers[i];
+      seen += ReadUntil(caller_, "\x1B[6n", seconds(5));
+      ASSERT_NE(seen.find("\x1B[6n"), std::string::npos);
+      seen.erase(0, seen.find("\x1B[6n") + 4);
+      // Late: the first answer only; the probe's comes at once after it.
+      if (c.delay.count() > 0 && i == 0) std::this_thread::sleep_for(c.delay);
+      Type(answer);
+      if (!c.ansi) break;
+    }
+    Expect("to Continue");
+    const std::string& screen = screen_;
+    // ANSI: the screen is cleared by escape; plain: by a form feed.
+    EXPECT_EQ(screen.find("\x1B[2J") != std::string::npos, c.ansi) << screen;
+    EXPECT_EQ(screen.find('\x0C') != std::string::npos, !c.ansi);
+    const std::string corner = c.utf8 ? common::Cp437TextToUtf8("\xDA\xC4\xC4") : "\xDA\xC4\xC4";
+    EXPECT_NE(screen.find(corner), std::string::npos) << "the banner in the terminal's characters";
+    Type("\r");
+    Expect("<Y/n>: ");
+    Type("N");
+    EXPECT_EQ(door_->Wait(), 0);
+    door_.reset();
+    screen_.clear();
+    early_.clear();
+  }
+}
+
+TEST_F(CallerLineEndToEnd, ADoorSysWithCom0AndANamedLineIsAWholeRemoteVisit) {
+  std::string doorSys = ReadFile(dir_ / "DOOR.SYS");
+  doorSys.replace(0, doorSys.find('\n'), "COM0:");
+  WriteFile(dir_ / "DOOR.SYS", doorSys);
+  StartOnSocket();
+  DeliverWith("3");
+}
+
+}  // namespace
+}  // namespace dalwick::testing
