@@ -1,6 +1,8 @@
 // Waiting whole "seconds" of 18 PC timer ticks each.
 #include "console/delay.h"
 
+#include <algorithm>
+
 namespace dalwick::console {
 
 void Delay(platform::Clock& clock, int units) {
@@ -10,7 +12,18 @@ void Delay(platform::Clock& clock, int units) {
 
 void Delay(Console& console, int units) {
   console.line.Flush();
-  Delay(console.clock, units);
+  if (units <= 0) return;
+  // The pause ends early when the caller hangs up, so that the session's end
+  // (noticed by the next field, or already under way) comes at once. It is
+  // watched in short steps too: a serial line's carrier drop wakes no poll.
+  const std::chrono::milliseconds end = console.clock.Monotonic() + kDelayUnit * units;
+  for (;;) {
+    if (!console.session.localMode && console.line.CarrierLost() != 0) return;
+    const std::chrono::milliseconds left = end - console.clock.Monotonic();
+    if (left.count() <= 0) return;
+    const std::chrono::milliseconds step = std::min(left, kHangUpCheck);
+    if (!console.waiter.WaitForHangUp(step)) console.clock.Sleep(step);
+  }
 }
 
 }  // namespace dalwick::console

@@ -14,7 +14,11 @@ inline constexpr std::chrono::milliseconds kDelayUnit{989};
 /// Sleeps `units` delay units on the clock; 0 or less returns at once.
 void Delay(platform::Clock& clock, int units);
 
-/// The door's delay: what it sent the caller goes out first, then it sleeps.
+/// How often a delay looks at the caller's carrier besides waking on a hang-up.
+inline constexpr std::chrono::milliseconds kHangUpCheck{50};
+
+/// The door's delay: what it sent the caller goes out first, then it sleeps,
+/// ending early when the caller's line hangs up.
 void Delay(Console& console, int units);
 
 }  // namespace dalwick::console

@@ -22,6 +22,17 @@ void PollWaiter::Wait(std::chrono::milliseconds limit) {
   if (extra_ != nullptr) extra_->Service();
 }
 
+bool PollWaiter::WaitForHangUp(std::chrono::milliseconds limit) {
+  const int lineFd = line_.WaitHandle();
+  if (lineFd < 0) return false;
+  line_.Flush();
+  // Input is not asked for, so only a hang-up (or a socket's peer closing
+  // its side) ends the sleep early.
+  pollfd p{lineFd, POLLRDHUP, 0};
+  if (poll(&p, 1, static_cast<int>(limit.count())) < 0 && errno != EINTR) return false;
+  return true;
+}
+
 void PollWaiter::WaitOn(std::chrono::milliseconds limit) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + limit;

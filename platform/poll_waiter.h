@@ -19,6 +19,7 @@ class PollWaiter : public InputWaiter {
   PollWaiter(Line& line, Keyboard& keyboard, WaitSource* extra = nullptr)
       : line_(line), keyboard_(keyboard), extra_(extra) {}
   void Wait(std::chrono::milliseconds limit) override;
+  bool WaitForHangUp(std::chrono::milliseconds limit) override;
 
  private:
   void WaitOn(std::chrono::milliseconds limit);

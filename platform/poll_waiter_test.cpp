@@ -111,6 +111,24 @@ TEST_F(PollWaiterTest, SleepsOutTheLimitWhenNothingHappens) {
   EXPECT_GE(TimeWait(waiter, 60ms), 60ms);
 }
 
+TEST_F(PollWaiterTest, APauseSleepsThroughTypingAndWakesOnTheHangUp) {
+  WriteAll(sockets.second.get(), "typed during the pause");
+  auto start = Clock::now();
+  EXPECT_TRUE(waiter.WaitForHangUp(60ms));
+  EXPECT_GE(Clock::now() - start, 60ms) << "typing ended the pause";
+  const pid_t waiting = gettid();
+  std::thread caller([&] {
+    EXPECT_TRUE(WaitUntilAsleep(waiting));
+    sockets.second.Reset();
+  });
+  start = Clock::now();
+  EXPECT_TRUE(waiter.WaitForHangUp(kLong));
+  EXPECT_LT(Clock::now() - start, kLong / 2);
+  caller.join();
+  EXPECT_EQ(line.CarrierLost(), 1);
+  EXPECT_EQ(line.ReadChar(), 't');  // what was typed is still there
+}
+
 TEST(PollWaiter, SleepsOutTheLimitWithNothingToWaitOn) {
   NullLine line;
   NoKeyboard keyboard;

@@ -12,6 +12,13 @@ class InputWaiter {
   virtual ~InputWaiter() = default;
   /// Returns when input (or a hang-up) waits on either side, or after at most `limit`.
   virtual void Wait(std::chrono::milliseconds limit) = 0;
+  /// Sleeps up to `limit`, woken early only by the caller's line hanging up
+  /// (what the caller types meanwhile stays on the line). False when this
+  /// waiter cannot watch the line: the caller then sleeps on its clock.
+  virtual bool WaitForHangUp(std::chrono::milliseconds limit) {
+    (void)limit;
+    return false;
+  }
 };
 
 /// Something else the wait wakes for and then serves (the attach socket).

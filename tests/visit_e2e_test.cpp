@@ -76,6 +76,28 @@ TEST_F(DoorEndToEnd, HangUpAtTheMenuEndsTheDoorAtOnce) {
   }
 }
 
+TEST_F(DoorEndToEnd, HangUpInsideAPauseEndsTheDoorAtOnce) {
+  // The two seconds after "Invalid Input!" wake on the hang-up (the target is
+  // 100 ms, bench_hangup measures it; here only well under the pause).
+  const std::string doorSys = ReadFile(dir_ / "DOOR.SYS");
+  for (const bool socket : {false, true}) {
+    SCOPED_TRACE(socket ? "socket" : "pty");
+    WriteFile(dir_ / "DOOR.SYS", doorSys);
+    socket ? StartOnSocket() : StartOnPty();
+    Expect("Press (ENTER) to Continue");
+    Type("\r");
+    Expect("<Y/n>: ");
+    Type("x");
+    Expect("Invalid Input!");
+    const auto hungUp = std::chrono::steady_clock::now();
+    socket ? sockets_.first.Reset() : pty_.master.Reset();
+    EXPECT_EQ(door_->Wait(seconds(5)), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - hungUp, std::chrono::milliseconds(1000));
+    ExpectDoorSysWrittenBack();
+    door_.reset();
+  }
+}
+
 TEST_F(DoorEndToEnd, NulBytesAndTerminalKeysDoNotHoldUpTheAnswer) {
   // 200 NULs, then Up and Down, then "y": the menu, not the question's
   // time-out 180 s later, nor "Invalid Input!" for the "[A" and "[B".
