@@ -176,7 +176,8 @@ void StartSession(SessionContext& ctx) {
   if (const std::string why = console.line.OpenFailure(); !why.empty()) {
     console::DisplayAt(console, why.substr(0, 80), {.fg = Color::kLightRed},
                        {.row = 10, .center = true, .newLine = true});
-    console::Delay(console, 2);
+    // For the sysop to read: a line that never opened has no hang-up to wake it.
+    console::Delay(console.clock, 2);
   }
   ctx.running = true;
   SetUpCallersTerminal(ctx);
