@@ -4,13 +4,13 @@
 // and output.
 //
 // On a socket the sender has the line to itself. On a terminal line (a
-// serial port, a pty) the sender writes straight to the line but reads it
+// serial port, a pty) sz and sx write straight to the line but read it
 // through a socket pair relayed here: as it ends, sz flushes the terminal on
 // its standard input, which on the caller's line would throw away the "OO"
-// that closes a Zmodem session. Watching the caller's bytes also tells when a
-// receiver has ended without its last answer arriving: a receiver on a pty
-// that flushes its terminal as it exits throws away its own last ACK, and the
-// sender would wait a minute for it.
+// that closes a Zmodem session; and a receiver on a pty that flushes its
+// terminal as it exits throws away its own last ACK, so the sender would wait
+// a minute for it: the caller's bytes show when an Xmodem receiver has taken
+// the last block, and sb's own report when a Ymodem batch is closing.
 //
 // While the sender runs the adapter sleeps in poll(): on the caller's line
 // (a hang-up ends the sender), the sender's error output (its progress, passed
@@ -144,14 +144,18 @@ class Transfer {
     if (signalFd_ < 0) return Fail("no signal descriptor");
 
     int relayEnds[2] = {-1, -1};
-    const bool relayed = isatty(0) != 0;
+    // Relayed on a terminal line for Zmodem (its "OO") and Xmodem (the
+    // receiver's ACK of the last block shows here); sb reads the line itself,
+    // its closing rule needs only what it reports.
+    const bool onTerminal = isatty(0) != 0;
+    const bool relayed = onTerminal && command_.protocol != driver::Protocol::kYmodem;
     if (relayed && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, relayEnds) != 0) {
       return Fail("no socket pair");
     }
     // lrzsz reports every block on its error output, which costs it a write
     // each time: only where the closing rules need it (Xmodem and Ymodem on a
     // terminal line); elsewhere the progress is told from what it has written.
-    verbose_ = relayed && command_.protocol != driver::Protocol::kZmodem;
+    verbose_ = onTerminal && command_.protocol != driver::Protocol::kZmodem;
     driver::SenderProcess sender({.program = command_.program,
                                   .path = path_,
                                   .input = relayed ? relayEnds[1] : 0,

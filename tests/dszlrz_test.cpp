@@ -244,8 +244,9 @@ TEST_F(DszAdapter, ACallerWhoHangsUpEndsTheSenderWithoutSpinning) {
     progress.second.Reset();
     // sz's first header: the sender runs and waits for the receiver; the
     // first progress line: the adapter has begun watching.
-    ASSERT_NE(ReadUntil(caller, "B00").find("B00"), std::string::npos);
-    ASSERT_NE(ReadUntil(progress.first.get(), "\n").find("progress zmodem 0 "), std::string::npos);
+    ASSERT_NE(ReadUntil(caller, "B00", seconds(15)).find("B00"), std::string::npos);
+    ASSERT_NE(ReadUntil(progress.first.get(), "\n", seconds(15)).find("progress zmodem 0 "),
+              std::string::npos);
     const milliseconds before = CpuOf(adapter);
     pty.master.Reset();
     sockets.first.Reset();
