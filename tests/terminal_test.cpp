@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/process_state.h"
 #include "tests/support/programs.h"
 #include "tests/support/tmux_session.h"
 
@@ -267,10 +268,13 @@ TEST_F(TerminalEndToEnd, LeavesTheTerminalAsItWasOnEveryWayOut) {
     tmux->SendText("sh run.sh\n");
     ASSERT_TRUE(tmux->WaitFor("Left: 60")) << tmux->Capture();
     EXPECT_EQ(tmux->Format("#{alternate_on}"), "1");
+    // The screen on the pane is not yet the program waiting: on a busy
+    // machine it may still be drawing. Each way out starts from its key wait.
+    const int pid = std::stoi(ReadFile(dir_ / "demo.pid"));
+    ASSERT_TRUE(tmux->WaitUntil([&] { return WaitsForInput(pid); })) << tmux->Capture();
     if (c.key != nullptr) {
       tmux->SendKeys({c.key});
     } else {
-      const int pid = std::stoi(ReadFile(dir_ / "demo.pid"));
       ASSERT_EQ(kill(pid, c.signal), 0);
     }
     ASSERT_TRUE(tmux->WaitFor("DONE")) << tmux->Capture();
