@@ -27,40 +27,6 @@ namespace {
 
 using namespace dalwick::bench;
 
-struct Usage {
-  long long runNs = 0;
-  long long timeslices = 0;
-  long long voluntary = 0;
-  long long involuntary = 0;
-  Clock::time_point at;
-};
-
-long long StatusField(const fs::path& status, std::string_view name) {
-  std::ifstream in(status);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind(name, 0) == 0) return std::stoll(line.substr(name.size() + 1));
-  }
-  return 0;
-}
-
-// The kernel's accounting of every thread of `pid`.
-Usage Measure(pid_t pid) {
-  Usage usage;
-  usage.at = Clock::now();
-  for (const fs::directory_entry& task :
-       fs::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
-    std::ifstream schedstat(task.path() / "schedstat");
-    long long run = 0, wait = 0, slices = 0;
-    schedstat >> run >> wait >> slices;
-    usage.runNs += run;
-    usage.timeslices += slices;
-    usage.voluntary += StatusField(task.path() / "status", "voluntary_ctxt_switches");
-    usage.involuntary += StatusField(task.path() / "status", "nonvoluntary_ctxt_switches");
-  }
-  return usage;
-}
-
 // One door waiting `seconds` at the question; returns its share of one core in percent.
 double WaitAtQuestion(double seconds, bool sysopTerminal) {
   TempDir node;

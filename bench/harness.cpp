@@ -28,7 +28,9 @@ std::string& ProgramName() {
 
 }  // namespace
 
-void SetProgramName(std::string name) { ProgramName() = std::move(name); }
+void SetProgramName(std::string name) {
+  ProgramName() = std::move(name);
+}
 
 void Fail(const std::string& what) {
   std::fprintf(stderr, "%s: %s\n", ProgramName().c_str(), what.c_str());
@@ -200,6 +202,35 @@ void WriteOneFlag(const fs::path& dir, std::string_view filePath, std::string_vi
                                      "Flag Was Created On: 12-01-1993 At: 10:00:00.\r\n" +
                                      std::string(filePath) + "\r\n" + std::string(description) +
                                      "\r\n");
+}
+
+namespace {
+
+long long StatusField(const fs::path& status, std::string_view name) {
+  std::ifstream in(status);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(name, 0) == 0) return std::stoll(line.substr(name.size() + 1));
+  }
+  return 0;
+}
+
+}  // namespace
+
+Usage Measure(pid_t pid) {
+  Usage usage;
+  usage.at = Clock::now();
+  for (const fs::directory_entry& task :
+       fs::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    std::ifstream schedstat(task.path() / "schedstat");
+    long long run = 0, wait = 0, slices = 0;
+    schedstat >> run >> wait >> slices;
+    usage.runNs += run;
+    usage.timeslices += slices;
+    usage.voluntary += StatusField(task.path() / "status", "voluntary_ctxt_switches");
+    usage.involuntary += StatusField(task.path() / "status", "nonvoluntary_ctxt_switches");
+  }
+  return usage;
 }
 
 double Median(std::vector<double> values) {

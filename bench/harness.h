@@ -1,4 +1,5 @@
-// What the door benchmarks share to act as the BBS and the caller: node folders, ptys, child programs.
+// What the door benchmarks share to act as the BBS and the caller: node folders, ptys, child
+// programs.
 #pragma once
 
 #include <sys/types.h>
@@ -80,6 +81,18 @@ void WriteNode(const fs::path& dir);
 
 /// DALWICK.DAT with one flag, John Smith's, offering `filePath` as `description`.
 void WriteOneFlag(const fs::path& dir, std::string_view filePath, std::string_view description);
+
+/// The kernel's accounting of a process (all its threads) at one moment:
+/// run time, timeslices and context switches (a voluntary one is a sleep,
+/// so their count is the process's wakeups).
+struct Usage {
+  long long runNs = 0;
+  long long timeslices = 0;
+  long long voluntary = 0;
+  long long involuntary = 0;
+  Clock::time_point at;
+};
+Usage Measure(pid_t pid);
 
 /// The median of `values`.
 double Median(std::vector<double> values);

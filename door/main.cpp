@@ -132,15 +132,17 @@ int main(int argc, char** argv) {
   platform::CellScreen screen;
   screen.AttachRenderer(&attach);
   platform::attach::AttachKeyboard keyboard(terminal.Keyboard(), attach);
-  std::unique_ptr<platform::Line> line = platform::MakeCallerLine(env);
+  std::unique_ptr<platform::Line> callerLine = platform::MakeCallerLine(env);
+  platform::attach::CallerFirstLine line(*callerLine, attach);
   platform::SystemClock clock;
-  platform::PollWaiter waiter(*line, keyboard, &attach);
-  console::Console console{record, *line, screen, keyboard, clock, waiter};
+  // The wait flushes the caller's line itself; the viewer's frames go in its quiet moments.
+  platform::PollWaiter waiter(*callerLine, keyboard, &attach);
+  console::Console console{record, line, screen, keyboard, clock, waiter};
   const platform::FileNames files(env);
   session::SessionContext ctx{console, files, env, commandLine};
   platform::PosixProcessRunner runner;
   platform::TerminalShell localShell(terminal, runner, env);
-  platform::attach::AttachShell shell(keyboard, attach, localShell, *line);
+  platform::attach::AttachShell shell(keyboard, attach, localShell, line);
   console.shell = &shell;
   door::DoorParts parts{runner, DszProgram(env, argv[0])};
   // The node's number comes from the drop file: the socket opens once it is read.
@@ -169,7 +171,7 @@ int main(int argc, char** argv) {
     end = {.exitCode = 1, .escaped = "the run-time error handler failed"};
   }
   // The BBS's own log usually catches the door's error output.
-  if (const std::string why = line->OpenFailure(); !why.empty()) {
+  if (const std::string why = line.OpenFailure(); !why.empty()) {
     std::fprintf(stderr, "dalwick: %s\n", why.c_str());
   }
   if (!end.escaped.empty())

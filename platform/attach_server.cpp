@@ -123,12 +123,27 @@ void AttachServer::Present(const CellScreen& screen) {
   if (local_ != nullptr) local_->Present(screen);
   screen_ = &screen;
   if (viewer_ == nullptr) return;
-  if (!viewer_->out.empty()) Flush(*viewer_);
-  if (viewer_->out.empty()) {
-    SendScreen();
-  } else {
-    held_ = true;
+  // Nothing changed since the last look, or nothing the viewer would see
+  // (the cursor put where it stands): nothing to hold.
+  if (!held_ && (screen.Version() == version_ || ImageOf(screen) == shown_)) {
+    version_ = screen.Version();
+    return;
   }
+  version_ = screen.Version();
+  const auto now = std::chrono::steady_clock::now();
+  if (!held_) {
+    held_ = true;
+    heldSince_ = now;
+  } else if (now - heldSince_ >= kMostHeld) {
+    SendHeld();
+  }
+}
+
+void AttachServer::SendHeld() {
+  if (viewer_ == nullptr || !held_) return;
+  if (!viewer_->out.empty()) Flush(*viewer_);
+  // Still on its way: the changes stay held until the viewer has read.
+  if (viewer_->out.empty()) SendScreen();
   if (viewer_->gone) Drop(viewer_);
 }
 
@@ -202,6 +217,10 @@ void AttachServer::Greet(std::unique_ptr<Peer> peer, char mode) {
   held_ = false;
 }
 
+bool AttachServer::WorkWaiting() const {
+  return held_ && viewer_ != nullptr && viewer_->out.empty();
+}
+
 void AttachServer::Service() {
   if (listenFd_ < 0) return;
   // One look at the socket's readiness; the work below only when there is some.
@@ -234,11 +253,7 @@ void AttachServer::Service() {
     }
   }
   Flush(*viewer_);
-  if (viewer_->gone) {
-    Drop(viewer_);
-    return;
-  }
-  if (held_ && viewer_->out.empty()) SendScreen();
+  if (viewer_->gone) Drop(viewer_);
 }
 
 std::string AttachServer::NextKey() {
@@ -270,6 +285,11 @@ bool AttachServer::RunViewerShell(int lineHandle) {
   if (viewer_ != nullptr && viewer_->gone) Drop(viewer_);
   keys_.clear();
   return true;
+}
+
+void CallerFirstLine::Flush() {
+  line_.Flush();
+  server_.SendHeld();
 }
 
 std::string AttachKeyboard::ReadKey() {

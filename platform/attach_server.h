@@ -5,17 +5,24 @@
 //
 //   attach::AttachServer server(term.Renderer(), [&] { return NodeInfo of the session; });
 //   screen.AttachRenderer(&server);            // the terminal (if any) and the viewer
-//   attach::AttachKeyboard keys(term.Keyboard(), server);
-//   PollWaiter waiter(line, keys, &server);    // the wait wakes for the socket too
+//   attach::CallerFirstLine line(callerLine, server);  // the viewer's frames after the caller's
+//   bytes attach::AttachKeyboard keys(term.Keyboard(), server); PollWaiter waiter(line, keys,
+//   &server);    // the wait wakes for the socket too
 //   ... once the node number is known: server.Listen(SocketPath(folder, node));
 //
-// The door never waits for a viewer. Frames go out without blocking; while
-// one is still on its way, the changes behind it are held back and go as one
-// difference when the viewer has read (a slow or stopped viewer sees fewer,
-// later frames; the caller's line is never touched). A viewer that goes away
-// is forgotten. The socket is removed when the server ends.
+// The door never waits for a viewer, and the caller's bytes and keys go
+// first. A change to the screen is held while the door works; it goes to the
+// viewer when the door's wait has had a quiet millisecond (no key), right
+// after the caller's bytes when the door flushes the line for a delay or
+// another program, and at the next change when held longer than kMostHeld
+// (a caller typing without a pause, output with no wait in it). Frames go
+// out without blocking; while one is still on its way, the changes behind it
+// are held back and go as one difference when the viewer has read (a slow or
+// stopped viewer sees fewer, later frames). A viewer that goes away is
+// forgotten. The socket is removed when the server ends.
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -24,10 +31,15 @@
 
 #include "platform/attach_protocol.h"
 #include "platform/keyboard.h"
+#include "platform/line.h"
 #include "platform/screen.h"
 #include "platform/waiter.h"
 
 namespace dalwick::platform::attach {
+
+/// The longest a change waits for the caller's line to be flushed before it
+/// goes to the viewer anyway (output with no wait in it, such as progress).
+inline constexpr std::chrono::milliseconds kMostHeld{100};
 
 /// The refusals a viewer may read.
 inline constexpr std::string_view kOtherUser =
@@ -66,6 +78,14 @@ class AttachServer : public Renderer, public WaitSource {
   // WaitSource: new viewers, their keys and the room to send them more.
   int WaitHandle() const override { return epollFd_; }
   void Service() override;
+  /// True while changes wait to go to the viewer (and the socket has room).
+  bool WorkWaiting() const override;
+  /// Sends the held changes: the door is waiting and nothing came.
+  void Quiet() override { SendHeld(); }
+
+  /// Sends the viewer what changed on the screen (the caller's line has just
+  /// been flushed).
+  void SendHeld();
 
  private:
   struct Peer;
@@ -89,8 +109,35 @@ class AttachServer : public Renderer, public WaitSource {
   std::deque<std::string> keys_;
   const CellScreen* screen_ = nullptr;
   ScreenImage shown_{};  // what the viewer has been sent
-  bool held_ = false;    // changes held back behind a frame on its way
+  bool held_ = false;    // changes not sent to the viewer yet
+  std::chrono::steady_clock::time_point heldSince_{};
+  std::uint64_t version_ = 0;  // the screen's version at the last Present
   bool shellEnded_ = false;
+};
+
+/// The caller's line, unchanged, except that when the door flushes it before
+/// a delay or another program, the viewer gets the screen's changes right
+/// after the caller's bytes. (Before the door's wait the waiter sends them,
+/// a moment after the caller's bytes.)
+class CallerFirstLine : public Line {
+ public:
+  CallerFirstLine(Line& line, AttachServer& server) : line_(line), server_(server) {}
+  int OpenPort(const PortSettings& settings) override { return line_.OpenPort(settings); }
+  void ClosePort() override { line_.ClosePort(); }
+  void SendString(std::string_view bytes) override { line_.SendString(bytes); }
+  int CharAvailable() override { return line_.CharAvailable(); }
+  int ReadChar() override { return line_.ReadChar(); }
+  void FlushInput() override { line_.FlushInput(); }
+  int CarrierLost() override { return line_.CarrierLost(); }
+  int WaitHandle() const override { return line_.WaitHandle(); }
+  ChildHandles TransferHandles() const override { return line_.TransferHandles(); }
+  std::string OpenFailure() const override { return line_.OpenFailure(); }
+  void Flush() override;
+  void UseUtf8(bool on) override { line_.UseUtf8(on); }
+
+ private:
+  Line& line_;
+  AttachServer& server_;
 };
 
 /// The sysop's keyboard with a viewer's keys added: the door's own terminal

@@ -198,6 +198,7 @@ TEST_F(AttachServerTest, AViewerThatDoesNotReadNeverHoldsTheDoorAndThenCatchesUp
     screen.Clear(static_cast<std::uint8_t>(i));
     screen.Write("frame " + std::to_string(i));
     server->Present(screen);
+    server->SendHeld();  // as when the door has sent the caller's line its bytes
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
   // The door stopped sending once the socket was full: only what fits waits.
@@ -206,7 +207,8 @@ TEST_F(AttachServerTest, AViewerThatDoesNotReadNeverHoldsTheDoorAndThenCatchesUp
   // Reading again, the viewer gets the screen as it now stands.
   for (int round = 0; round < 1000 && viewer.image != ImageOf(screen); ++round) {
     ASSERT_TRUE(viewer.ReadAll());
-    server->Service();
+    server->Service();  // the socket has room again
+    server->Quiet();    // and the door's wait has a quiet moment
   }
   EXPECT_EQ(viewer.image, ImageOf(screen));
 }

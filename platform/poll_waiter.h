@@ -22,7 +22,8 @@ class PollWaiter : public InputWaiter {
   bool WaitForHangUp(std::chrono::milliseconds limit) override;
 
  private:
-  void WaitOn(std::chrono::milliseconds limit);
+  // True when the line or the keyboard woke it.
+  bool WaitOn(std::chrono::milliseconds limit);
 
   Line& line_;
   Keyboard& keyboard_;

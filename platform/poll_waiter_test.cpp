@@ -136,5 +136,35 @@ TEST(PollWaiter, SleepsOutTheLimitWithNothingToWaitOn) {
   EXPECT_GE(TimeWait(waiter, 40ms), 40ms);
 }
 
+// Work that waits for a quiet moment (a viewer's frame), counted.
+class QuietWork : public WaitSource {
+ public:
+  int WaitHandle() const override { return -1; }
+  void Service() override { ++served; }
+  bool WorkWaiting() const override { return waiting; }
+  void Quiet() override {
+    ++quiet;
+    waiting = false;
+  }
+  bool waiting = true;
+  int served = 0;
+  int quiet = 0;
+};
+
+TEST_F(PollWaiterTest, WaitingWorkGoesInAQuietMomentNeverAheadOfTheCallersKeys) {
+  QuietWork work;
+  PollWaiter withWork{line, keyboard, &work};
+  // The caller's key is there: the work waits, the key goes first.
+  WriteAll(sockets.second.get(), "x");
+  withWork.Wait(kLong);
+  EXPECT_EQ(work.quiet, 0);
+  EXPECT_EQ(work.served, 1);
+  EXPECT_EQ(line.ReadChar(), 'x');
+  // Nothing comes: the wait is cut short and the work done.
+  EXPECT_LT(TimeWait(withWork, kLong), kLong / 2);
+  EXPECT_EQ(work.quiet, 1);
+  EXPECT_EQ(work.served, 2);
+}
+
 }  // namespace
 }  // namespace dalwick::platform

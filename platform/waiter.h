@@ -29,6 +29,11 @@ class WaitSource {
   virtual int WaitHandle() const = 0;
   /// Does the work without waiting.
   virtual void Service() = 0;
+  /// True when work waits for a quiet moment: the wait then sleeps at most a
+  /// millisecond, and calls Quiet when nothing came meanwhile.
+  virtual bool WorkWaiting() const { return false; }
+  /// The door had a quiet moment (its wait ran out with no input).
+  virtual void Quiet() {}
 };
 
 }  // namespace dalwick::platform

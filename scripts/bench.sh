@@ -20,10 +20,10 @@ export DALWICK_BIN_DIR="$PWD/$bin"
 
 if ((quick)); then
   door=("bench_door_wait 5" "bench_transfers 256 20 3" "bench_flag_search 3 200000 1000000"
-        "bench_door_startup 21")
+        "bench_door_startup 21" "bench_attach 3 1000")
 else
   door=("bench_door_wait 30" "bench_transfers 1024 20 5" "bench_flag_search 7 200000 1000000"
-        "bench_door_startup 51")
+        "bench_door_startup 51" "bench_attach 10 4000")
 fi
 
 failed=0
