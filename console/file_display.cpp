@@ -99,11 +99,15 @@ bool MovesCursor(std::string_view line) {
   return false;
 }
 
-void ShowFile(Console& console, const platform::FileNames& files, std::string_view name,
-              ShowFileOptions options) {
+namespace {
+
+// The file's lines, or its animation, on both screens; false when it cannot
+// be read. The file is closed again before the caller is asked anything.
+bool ShowText(Console& console, const platform::FileNames& files, std::string_view name,
+              ShowMode mode) {
   std::ifstream in;
-  if (!OpenOrSay(console, files, name, in)) return;
-  StartScreen(console, options.mode);
+  if (!OpenOrSay(console, files, name, in)) return false;
+  StartScreen(console, mode);
 
   std::string line;
   bool animation = false;
@@ -116,7 +120,7 @@ void ShowFile(Console& console, const platform::FileNames& files, std::string_vi
     in.seekg(0);
     int onPage = 0;
     while (common::ReadTextLine(in, line)) {
-      ShowLine(console, line, options.mode);
+      ShowLine(console, line, mode);
       if (++onPage < kLinesPerPage) continue;
       PressEnterOrExit(console);
       if (console.state.inputResult == "E" || console.state.inputResult == "e") break;
@@ -124,15 +128,16 @@ void ShowFile(Console& console, const platform::FileNames& files, std::string_vi
       onPage = 0;
     }
   }
-  in.close();
-  if (options.pauseAtEnd) PressEnter(console);
+  return true;
 }
 
-void ShowFileRaw(Console& console, const platform::FileNames& files, std::string_view name,
-                 ShowFileOptions options) {
+// The file's bytes as they stand until it ends or either side stops it;
+// false when it cannot be read.
+bool ShowBytes(Console& console, const platform::FileNames& files, std::string_view name,
+               ShowMode mode) {
   std::ifstream in;
-  if (!OpenOrSay(console, files, name, in)) return;
-  if (options.mode == ShowMode::kClearFirst) ClearScreen(console, 0);
+  if (!OpenOrSay(console, files, name, in)) return false;
+  if (mode == ShowMode::kClearFirst) ClearScreen(console, 0);
   ConsoleState& st = console.state;
   std::string chunk(kRawChunk, '\0');
   while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
@@ -153,7 +158,19 @@ void ShowFileRaw(Console& console, const platform::FileNames& files, std::string
   // The door's own output goes on below what the file left on the screen.
   st.cursorRow = static_cast<std::int16_t>(std::clamp(console.screen.CursorRow(), 1, 23));
   st.cursorCol = static_cast<std::int16_t>(console.screen.CursorCol());
-  if (options.pauseAtEnd) PressEnter(console);
+  return true;
+}
+
+}  // namespace
+
+void ShowFile(Console& console, const platform::FileNames& files, std::string_view name,
+              ShowFileOptions options) {
+  if (ShowText(console, files, name, options.mode) && options.pauseAtEnd) PressEnter(console);
+}
+
+void ShowFileRaw(Console& console, const platform::FileNames& files, std::string_view name,
+                 ShowFileOptions options) {
+  if (ShowBytes(console, files, name, options.mode) && options.pauseAtEnd) PressEnter(console);
 }
 
 }  // namespace dalwick::console

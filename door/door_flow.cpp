@@ -56,6 +56,17 @@ void OpenFlagFile(session::SessionContext& ctx, std::ifstream& file) {
   ctx.shareRetries = 5;
 }
 
+// The caller's flag in DALWICK.DAT, if there is one. The file is closed
+// again before the caller is asked anything.
+std::optional<common::CallerFlag> SearchFlagFile(session::SessionContext& ctx) {
+  const record::CallerSession& s = ctx.record();
+  std::ifstream file;
+  OpenFlagFile(ctx, file);
+  FlagFileReader reader(file);
+  return console::Trap(ctx.console, 0,
+                       [&] { return FindCallerFlag(reader, s.firstName, s.userName); });
+}
+
 void ShowFlag(console::Console& console, const common::CallerFlag& flag) {
   console::DisplayAt(console, "Caller Flag Found!", {}, {.row = 2, .col = 2, .newLine = true});
   console::DisplayAt(console, std::string(78, '-'), {}, {.row = 3, .col = 2, .newLine = true});
@@ -67,7 +78,7 @@ void ShowFlag(console::Console& console, const common::CallerFlag& flag) {
   console::DisplayAt(console, std::string(78, '-'), {}, {.row = 8, .col = 2, .newLine = true});
 }
 
-[[noreturn]] void FlagFound(session::SessionContext& ctx, DoorParts& parts, std::ifstream& file,
+[[noreturn]] void FlagFound(session::SessionContext& ctx, DoorParts& parts,
                             const common::CallerFlag& flag) {
   console::Console& console = ctx.console;
   ShowFlag(console, flag);
@@ -77,19 +88,12 @@ void ShowFlag(console::Console& console, const common::CallerFlag& flag) {
     const std::string answer = common::UpperCase(console::InputField(
         console, {.maxLen = 1, .timeOut = std::chrono::seconds(180), .autoEnter = true},
         {.text = prompt, .colors = {.fg = Color::kLightMagenta}, .row = 10, .col = 2}));
-    if (answer == "Y") {
-      file.close();
-      DownloadMenu(ctx, parts, flag.filePath);
-    }
+    if (answer == "Y") DownloadMenu(ctx, parts, flag.filePath);
     if (answer == "N") {
-      file.close();
       console::ClearScreen(console, 0);
       Farewell(ctx);
     }
-    if (answer == "-1") {
-      file.close();
-      Farewell(ctx);
-    }
+    if (answer == "-1") Farewell(ctx);
     console::ClearToEol(console, 13, 1, 0);
     console::DisplayAt(console, "Invalid Input!", {.fg = Color::kLightRed},
                        {.row = 13, .center = true, .newLine = true});
@@ -98,7 +102,7 @@ void ShowFlag(console::Console& console, const common::CallerFlag& flag) {
   }
 }
 
-[[noreturn]] void NoFlag(session::SessionContext& ctx, std::ifstream& file) {
+[[noreturn]] void NoFlag(session::SessionContext& ctx) {
   console::Console& console = ctx.console;
   const record::CallerSession& s = ctx.record();
   console::DisplayAt(console, "Sorry, There Are No Spcial Files Tagged For " + s.userName + ".",
@@ -106,7 +110,6 @@ void ShowFlag(console::Console& console, const common::CallerFlag& flag) {
   console::DisplayAt(console, "Closing The Dalwick Door And Returning To " + s.bbsName + "!",
                      {.fg = Color::kLightGreen}, {.row = 13, .center = true, .newLine = true});
   console::PressEnter(console);
-  file.close();
   session::EndSession(ctx, "");
 }
 
@@ -121,13 +124,9 @@ void RunDoor(session::SessionContext& ctx, DoorParts& parts) {
   if (parts.sessionStarted) parts.sessionStarted();
   Welcome(ctx);
 
-  std::ifstream file;
-  OpenFlagFile(ctx, file);
-  FlagFileReader reader(file);
-  const std::optional<common::CallerFlag> flag = console::Trap(
-      ctx.console, 0, [&] { return FindCallerFlag(reader, s.firstName, s.userName); });
-  if (flag) FlagFound(ctx, parts, file, *flag);
-  NoFlag(ctx, file);
+  const std::optional<common::CallerFlag> flag = SearchFlagFile(ctx);
+  if (flag) FlagFound(ctx, parts, *flag);
+  NoFlag(ctx);
 }
 
 }  // namespace dalwick::door

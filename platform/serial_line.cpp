@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/tty_modes.h"
+#include "platform/unique_fd.h"
 
 namespace dalwick::platform {
 namespace {
@@ -33,21 +34,20 @@ bool SerialLine::OpenDevice() {
     return false;
   }
   // Non-blocking, so that the open does not wait for carrier.
-  const int fd = open(devicePath_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
+  UniqueFd fd(open(devicePath_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd) {
     failure_ = ErrorText(devicePath_, errno);
     return false;
   }
   termios modes{};
-  if (tcgetattr(fd, &modes) != 0) {
+  if (tcgetattr(fd.get(), &modes) != 0) {
     failure_ = ErrorText(devicePath_ + " is not a serial device", errno);
-    close(fd);
     return false;
   }
-  fd_ = fd;
+  fd_ = std::move(fd);
   originalModes_ = modes;
   reportsDcd_ = true;
-  stream_.Attach(fd_, fd_);
+  stream_.Attach(fd_.get(), fd_.get());
   return true;
 }
 
@@ -56,14 +56,14 @@ int SerialLine::OpenPort(const PortSettings& settings) {
   // The device stays open from the first open to Release, so that closing and
   // opening the port again loses nothing. One that has hung up meanwhile opens
   // as it would on a modem: the port is there, the carrier is not.
-  bool ok = fd_ >= 0 || OpenDevice();
+  bool ok = fd_ || OpenDevice();
   if (ok && !stream_.hungUp()) {
     termios modes{};
     // TCSANOW: what the caller typed stays in the input queue.
-    ok = tcgetattr(fd_, &modes) == 0;
+    ok = tcgetattr(fd_.get(), &modes) == 0;
     if (ok) {
       const termios raw = LineModes(modes, settings);
-      ok = tcsetattr(fd_, TCSANOW, &raw) == 0;
+      ok = tcsetattr(fd_.get(), TCSANOW, &raw) == 0;
     }
     const int error = errno;
     if (!ok && stream_.CheckHangUp()) ok = true;
@@ -84,22 +84,21 @@ void SerialLine::ClosePort() {
 void SerialLine::Release() {
   open_ = false;
   failed_ = false;
-  if (fd_ < 0) return;
+  if (!fd_) return;
   if (originalModes_) {
     termios modes = *originalModes_;
     modes.c_cflag &= ~HUPCL;
-    tcsetattr(fd_, TCSANOW, &modes);
+    tcsetattr(fd_.get(), TCSANOW, &modes);
   }
   stream_.Detach();
-  close(fd_);
-  fd_ = -1;
+  fd_.Reset();
   originalModes_.reset();
 }
 
 bool SerialLine::DcdLow() {
-  if (fd_ < 0 || !reportsDcd_) return false;
+  if (!fd_ || !reportsDcd_) return false;
   int bits = 0;
-  if (ioctl(fd_, TIOCMGET, &bits) == 0) return (bits & TIOCM_CAR) == 0;
+  if (ioctl(fd_.get(), TIOCMGET, &bits) == 0) return (bits & TIOCM_CAR) == 0;
   if (errno == ENOTTY || errno == EINVAL) {
     // A pty or a virtual port has no modem lines: carrier until it hangs up.
     reportsDcd_ = false;
@@ -126,7 +125,7 @@ int SerialLine::ReadChar() {
 
 void SerialLine::FlushInput() {
   if (!open_ || failed_) return;
-  tcflush(fd_, TCIFLUSH);
+  tcflush(fd_.get(), TCIFLUSH);
   stream_.DiscardInput();
 }
 
@@ -139,11 +138,11 @@ int SerialLine::CarrierLost() {
 
 int SerialLine::WaitHandle() const {
   if (!open_ || failed_ || stream_.hungUp()) return -1;
-  return fd_;
+  return fd_.get();
 }
 
 ChildHandles SerialLine::TransferHandles() const {
-  return {fd_, fd_};
+  return {fd_.get(), fd_.get()};
 }
 
 }  // namespace dalwick::platform

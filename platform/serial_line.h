@@ -9,6 +9,7 @@
 
 #include "platform/fd_stream.h"
 #include "platform/line.h"
+#include "platform/unique_fd.h"
 
 namespace dalwick::platform {
 
@@ -50,7 +51,7 @@ class SerialLine : public Line {
   bool DcdLow();
 
   std::string devicePath_;
-  int fd_ = -1;
+  UniqueFd fd_;
   bool open_ = false;
   bool failed_ = false;
   bool reportsDcd_ = true;

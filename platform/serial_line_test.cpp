@@ -2,6 +2,8 @@
 // caller's end and the slave open the way a BBS holds its port.
 #include "platform/serial_line.h"
 
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -37,6 +39,12 @@ termios ModesOf(int fd) {
   termios modes{};
   EXPECT_EQ(tcgetattr(fd, &modes), 0);
   return modes;
+}
+
+// How many descriptors this process holds.
+int OpenDescriptors() {
+  return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                        std::filesystem::directory_iterator{}));
 }
 
 bool HungUp(int fd) {
@@ -189,6 +197,7 @@ TEST(SerialLine, ADeviceThatCannotBeOpenedIsAClearFailure) {
   struct Case {
     const char* path;
   };
+  const int held = OpenDescriptors();
   for (const Case& c : {Case{"/dev/no-such-serial-port"}, Case{"/dev/null"}, Case{""}}) {
     SCOPED_TRACE(c.path);
     SerialLine line{c.path};
@@ -203,6 +212,7 @@ TEST(SerialLine, ADeviceThatCannotBeOpenedIsAClearFailure) {
     line.SendString("dropped");
     EXPECT_EQ(line.ReadChar(), 0);
     EXPECT_EQ(line.TransferHandles().in, -1);
+    EXPECT_EQ(OpenDescriptors(), held) << "the failed open left a descriptor behind";
   }
 }
 

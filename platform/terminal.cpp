@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "platform/terminal_device.h"
+#include "platform/unique_fd.h"
 
 #include <term.h>
 
@@ -163,6 +164,13 @@ bool OpenScreen(TerminalDevice& device, const std::string& type) {
   return true;
 }
 
+// A stream on `fd` that owns it from then on; null (and `fd` still held) when fdopen fails.
+UniqueFile AdoptAsStream(UniqueFd& fd, const char* mode) {
+  UniqueFile stream(fdopen(fd.get(), mode));
+  if (stream != nullptr) fd.Release();
+  return stream;
+}
+
 // ESCDELAY, as curses programs read it (milliseconds), for slow links.
 std::chrono::milliseconds EscDelay(const Environment& env) {
   const std::optional<std::string> text = env.Get("ESCDELAY");
@@ -190,32 +198,24 @@ TerminalSession::TerminalSession(const Environment& env, bool useStdio) {
     if (useStdio && (IsControllingTerminal(STDIN_FILENO) || IsControllingTerminal(STDOUT_FILENO))) {
       return;
     }
-    const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return;
-    const int inFd = fcntl(fd, F_DUPFD_CLOEXEC, 3);
-    device->out = inFd < 0 ? nullptr : fdopen(fd, "w");
-    device->in = device->out == nullptr ? nullptr : fdopen(inFd, "r");
-    if (device->in == nullptr) {
-      if (device->out != nullptr)
-        fclose(device->out);
-      else
-        close(fd);
-      if (inFd >= 0) close(inFd);
-      return;
-    }
-    device->ownsFiles = true;
-    device->outFd = fd;
-    device->inFd = inFd;
+    UniqueFd tty(open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (!tty) return;
+    UniqueFd ttyIn(fcntl(tty.get(), F_DUPFD_CLOEXEC, 3));
+    if (!ttyIn) return;
+    device->ownedOut = AdoptAsStream(tty, "w");
+    if (device->ownedOut == nullptr) return;
+    device->ownedIn = AdoptAsStream(ttyIn, "r");
+    if (device->ownedIn == nullptr) return;
+    device->out = device->ownedOut.get();
+    device->in = device->ownedIn.get();
+    device->outFd = fileno(device->out);
+    device->inFd = fileno(device->in);
   }
   InstallSignalHandlers();
   gActive.store(device.get());
   if (!OpenScreen(*device, *type)) {
     gActive.store(nullptr);
     RemoveSignalHandlers();
-    if (device->ownsFiles) {
-      fclose(device->out);
-      fclose(device->in);
-    }
     return;
   }
   static const bool atExitHooked = std::atexit(RestoreAtExit) == 0;
@@ -231,12 +231,8 @@ TerminalSession::~TerminalSession() {
   EndProgramModes(*device_);
   RemoveSignalHandlers();
   delscreen(device_->screen);
-  if (device_->ownsFiles) {
-    fclose(device_->out);
-    fclose(device_->in);
-  } else {
-    std::fflush(device_->out);
-  }
+  // The terminal's own streams close with the device; stdout stays open.
+  if (device_->ownedOut == nullptr) std::fflush(device_->out);
 }
 
 platform::Renderer* TerminalSession::Renderer() {

@@ -30,6 +30,7 @@
 #include "platform/keyboard.h"
 #include "platform/line.h"
 #include "platform/screen.h"
+#include "platform/unique_fd.h"
 
 namespace dalwick::platform {
 
@@ -86,8 +87,8 @@ class TerminalKeyboard : public Keyboard {
   KeyDecoder decoder_;
   std::string next_;  // a decoded key not yet handed out
   bool closed_ = false;
-  int epollFd_ = -1;   // the terminal and queuedFd_ together
-  int queuedFd_ = -1;  // an eventfd, readable while a key is held here
+  UniqueFd epollFd_;   // the terminal and queuedFd_ together
+  UniqueFd queuedFd_;  // an eventfd, readable while a key is held here
 };
 
 /// The sysop's terminal, open for the lifetime of this object (one at a time).

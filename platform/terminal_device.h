@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/unique_fd.h"
+
 namespace dalwick::platform {
 
 /// How many colours the terminal can show.
@@ -19,9 +21,10 @@ enum class TerminalColours { kNone, kEight, kSixteen };
 /// terminal back, also from a signal handler.
 struct TerminalDevice {
   SCREEN* screen = nullptr;
-  FILE* out = nullptr;
+  FILE* out = nullptr;  // the streams ncurses uses: stdout and stdin (left open), or the two below
   FILE* in = nullptr;
-  bool ownsFiles = false;  // opened /dev/tty ourselves
+  UniqueFile ownedOut;  // /dev/tty, when the session opened it itself
+  UniqueFile ownedIn;   // a second descriptor on it, for reading
   int outFd = -1;
   int inFd = -1;
   bool active = false;  // in the program's modes (not suspended, not ended)

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <utility>
 
 #include "platform/terminal.h"
 
@@ -15,30 +16,28 @@ TerminalKeyboard::TerminalKeyboard(int fd, std::chrono::milliseconds escDelay)
     : fd_(fd), escDelay_(escDelay) {
   // One read can bring several keys; the waiter must see the ones already
   // decoded as well as the terminal, so it waits on both through one epoll.
-  epollFd_ = epoll_create1(EPOLL_CLOEXEC);
-  queuedFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  UniqueFd epoll(epoll_create1(EPOLL_CLOEXEC));
+  UniqueFd queuedFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
   epoll_event terminal{};
   terminal.events = EPOLLIN;
   terminal.data.fd = fd_;
   epoll_event queued{};
   queued.events = EPOLLIN;
-  queued.data.fd = queuedFd_;
-  if (epollFd_ < 0 || queuedFd_ < 0 || epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd_, &terminal) != 0 ||
-      epoll_ctl(epollFd_, EPOLL_CTL_ADD, queuedFd_, &queued) != 0) {
-    if (epollFd_ >= 0) close(epollFd_);
-    if (queuedFd_ >= 0) close(queuedFd_);
-    epollFd_ = queuedFd_ = -1;
+  queued.data.fd = queuedFd.get();
+  // Without them the keyboard waits on the terminal alone.
+  if (!epoll || !queuedFd || epoll_ctl(epoll.get(), EPOLL_CTL_ADD, fd_, &terminal) != 0 ||
+      epoll_ctl(epoll.get(), EPOLL_CTL_ADD, queuedFd.get(), &queued) != 0) {
+    return;
   }
+  epollFd_ = std::move(epoll);
+  queuedFd_ = std::move(queuedFd);
 }
 
-TerminalKeyboard::~TerminalKeyboard() {
-  if (epollFd_ >= 0) close(epollFd_);
-  if (queuedFd_ >= 0) close(queuedFd_);
-}
+TerminalKeyboard::~TerminalKeyboard() = default;
 
 int TerminalKeyboard::WaitHandle() const {
   if (closed_ && next_.empty()) return -1;
-  return epollFd_ >= 0 ? epollFd_ : fd_;
+  return epollFd_ ? epollFd_.get() : fd_;
 }
 
 bool TerminalKeyboard::ReadAvailable(std::chrono::milliseconds wait) {
@@ -55,7 +54,7 @@ bool TerminalKeyboard::ReadAvailable(std::chrono::milliseconds wait) {
     if (n <= 0) {
       // The terminal hung up: no more keys, and nothing to wait on.
       closed_ = true;
-      if (epollFd_ >= 0) epoll_ctl(epollFd_, EPOLL_CTL_DEL, fd_, nullptr);
+      if (epollFd_) epoll_ctl(epollFd_.get(), EPOLL_CTL_DEL, fd_, nullptr);
       break;
     }
     decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
@@ -66,15 +65,15 @@ bool TerminalKeyboard::ReadAvailable(std::chrono::milliseconds wait) {
 }
 
 void TerminalKeyboard::SignalQueued() {
-  if (queuedFd_ < 0) return;
+  if (!queuedFd_) return;
   std::uint64_t count = 0;
   // Clear the count, then set it again while a decoded key or the start of
   // a sequence (a lone Esc, whose wait the next ReadKey does) is held here.
-  while (read(queuedFd_, &count, sizeof count) < 0 && errno == EINTR) {
+  while (read(queuedFd_.get(), &count, sizeof count) < 0 && errno == EINTR) {
   }
   if (next_.empty() && !decoder_.Pending()) return;
   count = 1;
-  while (write(queuedFd_, &count, sizeof count) < 0 && errno == EINTR) {
+  while (write(queuedFd_.get(), &count, sizeof count) < 0 && errno == EINTR) {
   }
 }
 

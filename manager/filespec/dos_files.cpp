@@ -14,6 +14,7 @@
 
 #include "common/text.h"
 #include "manager/filespec/wildcard_target.h"
+#include "platform/unique_fd.h"
 
 namespace dalwick::manager {
 namespace {
@@ -214,12 +215,11 @@ bool IsReadablePlainFile(DosDisk& disk, std::string_view name) {
   name = Cut(name);
   if (name.empty() || HasWildcards(name)) return false;
   // Opened without waiting: a pipe with no writer would hold a plain open for ever.
-  const int fd = open(disk.HostPath(name).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
+  const platform::UniqueFd fd(
+      open(disk.HostPath(name).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd) return false;
   struct stat st {};
-  const bool plain = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  close(fd);
-  return plain;
+  return fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 int FindFirst(DosDisk& disk, SearchRecord& record, std::string_view spec, int attribute) {
