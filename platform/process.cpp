@@ -294,6 +294,12 @@ DriverOutcome PosixProcessRunner::RunDriver(const DriverRun& run) {
   const DriverSetup setup{.parent = getpid(), .envp = envp.data()};
   ChildHandles io = run.io;
   io.err = errors[1];
+  // A line that is the door's controlling terminal (stdio on a BBS's pty):
+  // the driver's group must be its foreground, or the terminal stops it
+  // (SIGTTIN, SIGTTOU) the moment it reads or sets modes.
+  const bool lineIsTerminal = run.io.in >= 0 && tcgetpgrp(run.io.in) == getpgrp();
+  const pid_t foreground = lineIsTerminal ? getpgrp() : -1;
+  io.terminal = lineIsTerminal ? run.io.in : -1;
   const pid_t child = fork();
   if (child == 0) ExecChild(args.data(), io, report[1], &setup);
   const int forkError = errno;
@@ -359,6 +365,7 @@ DriverOutcome PosixProcessRunner::RunDriver(const DriverRun& run) {
       }
     }
     outcome.status = group.Collect(true).value_or(-1);
+    if (foreground > 0) TerminalTo(run.io.in, foreground);
     // What the driver said last, before it ended.
     if (errorsOpen) {
       char buffer[4096];

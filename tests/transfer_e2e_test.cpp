@@ -42,15 +42,20 @@ bool NoProcessNaming(const std::string& text, milliseconds limit = seconds(3)) {
   return true;
 }
 
-enum class LineKind { kPty, kSocket };
+// A pty the door opens by path as a serial device, a socketpair, and a pty
+// as the door's standard input and output and controlling terminal.
+enum class LineKind { kPty, kSocket, kStdioPty };
 
 void StartOn(DoorVisit& visit, LineKind kind) {
   if (kind == LineKind::kPty) visit.StartOnPty();
   if (kind == LineKind::kSocket) visit.StartOnSocket();
+  if (kind == LineKind::kStdioPty) visit.StartOnControllingPty();
 }
 
 const char* NameOf(LineKind kind) {
-  return kind == LineKind::kPty ? "pty" : "socket";
+  if (kind == LineKind::kPty) return "pty";
+  if (kind == LineKind::kSocket) return "socket";
+  return "stdio_pty";
 }
 
 // Flags John Smith's file as `path`.
@@ -82,7 +87,8 @@ TEST_P(EveryTransferComesBack, TenTimesWithTwoMegabytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LineKindsAndProtocols, EveryTransferComesBack,
-                         ::testing::Combine(::testing::Values(LineKind::kPty, LineKind::kSocket),
+                         ::testing::Combine(::testing::Values(LineKind::kPty, LineKind::kSocket,
+                                                              LineKind::kStdioPty),
                                             ::testing::Values("1", "2", "3")),
                          [](const auto& info) {
                            return std::string(NameOf(std::get<0>(info.param))) + "_key" +
@@ -112,7 +118,7 @@ TEST_F(DoorEndToEnd, AFifoOrADeviceFlaggedIsNotFound) {
 // the driver's whole group and ends the visit as a lost carrier, written back.
 TEST_F(DoorEndToEnd, AHangUpDuringTheTransferEndsTheDriverAndTheVisit) {
   const std::string doorSys = ReadFile(dir_ / "DOOR.SYS");
-  for (LineKind kind : {LineKind::kPty, LineKind::kSocket}) {
+  for (LineKind kind : {LineKind::kPty, LineKind::kSocket, LineKind::kStdioPty}) {
     SCOPED_TRACE(NameOf(kind));
     WriteFile(dir_ / "DOOR.SYS", doorSys);
     StartOn(*this, kind);
