@@ -23,6 +23,7 @@
 
 #include "platform/attach_shell.h"
 #include "platform/attach_socket.h"
+#include "platform/attach_viewer.h"
 #include "tests/support/pty_pair.h"
 
 namespace dalwick::platform::attach {
@@ -213,7 +214,7 @@ TEST_F(AttachServerTest, AViewerThatDoesNotReadNeverHoldsTheDoorAndThenCatchesUp
   EXPECT_EQ(viewer.image, ImageOf(screen));
 }
 
-TEST_F(AttachServerTest, AnotherUsersViewerIsRefusedByItsCredentials) {
+TEST_F(AttachServerTest, AnotherUsersViewerAndAnotherUsersDoorAreRefusedByTheirCredentials) {
   if (geteuid() != 0) GTEST_SKIP() << "connecting as another user needs root";
   const passwd* nobody = getpwnam("nobody");
   if (nobody == nullptr) GTEST_SKIP() << "no user nobody";
@@ -225,11 +226,13 @@ TEST_F(AttachServerTest, AnotherUsersViewerIsRefusedByItsCredentials) {
   const pid_t child = fork();
   if (child == 0) {
     if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(2);
+    // The viewer's own check comes first: a door of another user is not trusted.
+    std::string got = ViewerLink::Open(path_, kModeView, 5s).Error() + "\n";
     TestViewer viewer(path_, kModeView);
     pollfd p{viewer.fd(), POLLIN, 0};
     poll(&p, 1, 5000);
     viewer.ReadAll();
-    const std::string got = viewer.refusal;
+    got += viewer.refusal;
     (void)!write(report.second.get(), got.data(), got.size());
     _exit(0);
   }
@@ -239,7 +242,10 @@ TEST_F(AttachServerTest, AnotherUsersViewerIsRefusedByItsCredentials) {
     server->Service();
     std::this_thread::sleep_for(5ms);
   }
-  EXPECT_EQ(testing::ReadQuiet(report.first.get(), 50ms), std::string(kOtherUser));
+  EXPECT_EQ(testing::ReadQuiet(report.first.get(), 50ms),
+            path_ +
+                " is served by another user's program, not by a door of yours; not attaching\n" +
+                std::string(kOtherUser));
   EXPECT_FALSE(server->HasViewer());
 }
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 namespace dalwick::platform::attach {
 namespace {
@@ -158,11 +159,25 @@ SocketResult ConnectTo(const std::string& path) {
   return result;
 }
 
-bool PeerMayAttach(int fd) {
+namespace {
+
+std::optional<uid_t> PeerUser(int fd) {
   ucred peer{};
   socklen_t length = sizeof peer;
-  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0) return false;
-  return peer.uid == geteuid() || peer.uid == 0;
+  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0) return std::nullopt;
+  return peer.uid;
+}
+
+}  // namespace
+
+bool PeerMayAttach(int fd) {
+  const std::optional<uid_t> peer = PeerUser(fd);
+  return peer && (*peer == geteuid() || *peer == 0);
+}
+
+bool PeerIsOurDoor(int fd) {
+  const std::optional<uid_t> peer = PeerUser(fd);
+  return peer && (*peer == geteuid() || geteuid() == 0);
 }
 
 }  // namespace dalwick::platform::attach

@@ -35,7 +35,13 @@ SocketResult ListenAt(const std::string& path);
 SocketResult ConnectTo(const std::string& path);
 
 /// True when the process at the other end of `fd` runs as this program's
-/// user or as root.
+/// user or as root (the door's check of a viewer).
 bool PeerMayAttach(int fd);
+
+/// True when the process at the other end of `fd` runs as this program's
+/// user, or this program runs as root (the viewer's check of a door: in a
+/// shared folder another user could serve a socket of that name and read
+/// the sysop's keys).
+bool PeerIsOurDoor(int fd);
 
 }  // namespace dalwick::platform::attach

@@ -99,6 +99,12 @@ ViewerLink ViewerLink::Open(const std::string& path, char mode, std::chrono::mil
   }
   const int fd = connected.fd;
   link.reached_ = true;
+  if (!PeerIsOurDoor(fd)) {
+    close(fd);
+    link.error_ =
+        path + " is served by another user's program, not by a door of yours; not attaching";
+    return link;
+  }
   if (!SendFrame(fd, EncodeFrame(FrameType::kHello, std::string(1, mode)))) {
     close(fd);
     link.error_ = "the door behind " + path + " closed the connection";
