@@ -22,6 +22,7 @@
 
 #include "common/caller_flag.h"
 #include "tests/support/child_process.h"
+#include "tests/support/files.h"
 #include "tests/support/programs.h"
 #include "tests/support/pty_pair.h"
 
@@ -30,13 +31,6 @@ namespace dalwick::testing {
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
-
-inline std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 inline void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;

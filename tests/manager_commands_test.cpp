@@ -15,6 +15,7 @@
 #include <set>
 #include <sstream>
 
+#include "tests/support/files.h"
 #include "tests/support/programs.h"
 #include "tests/support/tmux_session.h"
 #include "tests/visit_fixture.h"
@@ -24,13 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::string Quoted(const std::string& word) {
   std::string out = "'";
@@ -53,8 +47,8 @@ Result Dalwadd(const fs::path& dir, const std::vector<std::string>& words) {
   const int status = std::system(command.c_str());
   Result result;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.out = ReadAll(dir / ".out");
-  result.err = ReadAll(dir / ".err");
+  result.out = ReadFile(dir / ".out");
+  result.err = ReadFile(dir / ".err");
   fs::remove(dir / ".out");
   fs::remove(dir / ".err");
   return result;
@@ -93,7 +87,7 @@ class DalwaddCommands : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
   Result Run(const std::vector<std::string>& words) const { return Dalwadd(dir_, words); }
-  std::string Dat() const { return ReadAll(dir_ / "DALWICK.DAT"); }
+  std::string Dat() const { return ReadFile(dir_ / "DALWICK.DAT"); }
 
   fs::path dir_;
 };
@@ -192,20 +186,20 @@ TEST_F(DalwaddCommands, RemoveByNumberOrNameKeepsTheOldFileInTheBackup) {
             "3\tJOHN SMITH\t1994-03-07 21:05:33\tC:\\C.ZIP\tThree\n");
   EXPECT_EQ(Dat(), FlagLines("Mary Jones", "C:\\B.ZIP", "Two") +
                        FlagLines("Al Green", "C:\\D.ZIP", "Four"));
-  EXPECT_EQ(ReadAll(dir_ / "DALWICK.BAK"), flags);
+  EXPECT_EQ(ReadFile(dir_ / "DALWICK.BAK"), flags);
 
   r = Run({"remove", "2"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "2\tAl Green\t1994-03-07 21:05:33\tC:\\D.ZIP\tFour\n");
   EXPECT_EQ(Dat(), FlagLines("Mary Jones", "C:\\B.ZIP", "Two"));
-  const std::string backup = ReadAll(dir_ / "DALWICK.BAK");
+  const std::string backup = ReadFile(dir_ / "DALWICK.BAK");
   // Nothing to remove: both files stay as they are.
   for (const char* word : {"2", "0", "Al", "99999999999"}) {
     SCOPED_TRACE(word);
     r = Run({"remove", word});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(Dat(), FlagLines("Mary Jones", "C:\\B.ZIP", "Two"));
-    EXPECT_EQ(ReadAll(dir_ / "DALWICK.BAK"), backup);
+    EXPECT_EQ(ReadFile(dir_ / "DALWICK.BAK"), backup);
   }
   // A read-only DALWICK.DAT is not rewritten (unless root, who may write it).
   if (geteuid() != 0) {
@@ -270,7 +264,7 @@ TEST_F(DalwaddCommands, AddsDuringRemovesAreNeverLost) {
     removes += r.status == 0;
   }
   EXPECT_EQ(WaitForScript(adder), 0);
-  EXPECT_EQ(ReadAll(dir_ / "adds.log"), "");
+  EXPECT_EQ(ReadFile(dir_ / "adds.log"), "");
   const Result list = Run({"list"});
   std::multiset<std::string> names;
   std::istringstream lines(list.out);
@@ -331,14 +325,14 @@ TEST_F(DalwaddCommands, AddsDuringAPurgeAreKept) {
   std::ofstream(dir_ / "stop") << "";
   EXPECT_EQ(WaitForScript(adder), 0);
   stopAdds.pid = -1;
-  EXPECT_EQ(ReadAll(dir_ / "adds.log"), "");
-  const int added = std::stoi(ReadAll(dir_ / "count"));
+  EXPECT_EQ(ReadFile(dir_ / "adds.log"), "");
+  const int added = std::stoi(ReadFile(dir_ / "count"));
   const std::string dat = Dat();
   EXPECT_TRUE(dat.starts_with(flags)) << dat.substr(0, 400);
   for (int i = 1; i <= added; ++i) {
     EXPECT_NE(dat.find("\r\nNew " + std::to_string(i) + "\r\n"), std::string::npos) << i;
   }
-  EXPECT_EQ(ReadAll(dir_ / "DALWICK.BAK").substr(0, flags.size()), flags);
+  EXPECT_EQ(ReadFile(dir_ / "DALWICK.BAK").substr(0, flags.size()), flags);
   ASSERT_TRUE(tmux.WaitFor("Main Menu", 15s)) << tmux.Capture();
   tmux.SendKeys({"Enter"});
   EXPECT_EQ(tmux.WaitForExit(15s), 0);

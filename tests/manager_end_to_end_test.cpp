@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/files.h"
 #include "tests/support/programs.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/tmux_session.h"
@@ -23,13 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class ManagerOnTerminal : public ::testing::Test {
  protected:
@@ -76,7 +70,7 @@ TEST_F(ManagerOnTerminal, AddReviewSearchPurgeAndTheDoorFindsTheFlag) {
   Answer("Is The Above Correct? <Y/n>:", "Y");
   ASSERT_TRUE(tmux_->WaitFor("Main Menu")) << tmux_->Capture();
 
-  const std::string flag = ReadAll(dir_ / "DALWICK.DAT");
+  const std::string flag = ReadFile(dir_ / "DALWICK.DAT");
   EXPECT_TRUE(std::regex_match(
       flag,
       std::regex(std::string(79, '-') +
@@ -105,8 +99,8 @@ TEST_F(ManagerOnTerminal, AddReviewSearchPurgeAndTheDoorFindsTheFlag) {
   Answer("Main Menu", "");
   EXPECT_EQ(tmux_->WaitForExit(15s), 0);
 
-  EXPECT_EQ(ReadAll(dir_ / "DALWICK.DAT"), "");
-  EXPECT_EQ(ReadAll(dir_ / "DALWICK.BAK"), flag);
+  EXPECT_EQ(ReadFile(dir_ / "DALWICK.DAT"), "");
+  EXPECT_EQ(ReadFile(dir_ / "DALWICK.BAK"), flag);
 
   // The flag dalwadd wrote, met by the built door for the caller as a
   // PCBoard-style BBS writes the name, in capitals: John Smith is offered it.
@@ -208,7 +202,7 @@ TEST_F(ManagerOnTerminal, APurgeEndedBySignalLeavesTheFileWholeAndNoTemporary) {
   const pid_t pid = std::stoi(tmux_->Format("#{pane_pid}"));
   ASSERT_EQ(kill(pid, SIGTERM), 0);
   EXPECT_TRUE(tmux_->WaitForExit(15s).has_value());
-  EXPECT_EQ(ReadAll(dir_ / "DALWICK.DAT"), flags);
+  EXPECT_EQ(ReadFile(dir_ / "DALWICK.DAT"), flags);
   for (const auto& entry : fs::directory_iterator(dir_)) {
     EXPECT_FALSE(entry.path().filename().string().starts_with(".dalwick-")) << entry.path();
   }
@@ -223,7 +217,7 @@ TEST(ManagerWithoutTerminal, SaysItNeedsOneAndEnds) {
   const int status = std::system(command.c_str());
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_NE(ReadAll(dir / "err.txt").find("dalwadd needs a terminal"), std::string::npos);
+  EXPECT_NE(ReadFile(dir / "err.txt").find("dalwadd needs a terminal"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir / "DALWICK.DAT"));
   fs::remove_all(dir);
 }

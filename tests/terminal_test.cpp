@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/files.h"
 #include "tests/support/process_state.h"
 #include "tests/support/programs.h"
 #include "tests/support/tmux_session.h"
@@ -26,13 +27,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 std::string Demo() { return BinDir() + "/dalwick_screen_demo"; }
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::string Repeat(const std::string& text, int times) {
   std::string out;
