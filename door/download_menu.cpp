@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -73,8 +74,17 @@ void DiscardTransferLeftovers(console::Console& console) {
 // Where TOLVANE.ERR says a protocol driver failed to start.
 constexpr int kDriverLocation = 0;
 // A driver that spoke and then went silent this long is hung: longer than the
-// adapter's own limit for a line on which nothing moves.
-constexpr auto kDriverSilenceLimit = std::chrono::seconds(65);
+// adapter's own limit for a line on which nothing moves (DSZLRZ_IDLE_LIMIT,
+// 60 s unless the sysop set it), which it passes on with the environment.
+std::chrono::seconds DriverSilenceLimit(const platform::Environment& env) {
+  long idle = 60;
+  if (const auto text = env.Get("DSZLRZ_IDLE_LIMIT")) {
+    char* end = nullptr;
+    const long value = std::strtol(text->c_str(), &end, 10);
+    if (end != text->c_str() && *end == '\0' && value > 0 && value < 100'000'000) idle = value;
+  }
+  return std::chrono::seconds(idle + 5);
+}
 
 // 20971520 as "20,971,520".
 std::string GroupedNumber(std::uint64_t n) {
@@ -188,7 +198,7 @@ void Transfer(session::SessionContext& ctx, DoorParts& parts, const std::string&
       .io = console.line.StartTransfer(),
       .environment = {"DSZLRZ_PROGRESS_FD=2"},
       .onErrorLine = [&words](std::string_view line) { words.Take(line); },
-      .silenceLimit = kDriverSilenceLimit,
+      .silenceLimit = DriverSilenceLimit(ctx.env),
   });
   console.line.EndTransfer();
   if (outcome.startError != 0) {
