@@ -316,6 +316,14 @@ DriverOutcome PosixProcessRunner::RunDriver(const DriverRun& run) {
       got = read(report[0], &execError, sizeof execError);
     } while (got < 0 && errno == EINTR);
 
+    // Given back on every way out, after the group has been ended.
+    struct ForegroundBack {
+      int terminal;
+      pid_t group;
+      ~ForegroundBack() {
+        if (group > 0) TerminalTo(terminal, group);
+      }
+    } foregroundBack{run.io.in, foreground};
     DriverGroup group(child);
     LineSplitter lines(run.onErrorLine);
     std::optional<Clock::time_point> endedAt;  // when the group was told to end
@@ -365,7 +373,6 @@ DriverOutcome PosixProcessRunner::RunDriver(const DriverRun& run) {
       }
     }
     outcome.status = group.Collect(true).value_or(-1);
-    if (foreground > 0) TerminalTo(run.io.in, foreground);
     // What the driver said last, before it ended.
     if (errorsOpen) {
       char buffer[4096];
