@@ -72,6 +72,11 @@ void ReportRuntimeError(Console& console, int errNumber, int lineNumber, std::st
     console.session.screenDisplay = true;
   }
   const std::string_view text = ErrorText(errNumber);
+  // A door run headless by a BBS: the host's log or the journal hears why.
+  std::string line = "dalwick: error " + std::to_string(errNumber) + " (" + std::string(text) + ")";
+  if (lineNumber != 0) line += " at location " + std::to_string(lineNumber);
+  if (!detail.empty()) line += " " + std::string(detail);
+  std::fprintf(stderr, "%s\n", line.c_str());
   DrawErrorBanner(console);
   PutLocalText(console, 20, 20, text, platform::PackAttr(28, 0));
   PutLocalText(console, 20, 20 + static_cast<int>(text.size()), "  Aborting.......",
@@ -104,8 +109,8 @@ void WriteErrorLogLine(Console& console, int errNumber, int lineNumber) {
   }
 }
 
-void RuntimeErrorHandler(Console& console, int errNumber, int lineNumber) {
-  ReportRuntimeError(console, errNumber, lineNumber);
+void RuntimeErrorHandler(Console& console, int errNumber, int lineNumber, std::string_view detail) {
+  ReportRuntimeError(console, errNumber, lineNumber, detail);
   throw common::ProgramExit{1};
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -149,6 +150,13 @@ std::string InputField(Console& console, const Field& field, const Prompt& promp
     const int remote = remoteKey.size() == 1 ? static_cast<unsigned char>(remoteKey[0]) : -1;
     if (remote >= 0) st.keyCode = static_cast<std::int16_t>(remote);
     const std::string local = console.keyboard.ReadKey();
+    // With no caller's line the sysop's terminal is the session: once it has
+    // hung up, the session ends at once like a caller's lost carrier (the
+    // drop file goes back now, not after the keyboard time-out).
+    if (s.localMode && local.empty() && console.keyboard.HungUp()) {
+      std::fputs("dalwick: the sysop's terminal hung up; the local session ends\n", stderr);
+      EndAtCarrierLoss(console);
+    }
     const int localChar = local.size() == 1 ? static_cast<unsigned char>(local[0]) : -1;
 
     bool done = false;

@@ -218,6 +218,22 @@ TEST_F(FieldFixture, ClockStepsNeitherEndNorStretchTheTimeOuts) {
   }
 }
 
+TEST_F(FieldFixture, ALocalSessionEndsWhenTheSysopsTerminalHangsUp) {
+  session.localMode = true;
+  session.connectSpeed = "LOCAL";
+  keyboard.hungUp = true;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(Field(1, 180, 1), "ended:carrier");
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("the sysop's terminal hung up"),
+            std::string::npos);
+  EXPECT_LE(waiter.waits, 1);
+  // A caller's session goes on: the caller is still there.
+  session.localMode = false;
+  session.connectSpeed = "38400";
+  line.Type("y");
+  EXPECT_EQ(Field(1, 180, 1), "y");
+}
+
 TEST_F(FieldFixture, WaitsBlockUntilTheNextSecond) {
   StartAt(12, 0, 1, 250);
   TypeAt(3, "\r");

@@ -1,6 +1,8 @@
 // The caller's port opened with the session's settings.
 #include "console/session_port.h"
 
+#include <cstdio>
+
 #include "console/delay.h"
 #include "console/display.h"
 
@@ -22,7 +24,11 @@ void OpenSessionPort(Console& console) {
   ClearScreen(console, 0);
   DisplayAt(console, "Fossil driver not initialized!", {.fg = Color::kLightRed, .blink = true},
             {.row = 10, .center = true, .newLine = true});
-  Delay(console, 5);
+  std::fprintf(stderr, "dalwick: Fossil driver not initialized! (COM%d)%s%s\n",
+               console.session.comPort, console.line.OpenFailure().empty() ? "" : ": ",
+               console.line.OpenFailure().c_str());
+  // For the sysop to read: a line that would not open has no hang-up to wake it.
+  Delay(console.clock, 5);
   EndSessionFromConsole(console, "Y");
 }
 

@@ -46,13 +46,17 @@ void Welcome(session::SessionContext& ctx) {
 // DALWICK.DAT, open for the search; a missing file is a run-time error, so
 // the sysop learns of a door started in the wrong folder.
 void OpenFlagFile(session::SessionContext& ctx, std::ifstream& file) {
-  console::Trap(ctx.console, 0, [&] {
-    errno = 0;
-    file.open(ctx.files.HostPath("DALWICK.DAT"), std::ios::binary);
-    if (!file.is_open()) {
-      throw platform::FileFailure{platform::RunTimeErrorNumber(errno != 0 ? errno : ENOENT)};
-    }
-  });
+  const std::string path = ctx.files.HostPath("DALWICK.DAT");
+  console::Trap(
+      ctx.console, 0,
+      [&] {
+        errno = 0;
+        file.open(path, std::ios::binary);
+        if (!file.is_open()) {
+          throw platform::FileFailure{platform::RunTimeErrorNumber(errno != 0 ? errno : ENOENT)};
+        }
+      },
+      "reading " + platform::PathInFolder(path));
   ctx.shareRetries = 5;
 }
 
@@ -63,8 +67,9 @@ std::optional<common::CallerFlag> SearchFlagFile(session::SessionContext& ctx) {
   std::ifstream file;
   OpenFlagFile(ctx, file);
   FlagFileReader reader(file);
-  return console::Trap(ctx.console, 0,
-                       [&] { return FindCallerFlag(reader, s.firstName, s.userName); });
+  return console::Trap(
+      ctx.console, 0, [&] { return FindCallerFlag(reader, s.firstName, s.userName); },
+      "reading " + platform::PathInFolder(ctx.files.HostPath("DALWICK.DAT")));
 }
 
 void ShowFlag(console::Console& console, const common::CallerFlag& flag) {

@@ -174,7 +174,5 @@ int main(int argc, char** argv) {
   if (const std::string why = line.OpenFailure(); !why.empty()) {
     std::fprintf(stderr, "dalwick: %s\n", why.c_str());
   }
-  if (!end.escaped.empty())
-    std::fprintf(stderr, "dalwick: run-time error: %s\n", end.escaped.c_str());
   return end.exitCode;
 }

@@ -147,6 +147,8 @@ class AttachKeyboard : public Keyboard {
   AttachKeyboard(Keyboard& local, AttachServer& server) : local_(local), server_(server) {}
   std::string ReadKey() override;
   int WaitHandle() const override { return local_.WaitHandle(); }
+  /// The sysop's own terminal decides: a viewer only looks on.
+  bool HungUp() const override { return local_.HungUp(); }
   /// True when the last key read came from the viewer.
   bool LastFromViewer() const { return lastFromViewer_; }
 

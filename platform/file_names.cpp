@@ -1,6 +1,8 @@
 // DOS file names on a Linux file system, and the file operations built on them.
 #include "platform/file_names.h"
 
+#include <filesystem>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -42,6 +44,9 @@ std::string FindEntry(const std::string& dir, const std::string& name) {
   closedir(d);
   return found;
 }
+
+// "Bad File Mode": a FIFO, a device or a folder where a file was to be read.
+constexpr int kBadFileModeNumber = 54;
 
 [[noreturn]] void Fail(int err) {
   throw FileFailure{RunTimeErrorNumber(err)};
@@ -178,6 +183,13 @@ int RunTimeErrorNumber(int errnoValue, const std::string& hostPath) {
   return RunTimeErrorNumber(errnoValue);
 }
 
+std::string PathInFolder(const std::string& hostPath) {
+  if (hostPath.empty() || hostPath[0] == '/') return hostPath;
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::current_path(error);
+  return error ? hostPath : hostPath + " in " + folder.string();
+}
+
 bool FileExists(const std::string& hostPath) {
   // Without waiting: a pipe with no writer or a serial device with no carrier
   // would hold a plain open for ever.
@@ -196,8 +208,12 @@ std::optional<std::uint64_t> SendableFileSize(const std::string& hostPath) {
 }
 
 std::string ReadWholeFile(const std::string& hostPath) {
-  const UniqueFd fd(open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
+  // Opened without waiting: a FIFO with no writer would hold the door for ever.
+  const UniqueFd fd(open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fd) FailOn(errno, hostPath);
+  struct stat st {};
+  if (fstat(fd.get(), &st) != 0) Fail(errno);
+  if (!S_ISREG(st.st_mode)) throw FileFailure{kBadFileModeNumber};
   std::string data;
   char buffer[65536];
   for (;;) {

@@ -55,6 +55,10 @@ struct FileFailure {
   int errNumber = 0;
 };
 
+/// A host path as a message names it: a relative one with the folder it is
+/// in ("DALWICK.DAT in /srv/bbs/doors/dalwick"), any other as it stands.
+std::string PathInFolder(const std::string& hostPath);
+
 /// True when the host path can be opened for reading.
 bool FileExists(const std::string& hostPath);
 

@@ -75,6 +75,7 @@ class TerminalKeyboard : public Keyboard {
   /// Readable while a key waits, in the terminal or already read and decoded
   /// (one read can bring several keys); -1 once the terminal has hung up.
   int WaitHandle() const override;
+  bool HungUp() const override { return closed_ && next_.empty() && !decoder_.Pending(); }
   /// Drops keys typed but not yet read (and any half sequence).
   void Discard();
 

@@ -2,6 +2,7 @@
 // messages and run-time errors of their failures.
 #include "session/drop_file_io.h"
 
+#include <cstdio>
 #include <string>
 
 #include "common/program_exit.h"
@@ -16,6 +17,8 @@
 namespace dalwick::session {
 namespace {
 
+constexpr int kBadFileMode = 54;
+
 // Shown on the local screen only: the caller has no port yet.
 void ShowLocal(console::Console& console, std::string_view text) {
   console.screen.Write(text);
@@ -23,6 +26,11 @@ void ShowLocal(console::Console& console, std::string_view text) {
 }
 
 [[noreturn]] void ConfigurationError(SessionContext& ctx) {
+  std::fprintf(stderr,
+               "dalwick: configuration error: the drop file %s is none of USERS.SYS, "
+               "PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT, DORINFOx.DEF, SFDOORS.DAT, "
+               "GTUSER.BBS or TRIBBS.SYS\n",
+               ctx.record().dropFilePath.c_str());
   ctx.console.screen.Beep();
   ShowLocal(ctx.console,
             "\r\nConfiguration error!  You must specify the path to one of the following:\r\n"
@@ -33,7 +41,8 @@ void ShowLocal(console::Console& console, std::string_view text) {
 }
 
 // "Error reading System File!!" on the local screen, then the error handler.
-[[noreturn]] void MissingDropFile(SessionContext& ctx, int errNumber, int location) {
+[[noreturn]] void MissingDropFile(SessionContext& ctx, int errNumber, int location,
+                                  const std::string& doing) {
   auto& screen = ctx.console.screen;
   screen.Clear(platform::Attribute(7, 0));
   screen.Beep();
@@ -41,16 +50,20 @@ void ShowLocal(console::Console& console, std::string_view text) {
   screen.SetCursor(19, 20);
   ShowLocal(ctx.console, "Error reading System File!!");
   console::Delay(ctx.console, 4);
-  console::RuntimeErrorHandler(ctx.console, errNumber, location);
+  console::RuntimeErrorHandler(ctx.console, errNumber, location, doing);
 }
 
 [[noreturn]] void Fail(SessionContext& ctx, const dropfile::DropFileError& error) {
   switch (error.failure) {
     case dropfile::Failure::kMissingDropFile:
-      MissingDropFile(ctx, error.errNumber, error.location);
+      MissingDropFile(
+          ctx, error.errNumber, error.location,
+          "reading " + platform::PathInFolder(ctx.files.HostPath(ctx.record().dropFilePath)));
     case dropfile::Failure::kRunTimeError:
       console::RuntimeErrorHandler(ctx.console, error.errNumber, error.location);
     case dropfile::Failure::kNoPcboardSys:
+      std::fprintf(stderr, "dalwick: error reading PCBOARD.SYS beside %s\n",
+                   ctx.record().dropFilePath.c_str());
       ctx.console.screen.Beep();
       console::PutLocalText(ctx.console, ctx.console.screen.CursorRow(), 1,
                             "Error reading PCBOARD.SYS", platform::Attribute(7, 0));
@@ -66,24 +79,30 @@ std::string ReadWanted(SessionContext& ctx, const dropfile::FileWanted& wanted) 
   if (wanted.missingLocation >= 0) CheckDropFileExists(ctx, wanted.path, wanted.missingLocation);
   const std::string hostPath = ctx.files.HostPath(wanted.path);
   if (wanted.emptyWhenMissing && !platform::FileExists(hostPath)) return {};
-  return console::Trap(ctx.console, 0, [&] {
-    if (wanted.recordSize == 0) return platform::ReadWholeFile(hostPath);
-    return platform::ReadRecord(hostPath, wanted.recordNumber, wanted.recordSize,
-                                {.lock = wanted.lock, .shareRetries = ctx.shareRetries},
-                                ctx.console.clock);
-  });
+  return console::Trap(
+      ctx.console, 0,
+      [&] {
+        if (wanted.recordSize == 0) return platform::ReadWholeFile(hostPath);
+        return platform::ReadRecord(hostPath, wanted.recordNumber, wanted.recordSize,
+                                    {.lock = wanted.lock, .shareRetries = ctx.shareRetries},
+                                    ctx.console.clock);
+      },
+      "reading " + platform::PathInFolder(hostPath));
 }
 
 void WriteOne(SessionContext& ctx, const dropfile::FileWrite& write) {
   const std::string hostPath = ctx.files.HostPath(write.path);
-  console::Trap(ctx.console, 0, [&] {
-    if (write.recordSize == 0)
-      return platform::ReplaceOrRewriteInPlace(hostPath, write.bytes, ctx.shareRetries,
-                                               ctx.console.clock);
-    platform::WriteRecordInPlace(hostPath, write.recordNumber, write.recordSize, write.bytes,
-                                 {.lock = write.lock, .shareRetries = ctx.shareRetries},
-                                 ctx.console.clock);
-  });
+  console::Trap(
+      ctx.console, 0,
+      [&] {
+        if (write.recordSize == 0)
+          return platform::ReplaceOrRewriteInPlace(hostPath, write.bytes, ctx.shareRetries,
+                                                   ctx.console.clock);
+        platform::WriteRecordInPlace(hostPath, write.recordNumber, write.recordSize, write.bytes,
+                                     {.lock = write.lock, .shareRetries = ctx.shareRetries},
+                                     ctx.console.clock);
+      },
+      "writing " + platform::PathInFolder(hostPath));
 }
 
 }  // namespace
@@ -100,8 +119,14 @@ void ReadDropFile(SessionContext& ctx) {
 }
 
 void CheckDropFileExists(SessionContext& ctx, std::string_view dropFilePath, int location) {
-  if (platform::FileExists(ctx.files.HostPath(dropFilePath))) return;
-  MissingDropFile(ctx, 53, location);
+  const std::string hostPath = ctx.files.HostPath(dropFilePath);
+  const std::string doing = "reading " + platform::PathInFolder(hostPath);
+  if (!platform::FileExists(hostPath)) MissingDropFile(ctx, 53, location, doing);
+  // Checked on a handle opened without waiting: a FIFO in the drop file's
+  // place would otherwise hold the door before the caller's line is open.
+  if (!platform::SendableFileSize(hostPath)) {
+    MissingDropFile(ctx, kBadFileMode, location, doing + ": not a regular file");
+  }
 }
 
 void WriteBackDropFile(SessionContext& ctx) {
@@ -113,7 +138,8 @@ void WriteBackDropFile(SessionContext& ctx) {
     console::DrawErrorBanner(ctx.console);
     console::PutLocalText(ctx.console, 20, 20, "Error writing System File!!",
                           platform::Attribute(15, 0));
-    console::Delay(ctx.console, 4);
+    std::fputs("dalwick: error writing the drop file: no drop file was read\n", stderr);
+    console::Delay(ctx.console.clock, 4);
     return;
   }
   if (codec->encode == nullptr) return;

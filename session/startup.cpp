@@ -3,6 +3,7 @@
 #include "session/startup.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 #include <vector>
 
@@ -34,8 +35,10 @@ std::string TwoDigits(int value) {
 
 // The configuration file's lines; missing lines read as empty.
 std::vector<std::string> ConfigurationLines(SessionContext& ctx, const std::string& path) {
+  const std::string host = ctx.files.HostPath(path);
   const std::string text = console::Trap(
-      ctx.console, 0, [&] { return platform::ReadWholeFile(ctx.files.HostPath(path)); });
+      ctx.console, 0, [&] { return platform::ReadWholeFile(host); },
+      "reading the configuration file " + platform::PathInFolder(host));
   std::istringstream in(text);
   std::vector<std::string> lines;
   std::string line;
@@ -66,6 +69,10 @@ void ApplyLocalDefaults(SessionContext& ctx) {
 }
 
 [[noreturn]] void NoConfigurationFile(console::Console& console) {
+  std::fputs(
+      "dalwick: no configuration file named on the command line (dalwick CONFIG, or dalwick "
+      "LOCAL)\n",
+      stderr);
   console::DrawErrorBanner(console);
   console::PutLocalText(console, 20, 20, "No Configuration file has been specified!",
                         platform::Attribute(7, 0));
@@ -159,6 +166,15 @@ void StartSession(SessionContext& ctx) {
   // visit) for a caller on a socket. Only the command line's LOCAL wins over it.
   const bool lineNamed = !options.local && !ctx.env.Get("DALWICK_LINE").value_or("").empty();
   s.localMode = s.connectSpeed == "LOCAL" && !lineNamed;
+  // A local session from the drop file with no sysop's terminal to show it on
+  // would sit unseen until the keyboard time-out, as LOCAL would.
+  if (s.localMode && !options.local && console.keyboard.HungUp()) {
+    std::fprintf(stderr,
+                 "dalwick: the drop file %s says the caller is local, and a local session needs "
+                 "a terminal (TERM unset, unknown or dumb, or no tty)\n",
+                 s.dropFilePath.c_str());
+    throw common::ProgramExit{1};
+  }
 
   console::DrawStatusLine(console);
   console.state.cursorRow =

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <algorithm>
+
 #include "session/session_test_fixture.h"
 
 namespace dalwick::session {
@@ -147,22 +150,33 @@ TEST_F(StartSessionTest, ConfigurationFailures) {
     bool writeConfig;
     std::string shown;
     bool errorLogged;
+    std::string stderrLine;  // what the host's log gets
   } cases[] = {
       {"no configuration file named", "", "", false, "No Configuration file has been specified!",
-       false},
-      {"configuration file missing", "NOSUCH.CFG", "", false, "File not found", true},
+       false, "dalwick: no configuration file named on the command line"},
+      {"configuration file missing", "NOSUCH.CFG", "", false, "File not found", true,
+       "dalwick: error 53 (File not found) reading the configuration file NOSUCH.CFG"},
       {"drop file of an unknown kind", "DALWICK.CFG", "C:\\BBS\\EXITINFO.BBS\r\nBBS\r\n", true,
-       "Configuration error!", false},
+       "Configuration error!", false,
+       "dalwick: configuration error: the drop file C:\\BBS\\EXITINFO.BBS is none of USERS.SYS"},
       {"drop file missing", "DALWICK.CFG", "/nonexistent/DOOR.SYS\r\nBBS\r\n", true,
-       "File not found", true},
+       "File not found", true, "dalwick: error 53 (File not found) at location "},
+      {"drop file a FIFO", "DALWICK.CFG", dir + "/fifo/DOOR.SYS\r\nBBS\r\n", true, "Bad File Mode",
+       true, "dalwick: error 54 (Bad File Mode) at location "},
   };
+  std::filesystem::create_directory(dir + "/fifo");
+  ASSERT_EQ(mkfifo((dir + "/fifo/DOOR.SYS").c_str(), 0600), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(dir + "/TOLVANE.ERR");
     screen.Clear(0x07);
     if (c.writeConfig) WriteFile("DALWICK.CFG", c.config);
     ctx.commandLine = c.commandLine;
+    ::testing::internal::CaptureStderr();
     EXPECT_TRUE(Ends([&] { StartSession(ctx); }));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(c.stderrLine), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_TRUE(ScreenShows(screen, c.shown));
     EXPECT_EQ(std::filesystem::exists(dir + "/TOLVANE.ERR"), c.errorLogged);
     EXPECT_EQ(line.opens, 0);

@@ -112,7 +112,12 @@ TEST_F(WholeVisit, MissingOrUnreadableFlagFileIsARunTimeError) {
     SCOPED_TRACE(c.name);
     VisitHarness v;
     if (c.folder) std::filesystem::create_directory("DALWICK.DAT");
+    ::testing::internal::CaptureStderr();
     EXPECT_NE(v.Visit({{kPressEnter, "\r"}}), 0);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string number = c.folder ? "75" : "53";
+    EXPECT_EQ(err, "dalwick: error " + number + " (" + c.text + ") reading DALWICK.DAT in " +
+                       std::filesystem::current_path().string() + "\n");
     EXPECT_NE(v.ReadFile("TOLVANE.ERR").find(c.number), std::string::npos);
     EXPECT_NE(v.screen.RowText(20).find(c.text), std::string::npos);
     EXPECT_EQ(v.line.received.find("Tagged For"), std::string::npos);

@@ -4,9 +4,15 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <sys/stat.h>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <sstream>
+#include <string>
+#include <thread>
 
 #include "common/caller_flag.h"
 #include "tests/support/tmux_session.h"
@@ -76,6 +82,58 @@ TEST(LocalVisitOnATerminal, GreetsFindsTheSysopsFlagAndLeavesTheTerminalAsItWas)
   ASSERT_TRUE(tmux.WaitUntil([&] { return fs::exists(dir / "after"); }));
   EXPECT_EQ(ReadFile(dir / "before"), ReadFile(dir / "after"));
   EXPECT_EQ(tmux.Format("#{cursor_flag}"), "1");
+  fs::remove_all(dir);
+}
+
+TEST(LocalVisitOnATerminal, TheSysopsTerminalHangingUpEndsTheSessionAtOnce) {
+  // A local session from the drop file (COM0:), no caller's line: when its
+  // terminal goes (the tmux session killed), the drop file goes back at once
+  // and the door is gone, not 300 s later when the next caller may be in.
+  char pattern[] = "/tmp/dalwick-orphan-XXXXXX";
+  const fs::path dir = mkdtemp(pattern);
+  std::string doorSys = "COM0:\r\n";
+  for (const char* line :
+       {"38400", "8",          "1",           "38400",    "Y",        "N",      "N",
+        "N",     "John Smith", "Springfield", "555-1234", "555-5678", "SECRET", "100",
+        "5",     "12/20/93",   "3600",        "60",       "GR",       "24"}) {
+    doorSys += std::string(line) + "\r\n";
+  }
+  std::ofstream(dir / "DOOR.SYS", std::ios::binary) << doorSys;
+  std::ofstream(dir / "DALWICK.CFG", std::ios::binary)
+      << (dir / "DOOR.SYS").string() << "\r\nThe Dalwick BBS\r\nSam\r\nSysop\r\n";
+  std::ofstream(dir / "DALWICK.DAT", std::ios::binary) << "";
+  const char* bin = std::getenv("DALWICK_BIN_DIR");
+  TmuxSession::Options options;
+  options.command = {std::string(bin != nullptr ? bin : "bin") + "/dalwick", "DALWICK.CFG"};
+  options.env = {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}};
+  options.workDir = dir.string();
+  std::optional<TmuxSession> tmux(options);
+  ASSERT_TRUE(tmux->Started());
+  ASSERT_TRUE(tmux->WaitFor("Press (ENTER) to Continue")) << tmux->Capture();
+  const int pid = std::stoi(tmux->Format("#{pane_pid}"));
+  const ino_t inode = [&] {
+    struct stat st {};
+    stat((dir / "DOOR.SYS").c_str(), &st);
+    return st.st_ino;
+  }();
+  const auto killed = std::chrono::steady_clock::now();
+  tmux.reset();  // kills the tmux server: the pane's terminal hangs up
+  // Gone means no process or only a zombie waiting for its new parent.
+  const auto gone = [&] {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t name = text.rfind(')');
+    return text.empty() ||
+           (name != std::string::npos && name + 2 < text.size() && text[name + 2] == 'Z');
+  };
+  while (!gone() && std::chrono::steady_clock::now() - killed < std::chrono::seconds(10)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(gone());
+  EXPECT_LT(std::chrono::steady_clock::now() - killed, std::chrono::seconds(2));
+  struct stat st {};
+  ASSERT_EQ(stat((dir / "DOOR.SYS").c_str(), &st), 0);
+  EXPECT_NE(st.st_ino, inode) << "the drop file was not written back";
   fs::remove_all(dir);
 }
 

@@ -87,7 +87,9 @@ class FakeKeyboard : public platform::Keyboard {
   int WaitHandle() const override { return -1; }
   void Press(std::string key) { keys.push_back(std::move(key)); }
   void PressExtended(int scanCode) { keys.push_back(std::string(1, '\0') + char(scanCode)); }
+  bool HungUp() const override { return hungUp && keys.empty(); }
   std::deque<std::string> keys;
+  bool hungUp = false;  // the sysop's terminal has gone
 };
 
 /// Waiting moves the fake clock on by the limit; a hook may type meanwhile,
