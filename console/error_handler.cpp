@@ -73,9 +73,20 @@ void ReportRuntimeError(Console& console, int errNumber, int lineNumber, std::st
   }
   const std::string_view text = ErrorText(errNumber);
   // A door run headless by a BBS: the host's log or the journal hears why.
-  std::string line = "dalwick: error " + std::to_string(errNumber) + " (" + std::string(text) + ")";
-  if (lineNumber != 0) line += " at location " + std::to_string(lineNumber);
-  if (!detail.empty()) line += " " + std::string(detail);
+  // Built by appends: GCC 12 at -O3 misreads the joins of temporaries (-Wrestrict).
+  std::string line = "dalwick: error ";
+  line += std::to_string(errNumber);
+  line += " (";
+  line += text;
+  line += ')';
+  if (lineNumber != 0) {
+    line += " at location ";
+    line += std::to_string(lineNumber);
+  }
+  if (!detail.empty()) {
+    line += ' ';
+    line += detail;
+  }
   std::fprintf(stderr, "%s\n", line.c_str());
   DrawErrorBanner(console);
   PutLocalText(console, 20, 20, text, platform::PackAttr(28, 0));
