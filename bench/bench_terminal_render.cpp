@@ -47,8 +47,9 @@ const Scenario kScenarios[] = {
      [](CellScreen& s, int i) {
        for (int row = 1; row <= 25; ++row) {
          for (int col = 1; col <= 80; ++col) {
-           s.Put(row, col, Cell{static_cast<std::uint8_t>(0xB0 + (row + col + i) % 4),
-                                static_cast<std::uint8_t>((row + i) & 0x7F)});
+           s.Put(row, col,
+                 Cell{static_cast<std::uint8_t>(0xB0 + (row + col + i) % 4),
+                      static_cast<std::uint8_t>((row + i) & 0x7F)});
          }
        }
      }},

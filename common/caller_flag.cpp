@@ -14,8 +14,8 @@ bool ReadTextLine(std::istream& in, std::string& line) {
 
 std::optional<CallerFlag> ReadCallerFlag(std::istream& in) {
   CallerFlag flag;
-  std::string* fields[] = {&flag.separatorLine, &flag.callerName, &flag.createdLine,
-                           &flag.filePath, &flag.comments};
+  std::string* fields[] = {&flag.separatorLine, &flag.callerName, &flag.createdLine, &flag.filePath,
+                           &flag.comments};
   for (std::string* field : fields) {
     if (!ReadTextLine(in, *field)) return std::nullopt;
   }
@@ -24,8 +24,8 @@ std::optional<CallerFlag> ReadCallerFlag(std::istream& in) {
 
 std::string FormatCallerFlag(const CallerFlag& flag) {
   std::string out;
-  for (const std::string* field : {&flag.separatorLine, &flag.callerName, &flag.createdLine,
-                                   &flag.filePath, &flag.comments}) {
+  for (const std::string* field :
+       {&flag.separatorLine, &flag.callerName, &flag.createdLine, &flag.filePath, &flag.comments}) {
     out += *field;
     out += "\r\n";
   }

@@ -2373,6 +2373,8 @@ constexpr Font kFont = ParseSheet(kSheet);
 
 }  // namespace
 
-const std::array<std::uint8_t, 8>& FontGlyph(std::uint8_t ch) { return kFont[ch]; }
+const std::array<std::uint8_t, 8>& FontGlyph(std::uint8_t ch) {
+  return kFont[ch];
+}
 
 }  // namespace dalwick::common

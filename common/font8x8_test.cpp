@@ -38,7 +38,7 @@ TEST(FontGlyph, BoxDrawingArmsMeetTheCellEdgesWhereNeighboursJoin) {
       {0xD3, 2, 0, 0, 1}, {0xD4, 1, 0, 0, 2}, {0xD5, 0, 1, 0, 2}, {0xD6, 0, 2, 0, 1},
       {0xD7, 2, 2, 1, 1}, {0xD8, 1, 1, 2, 2}, {0xD9, 1, 0, 1, 0}, {0xDA, 0, 1, 0, 1},
   };
-  const std::uint8_t kVertical[3] = {0x00, 0x18, 0x36};  // top or bottom row
+  const std::uint8_t kVertical[3] = {0x00, 0x18, 0x36};            // top or bottom row
   const int kHorizontal[3] = {0x00, 1 << 3, (1 << 2) | (1 << 4)};  // rows of an edge column
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ch);

@@ -14,8 +14,8 @@ namespace {
 using platform::Attribute;
 using platform::CellScreen;
 
-constexpr std::uint8_t kBar = Attribute(0, 7);          // black on white
-constexpr std::uint8_t kNode = Attribute(14, 4);        // yellow on red
+constexpr std::uint8_t kBar = Attribute(0, 7);    // black on white
+constexpr std::uint8_t kNode = Attribute(14, 4);  // yellow on red
 constexpr std::uint8_t kNextFlag = Attribute(0, 7, true);
 
 // Writes text straight into the cells from (row, col) on; returns the column after it.
@@ -103,8 +103,8 @@ void DrawStatusLine(Console& console) {
   PutText(screen, 25, 3, "(" + s.lastDateOn + ")  ", kBar);
   PutText(screen, 25, 15, std::string("Sec(0)=") + std::to_string(s.securityLevel), kBar);
   PutText(screen, 25, 27,
-          std::string("Times On=") + TimesOnText(s.timesOn) + "  Up:Dn=" + std::to_string(s.uploads) + ":" +
-              std::to_string(s.downloads),
+          std::string("Times On=") + TimesOnText(s.timesOn) +
+              "  Up:Dn=" + std::to_string(s.uploads) + ":" + std::to_string(s.downloads),
           kBar);
   PutText(screen, 25, 60, "HOME=Help", kBar);
   PutMinutes(screen, 25, s.timeLeft);
@@ -139,8 +139,7 @@ void ToggleStatusHelp(Console& console) {
             kBar);
   }
   PutText(screen, 25, 1,
-          "  F3=Print[ ]  F4=Page[ ]  F5=Shell  F7=Alarm[ ]  F8=Dump  F9=Display  F10=Chat",
-          kBar);
+          "  F3=Print[ ]  F4=Page[ ]  F5=Shell  F7=Alarm[ ]  F8=Dump  F9=Display  F10=Chat", kBar);
   PutText(screen, 25, 12, s.printerOn ? "Y" : "N", kBar);
   PutText(screen, 25, 24, s.pageBell ? "Y" : "N", kBar);
   PutText(screen, 25, 47, s.callerAlarm ? "Y" : "N", kBar);

@@ -1,15 +1,15 @@
 // DOS names to host paths on real files, and the file helpers built on them.
-#include "platform/atomic_file.h"
 #include "platform/file_names.h"
+#include "platform/atomic_file.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <filesystem>
-#include <fstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
 
 namespace dalwick::platform {
 namespace {
@@ -85,8 +85,8 @@ TEST(RunTimeErrorNumber, HostErrorsMapOntoTheErrorTable) {
   const struct {
     int err;
     int number;
-  } cases[] = {{ENOENT, 53}, {ENOSPC, 61}, {EACCES, 70}, {EROFS, 70},
-               {ENOTDIR, 76}, {EIO, 57}, {EEXIST, 58}};
+  } cases[] = {{ENOENT, 53},  {ENOSPC, 61}, {EACCES, 70}, {EROFS, 70},
+               {ENOTDIR, 76}, {EIO, 57},    {EEXIST, 58}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.err);
     EXPECT_EQ(RunTimeErrorNumber(c.err), c.number);

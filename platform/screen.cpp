@@ -38,7 +38,9 @@ int Param(const std::vector<int>& values, size_t index, int fallback) {
 
 }  // namespace
 
-CellScreen::CellScreen() { Clear(0x07); }
+CellScreen::CellScreen() {
+  Clear(0x07);
+}
 
 Cell CellScreen::At(int row, int col) const {
   if (row < 1 || row > kRows || col < 1 || col > kCols) return Cell{};

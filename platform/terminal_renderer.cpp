@@ -142,7 +142,8 @@ void SetUpColours(TerminalDevice& device) {
   } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
     for (int bg = 0; bg < 8; ++bg) {
       for (int fg = 0; fg < 8; ++fg) {
-        if (bg * 8 + fg != kLeftOut) init_pair(EightColourPair(fg, bg), kPcToCurses[fg], kPcToCurses[bg]);
+        if (bg * 8 + fg != kLeftOut)
+          init_pair(EightColourPair(fg, bg), kPcToCurses[fg], kPcToCurses[bg]);
       }
     }
     device.colours = TerminalColours::kEight;

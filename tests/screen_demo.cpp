@@ -36,12 +36,18 @@ void DrawDemo(CellScreen& screen) {
     for (int col = 5; col <= 45; ++col) {
       std::uint8_t ch = ' ';
       const bool top = row == 2, bottom = row == 8, left = col == 5, right = col == 45;
-      if (top && left) ch = 0xC9;
-      else if (top && right) ch = 0xBB;
-      else if (bottom && left) ch = 0xC8;
-      else if (bottom && right) ch = 0xBC;
-      else if (top || bottom) ch = 0xCD;
-      else if (left || right) ch = 0xBA;
+      if (top && left)
+        ch = 0xC9;
+      else if (top && right)
+        ch = 0xBB;
+      else if (bottom && left)
+        ch = 0xC8;
+      else if (bottom && right)
+        ch = 0xBC;
+      else if (top || bottom)
+        ch = 0xCD;
+      else if (left || right)
+        ch = 0xBA;
       screen.Put(row, col, Cell{ch, frame});
     }
   }
@@ -51,7 +57,9 @@ void DrawDemo(CellScreen& screen) {
   PutText(screen, 12, 20, "Black on cyan", Attribute(0, 3));
   PutText(screen, 13, 40, "Blinking white", Attribute(15, 0, true));
   PutText(screen, 17, 3, "Magenta", Attribute(13, 5));
-  PutText(screen, 15, 3, "PC glyphs: \x01\x02\x03\x04\x05\x06 \xB0\xB1\xB2\xDB \x9B\x9C\x9D \xE0\xE1\xE3", Attribute(7, 0));
+  PutText(screen, 15, 3,
+          "PC glyphs: \x01\x02\x03\x04\x05\x06 \xB0\xB1\xB2\xDB \x9B\x9C\x9D \xE0\xE1\xE3",
+          Attribute(7, 0));
   screen.ClearRow(24, 1, 80, Attribute(0, 7));
   screen.ClearRow(25, 1, 80, Attribute(0, 7));
   PutText(screen, 24, 1, "5 ", Attribute(14, 4));

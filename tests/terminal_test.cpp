@@ -26,7 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string Demo() { return BinDir() + "/dalwick_screen_demo"; }
+std::string Demo() {
+  return BinDir() + "/dalwick_screen_demo";
+}
 
 std::string Repeat(const std::string& text, int times) {
   std::string out;
@@ -61,19 +63,30 @@ Look LookOf(const std::string& capture, const std::string& text) {
         std::stringstream params(capture.substr(i + 2, end - i - 2));
         std::string part;
         std::vector<int> values;
-        while (std::getline(params, part, ';')) values.push_back(part.empty() ? 0 : std::stoi(part));
+        while (std::getline(params, part, ';'))
+          values.push_back(part.empty() ? 0 : std::stoi(part));
         if (values.empty()) values.push_back(0);
         for (int v : values) {
-          if (v == 0) fg = bg = -1, bold = blink = false;
-          else if (v == 1) bold = true;
-          else if (v == 5) blink = true;
-          else if (v == 22) bold = false;
-          else if (v == 25) blink = false;
-          else if (v >= 30 && v <= 37) fg = kAnsiToPc[v - 30];
-          else if (v >= 90 && v <= 97) fg = kAnsiToPc[v - 90] + 8;
-          else if (v == 39) fg = -1;
-          else if (v >= 40 && v <= 47) bg = kAnsiToPc[v - 40];
-          else if (v == 49) bg = -1;
+          if (v == 0)
+            fg = bg = -1, bold = blink = false;
+          else if (v == 1)
+            bold = true;
+          else if (v == 5)
+            blink = true;
+          else if (v == 22)
+            bold = false;
+          else if (v == 25)
+            blink = false;
+          else if (v >= 30 && v <= 37)
+            fg = kAnsiToPc[v - 30];
+          else if (v >= 90 && v <= 97)
+            fg = kAnsiToPc[v - 90] + 8;
+          else if (v == 39)
+            fg = -1;
+          else if (v >= 40 && v <= 47)
+            bg = kAnsiToPc[v - 40];
+          else if (v == 49)
+            bg = -1;
         }
       }
       i = end;
@@ -118,9 +131,9 @@ TEST_F(TerminalEndToEnd, DrawsBoxAndTextsAtTheirPlaces) {
     const char* lcAll;
   };
   const Case cases[] = {
-      {"tmux-256color", ""}, {"xterm-256color", ""}, {"xterm", ""},  {"screen", ""},
-      {"linux", "C"},        {"vt100", ""},          {"rxvt", "POSIX"},
-      {"putty", ""},         {"putty-256color", ""}, {"linux-16color", ""},
+      {"tmux-256color", ""},  {"xterm-256color", ""}, {"xterm", ""},     {"screen", ""},
+      {"linux", "C"},         {"vt100", ""},          {"rxvt", "POSIX"}, {"putty", ""},
+      {"putty-256color", ""}, {"linux-16color", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term);
@@ -162,10 +175,8 @@ TEST_F(TerminalEndToEnd, ShowsThePcColours) {
     bool blinks;   // the 16-colour Linux console spends the blink bit on bright backgrounds
   };
   const Case cases[] = {
-      {"tmux-256color", Look{13, 5, false}, true},
-      {"xterm", Look{15, 5, false}, true},
-      {"linux", Look{15, 5, false}, true},
-      {"putty", Look{15, 5, false}, true},
+      {"tmux-256color", Look{13, 5, false}, true},  {"xterm", Look{15, 5, false}, true},
+      {"linux", Look{15, 5, false}, true},          {"putty", Look{15, 5, false}, true},
       {"linux-16color", Look{13, 5, false}, false},
   };
   for (const auto& [term, magenta, blinks] : cases) {
@@ -206,12 +217,27 @@ TEST_F(TerminalEndToEnd, DecodesKeysFromTheTerminal) {
     bool raw = false;
   };
   const Case cases[] = {
-      {"Up", "0 72"},     {"Down", "0 80"},    {"Left", "0 75"},   {"Right", "0 77"},
-      {"Home", "0 71"},   {"F3", "0 61"},      {"F4", "0 62"},     {"F5", "0 63"},
-      {"F7", "0 65"},     {"F8", "0 66"},      {"F9", "0 67"},     {"F10", "0 68"},
-      {"M-x", "0 45"},    {"M-n", "0 49"},     {"Escape", "27"},   {"Enter", "13"},
-      {"BSpace", "8"},    {"a", "97"},         {"Escape", "27"},   {"Z", "90"},
-      {"\x1b[[C", "0 61", true},  // the Linux console's F3
+      {"Up", "0 72"},
+      {"Down", "0 80"},
+      {"Left", "0 75"},
+      {"Right", "0 77"},
+      {"Home", "0 71"},
+      {"F3", "0 61"},
+      {"F4", "0 62"},
+      {"F5", "0 63"},
+      {"F7", "0 65"},
+      {"F8", "0 66"},
+      {"F9", "0 67"},
+      {"F10", "0 68"},
+      {"M-x", "0 45"},
+      {"M-n", "0 49"},
+      {"Escape", "27"},
+      {"Enter", "13"},
+      {"BSpace", "8"},
+      {"a", "97"},
+      {"Escape", "27"},
+      {"Z", "90"},
+      {"\x1b[[C", "0 61", true},   // the Linux console's F3
       {"\x1b[13~", "0 61", true},  // PuTTY's F3
       {"\x1b[1~", "0 71", true},   // Home on screen and PuTTY
       {"\xC3\xA9", "130", true},   // e acute typed on a UTF-8 terminal
@@ -219,8 +245,10 @@ TEST_F(TerminalEndToEnd, DecodesKeysFromTheTerminal) {
   int count = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
-    if (c.raw) tmux.SendBytes(c.key);
-    else tmux.SendKeys({c.key});
+    if (c.raw)
+      tmux.SendBytes(c.key);
+    else
+      tmux.SendKeys({c.key});
     ++count;
     const std::string shown = "Key " + std::to_string(count) + ": " + c.codes + ".";
     EXPECT_TRUE(tmux.WaitFor(shown, 5s)) << "wanted " << shown << "\n" << tmux.Row(20);
@@ -253,12 +281,12 @@ TEST_F(TerminalEndToEnd, LeavesTheTerminalAsItWasOnEveryWayOut) {
     // A script, so that the interactive shell does not give up its command
     // line when the program dies of SIGINT. The program's error output goes
     // to a file: a sanitizer's crash report would scroll the pane.
-    std::ofstream(dir_ / "run.sh") << "stty -a > before.txt\n"
-                                   << "sh -c 'echo $$ > demo.pid; exec \"$0\"' '" << Demo()
-                                   << "' 2> demo.err\n"
-                                   << "echo \"status=$?\"\n"
-                                   << "stty -a > after.txt\n"
-                                   << "echo DONE\n";
+    std::ofstream(dir_ / "run.sh")
+        << "stty -a > before.txt\n"
+        << "sh -c 'echo $$ > demo.pid; exec \"$0\"' '" << Demo() << "' 2> demo.err\n"
+        << "echo \"status=$?\"\n"
+        << "stty -a > after.txt\n"
+        << "echo DONE\n";
     tmux->SendText("sh run.sh\n");
     ASSERT_TRUE(tmux->WaitFor("Left: 60")) << tmux->Capture();
     EXPECT_EQ(tmux->Format("#{alternate_on}"), "1");

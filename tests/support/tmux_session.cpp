@@ -19,8 +19,10 @@ constexpr std::chrono::milliseconds kPollInterval{20};
 std::string Quote(std::string_view word) {
   std::string out = "'";
   for (char c : word) {
-    if (c == '\'') out += "'\\''";
-    else out += c;
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
   }
   out += '\'';
   return out;
@@ -37,7 +39,8 @@ std::string RunTmux(const std::vector<std::string>& args, int* status = nullptr)
   argv.push_back(nullptr);
   std::vector<char*> envp;
   for (char** e = environ; *e != nullptr; ++e) {
-    if (std::strncmp(*e, "TMUX=", 5) != 0 && std::strncmp(*e, "TMUX_PANE=", 10) != 0) envp.push_back(*e);
+    if (std::strncmp(*e, "TMUX=", 5) != 0 && std::strncmp(*e, "TMUX_PANE=", 10) != 0)
+      envp.push_back(*e);
   }
   envp.push_back(nullptr);
   int pipeFds[2];
@@ -55,7 +58,8 @@ std::string RunTmux(const std::vector<std::string>& args, int* status = nullptr)
   if (spawned == 0) {
     char buffer[4096];
     ssize_t n;
-    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(n));
+    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
+      out.append(buffer, static_cast<std::size_t>(n));
   }
   close(pipeFds[0]);
   int waitStatus = -1;
@@ -77,13 +81,21 @@ TmuxSession::TmuxSession(const Options& options) {
   std::string command = "exec env";
   for (const auto& [name, value] : options.env) command += " " + Quote(name + "=" + value);
   for (const std::string& word : options.command) command += " " + Quote(word);
-  std::vector<std::string> args = {"-u", "-S", socket_, "-f", "/dev/null", "start-server", ";",
-                                   "set-option", "-g", "remain-on-exit", "on", ";",
-                                   "set-option", "-g", "status", "off", ";",
-                                   "set-option", "-g", "history-limit", "0", ";",
-                                   "new-session", "-d", "-s", target_,
-                                   "-x", std::to_string(options.width),
-                                   "-y", std::to_string(options.height)};
+  std::vector<std::string> args = {"-u",          "-S",
+                                   socket_,       "-f",
+                                   "/dev/null",   "start-server",
+                                   ";",           "set-option",
+                                   "-g",          "remain-on-exit",
+                                   "on",          ";",
+                                   "set-option",  "-g",
+                                   "status",      "off",
+                                   ";",           "set-option",
+                                   "-g",          "history-limit",
+                                   "0",           ";",
+                                   "new-session", "-d",
+                                   "-s",          target_,
+                                   "-x",          std::to_string(options.width),
+                                   "-y",          std::to_string(options.height)};
   if (!options.workDir.empty()) {
     args.push_back("-c");
     args.push_back(options.workDir);
@@ -126,7 +138,9 @@ void TmuxSession::SendBytes(std::string_view bytes) const {
   Tmux(args);
 }
 
-std::string TmuxSession::Capture() const { return Tmux({"capture-pane", "-p", "-t", target_}); }
+std::string TmuxSession::Capture() const {
+  return Tmux({"capture-pane", "-p", "-t", target_});
+}
 
 std::vector<std::string> TmuxSession::Rows(bool escapes) const {
   std::vector<std::string> args = {"capture-pane", "-p", "-t", target_};
@@ -193,7 +207,8 @@ std::string Columns(const std::string& row, int col, int count) {
   std::vector<std::string> chars;
   for (std::size_t i = 0; i < row.size();) {
     std::size_t length = 1;
-    while (i + length < row.size() && (static_cast<unsigned char>(row[i + length]) & 0xC0) == 0x80) {
+    while (i + length < row.size() &&
+           (static_cast<unsigned char>(row[i + length]) & 0xC0) == 0x80) {
       ++length;
     }
     chars.push_back(row.substr(i, length));

@@ -18,9 +18,9 @@ namespace dalwick::testing {
 class TmuxSession {
  public:
   struct Options {
-    std::vector<std::string> command;           // the program and its arguments
-    std::map<std::string, std::string> env;     // set for the program (TERM included)
-    std::string workDir;                        // "" for the test's own directory
+    std::vector<std::string> command;        // the program and its arguments
+    std::map<std::string, std::string> env;  // set for the program (TERM included)
+    std::string workDir;                     // "" for the test's own directory
     int width = 80;
     int height = 25;
   };
@@ -55,7 +55,8 @@ class TmuxSession {
                  std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
   /// Waits for the pane's program to end: its exit status (128 + the signal
   /// when a signal ended it), or nullopt after `timeout`.
-  std::optional<int> WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+  std::optional<int> WaitForExit(
+      std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
   /// A tmux format expanded for the pane ("#{cursor_flag}", "#{pane_pid}").
   std::string Format(std::string_view format) const;
