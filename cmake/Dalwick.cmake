@@ -27,10 +27,14 @@ function(dalwick_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# dalwick_tests(NAME [DEPS ...]): the folder's *_test.cpp files as one GoogleTest
-# program, each test registered with CTest.
+# dalwick_tests(NAME [LABEL unit|e2e] [DEPS ...]): the folder's *_test.cpp files
+# as one GoogleTest program, each test registered with CTest under the label
+# (unit by default; `ctest -L unit` is the quick run).
 function(dalwick_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL" "DEPS" ${ARGN})
+  if(NOT ARG_LABEL)
+    set(ARG_LABEL unit)
+  endif()
   if(NOT DALWICK_BUILD_TESTS)
     return()
   endif()
@@ -42,7 +46,7 @@ function(dalwick_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} dalwick_test_support GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "DALWICK_BIN_DIR=${PROJECT_BINARY_DIR}/bin;DALWICK_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "DALWICK_BIN_DIR=${PROJECT_BINARY_DIR}/bin"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -2,12 +2,13 @@
 # Installs the Debian packages Dalwick builds and tests with (skips what is there):
 # the compilers and CMake; clang and its sanitizer runtime for the fuzz run;
 # GoogleTest; ncursesw; lrzsz (the transfers); tmux and ncurses-term (the
-# terminal tests: putty and others' terminfo); telnet (a real telnet client as a caller); dpkg-dev, man-db and
-# groff-base (the package check: the .deb's library dependencies, man -l).
+# terminal tests: putty and others' terminfo); telnet (a real telnet client
+# as a caller); dpkg-dev, man-db and groff-base (the package check: the .deb's
+# library dependencies, man -l); clang-format (the layout check).
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-dev libgtest-dev libgmock-dev
           libncurses-dev ncurses-term lrzsz tmux telnet
-          dpkg-dev man-db groff-base)
+          dpkg-dev man-db groff-base clang-format)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
