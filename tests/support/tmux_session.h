@@ -18,9 +18,9 @@ namespace dalwick::testing {
 class TmuxSession {
  public:
   struct Options {
-    std::vector<std::string> command;        // the program and its arguments
-    std::map<std::string, std::string> env;  // set for the program (TERM included)
-    std::string workDir;                     // "" for the test's own directory
+    std::vector<std::string> command{};        // the program and its arguments
+    std::map<std::string, std::string> env{};  // set for the program (TERM included)
+    std::string workDir{};                     // "" for the test's own directory
     int width = 80;
     int height = 25;
   };
