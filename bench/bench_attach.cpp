@@ -42,7 +42,7 @@ using std::chrono::duration;
 class Viewer {
  public:
   explicit Viewer(const std::string& path) {
-    fd_ = attach::ConnectTo(path).fd;
+    fd_ = attach::ConnectTo(path).fd.Release();
     if (fd_ < 0) Fail("cannot reach the door's socket");
     const std::string hello = attach::EncodeFrame(attach::FrameType::kHello, "V");
     if (send(fd_, hello.data(), hello.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(hello.size())) {

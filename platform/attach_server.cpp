@@ -27,12 +27,9 @@ std::string BusyText(int node) {
 }
 
 struct AttachServer::Peer {
-  explicit Peer(int descriptor) : fd(descriptor) {}
-  ~Peer() { close(fd); }
-  Peer(const Peer&) = delete;
-  Peer& operator=(const Peer&) = delete;
+  explicit Peer(UniqueFd descriptor) : fd(std::move(descriptor)) {}
 
-  int fd;
+  UniqueFd fd;
   FrameReader reader;
   std::string out;  // bytes the socket had no room for yet
   bool watchingOut = false;
@@ -40,58 +37,56 @@ struct AttachServer::Peer {
 };
 
 AttachServer::AttachServer(Renderer* local, std::function<NodeInfo()> info)
-    : local_(local), info_(std::move(info)) {
-  epollFd_ = epoll_create1(EPOLL_CLOEXEC);
-}
+    : local_(local), info_(std::move(info)), epollFd_(epoll_create1(EPOLL_CLOEXEC)) {}
 
 AttachServer::~AttachServer() {
   viewer_.reset();
   pending_.clear();
-  if (listenFd_ >= 0) {
-    close(listenFd_);
+  if (listenFd_) {
+    listenFd_.Reset();
     // Only our own socket goes: another door may have put its own in its place.
     struct stat st {};
     if (stat(path_.c_str(), &st) == 0 && static_cast<unsigned long long>(st.st_ino) == inode_) {
       unlink(path_.c_str());
     }
   }
-  if (epollFd_ >= 0) close(epollFd_);
 }
 
 std::string AttachServer::Listen(const std::string& path) {
-  if (listenFd_ >= 0 || epollFd_ < 0) return "already serving the screen";
-  const SocketResult result = ListenAt(path);
-  if (result.fd < 0) return result.error;
-  listenFd_ = result.fd;
+  if (listenFd_ || !epollFd_) return "already serving the screen";
+  SocketResult result = ListenAt(path);
+  if (!result.fd) return result.error;
+  listenFd_ = std::move(result.fd);
   path_ = path;
   struct stat st {};
   if (stat(path.c_str(), &st) == 0) inode_ = static_cast<unsigned long long>(st.st_ino);
   epoll_event event{};
   event.events = EPOLLIN;
-  event.data.fd = listenFd_;
-  epoll_ctl(epollFd_, EPOLL_CTL_ADD, listenFd_, &event);
+  event.data.fd = listenFd_.get();
+  epoll_ctl(epollFd_.get(), EPOLL_CTL_ADD, listenFd_.get(), &event);
   return {};
 }
 
 void AttachServer::Watch(Peer& peer) {
   epoll_event event{};
   event.events = EPOLLIN | (peer.out.empty() ? 0u : static_cast<unsigned>(EPOLLOUT));
-  event.data.fd = peer.fd;
-  if (epoll_ctl(epollFd_, EPOLL_CTL_MOD, peer.fd, &event) != 0) {
-    epoll_ctl(epollFd_, EPOLL_CTL_ADD, peer.fd, &event);
+  event.data.fd = peer.fd.get();
+  if (epoll_ctl(epollFd_.get(), EPOLL_CTL_MOD, peer.fd.get(), &event) != 0) {
+    epoll_ctl(epollFd_.get(), EPOLL_CTL_ADD, peer.fd.get(), &event);
   }
   peer.watchingOut = !peer.out.empty();
 }
 
 void AttachServer::Drop(std::unique_ptr<Peer>& peer) {
   if (peer == nullptr) return;
-  epoll_ctl(epollFd_, EPOLL_CTL_DEL, peer->fd, nullptr);
+  epoll_ctl(epollFd_.get(), EPOLL_CTL_DEL, peer->fd.get(), nullptr);
   peer.reset();
 }
 
 void AttachServer::Flush(Peer& peer) {
   while (!peer.out.empty()) {
-    const ssize_t n = send(peer.fd, peer.out.data(), peer.out.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    const ssize_t n =
+        send(peer.fd.get(), peer.out.data(), peer.out.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
     if (n <= 0) {
@@ -155,16 +150,16 @@ void AttachServer::Beep() {
 
 void AttachServer::Accept() {
   for (;;) {
-    const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) {
+    UniqueFd fd(accept4(listenFd_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+    if (!fd) {
       if (errno == EINTR) continue;
       return;  // EAGAIN: no more waiting; anything else: try on the next wake
     }
-    auto peer = std::make_unique<Peer>(fd);
-    if (!PeerMayAttach(fd)) {
+    auto peer = std::make_unique<Peer>(std::move(fd));
+    if (!PeerMayAttach(peer->fd.get())) {
       // Told once, without waiting, and closed as it goes.
       const std::string refusal = EncodeFrame(FrameType::kRefused, kOtherUser);
-      (void)!send(fd, refusal.data(), refusal.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+      (void)!send(peer->fd.get(), refusal.data(), refusal.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
       continue;
     }
     if (pending_.size() >= kMostPending) {
@@ -179,7 +174,7 @@ void AttachServer::Accept() {
 void AttachServer::ReadFrom(Peer& peer) {
   char buffer[512];
   for (;;) {
-    const ssize_t n = recv(peer.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    const ssize_t n = recv(peer.fd.get(), buffer, sizeof buffer, MSG_DONTWAIT);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
     if (n <= 0) {
@@ -222,10 +217,10 @@ bool AttachServer::WorkWaiting() const {
 }
 
 void AttachServer::Service() {
-  if (listenFd_ < 0) return;
+  if (!listenFd_) return;
   // One look at the socket's readiness; the work below only when there is some.
   epoll_event events[8];
-  if (epoll_wait(epollFd_, events, 8, 0) <= 0) return;
+  if (epoll_wait(epollFd_.get(), events, 8, 0) <= 0) return;
   Accept();
   for (std::size_t i = 0; i < pending_.size();) {
     ReadFrom(*pending_[i]);
@@ -271,7 +266,7 @@ bool AttachServer::RunViewerShell(int lineHandle) {
     // The caller's line wakes this wait only by hanging up: what the caller
     // types meanwhile stays on the line, as in the local shell.
     pollfd fds[2] = {
-        {viewer_->fd, static_cast<short>(POLLIN | (viewer_->out.empty() ? 0 : POLLOUT)), 0},
+        {viewer_->fd.get(), static_cast<short>(POLLIN | (viewer_->out.empty() ? 0 : POLLOUT)), 0},
         {lineHandle, POLLRDHUP, 0}};
     const int ready = poll(fds, lineHandle >= 0 ? 2 : 1, -1);
     if (ready < 0 && errno != EINTR) break;

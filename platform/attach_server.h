@@ -33,6 +33,7 @@
 #include "platform/keyboard.h"
 #include "platform/line.h"
 #include "platform/screen.h"
+#include "platform/unique_fd.h"
 #include "platform/waiter.h"
 
 namespace dalwick::platform::attach {
@@ -76,7 +77,7 @@ class AttachServer : public Renderer, public WaitSource {
   void Beep() override;
 
   // WaitSource: new viewers, their keys and the room to send them more.
-  int WaitHandle() const override { return epollFd_; }
+  int WaitHandle() const override { return epollFd_.get(); }
   void Service() override;
   /// True while changes wait to go to the viewer (and the socket has room).
   bool WorkWaiting() const override;
@@ -100,8 +101,8 @@ class AttachServer : public Renderer, public WaitSource {
 
   Renderer* local_;
   std::function<NodeInfo()> info_;
-  int listenFd_ = -1;
-  int epollFd_ = -1;
+  UniqueFd listenFd_;
+  UniqueFd epollFd_;
   std::string path_;
   unsigned long long inode_ = 0;
   std::unique_ptr<Peer> viewer_;

@@ -36,7 +36,7 @@ using namespace std::literals;
 class TestViewer {
  public:
   TestViewer(const std::string& path, char mode) {
-    fd_ = ConnectTo(path).fd;
+    fd_ = ConnectTo(path).fd.Release();
     const std::string hello = EncodeFrame(FrameType::kHello, std::string(1, mode));
     EXPECT_EQ(send(fd_, hello.data(), hello.size(), MSG_NOSIGNAL), 4);
   }

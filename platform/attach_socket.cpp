@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 namespace dalwick::platform::attach {
 namespace {
@@ -62,13 +63,10 @@ int BindPrivate(int fd, const sockaddr_un& address) {
 // True when no process listens on the socket (connecting is refused); a
 // door whose backlog is full still counts as answering.
 bool NobodyAnswers(const sockaddr_un& address) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  const bool refused =
-      connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
-      errno == ECONNREFUSED;
-  close(fd);
-  return refused;
+  const UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  if (!fd) return false;
+  return connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+         errno == ECONNREFUSED;
 }
 
 }  // namespace
@@ -103,39 +101,35 @@ SocketResult ListenAt(const std::string& path) {
   SocketResult result;
   sockaddr_un address;
   if (!Address(path, address, result.error)) return result;
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) {
+  UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  if (!fd) {
     result.error = Why("cannot make the socket", path, errno);
     return result;
   }
-  int bound = BindPrivate(fd, address);
+  int bound = BindPrivate(fd.get(), address);
   if (bound != 0 && errno == EADDRINUSE) {
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) {
-      close(fd);
       result.error = path + " exists and is not a socket; it was left alone";
       return result;
     }
     if (!NobodyAnswers(address)) {
-      close(fd);
       result.error = "another door serves " + path;
       return result;
     }
     // A door that was killed left it: a new one goes in its place.
     if (unlink(path.c_str()) != 0 && errno != ENOENT) {
       result.error = Why("cannot replace the stale socket", path, errno);
-      close(fd);
       return result;
     }
-    bound = BindPrivate(fd, address);
+    bound = BindPrivate(fd.get(), address);
   }
-  if (bound != 0 || listen(fd, 4) != 0) {
+  if (bound != 0 || listen(fd.get(), 4) != 0) {
     result.error = Why("cannot serve the screen on", path, errno);
     if (bound == 0) unlink(path.c_str());
-    close(fd);
     return result;
   }
-  result.fd = fd;
+  result.fd = std::move(fd);
   return result;
 }
 
@@ -143,19 +137,18 @@ SocketResult ConnectTo(const std::string& path) {
   SocketResult result;
   sockaddr_un address;
   if (!Address(path, address, result.error)) return result;
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) {
+  UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  if (!fd) {
     result.error = Why("cannot make a socket for", path, errno);
     return result;
   }
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+  if (connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
       errno != EINPROGRESS) {
     result.errorCode = errno;
     result.error = Why("cannot reach", path, errno);
-    close(fd);
     return result;
   }
-  result.fd = fd;
+  result.fd = std::move(fd);
   return result;
 }
 

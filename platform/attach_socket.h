@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/environment.h"
+#include "platform/unique_fd.h"
 
 namespace dalwick::platform::attach {
 
@@ -19,9 +20,9 @@ std::string SocketPath(std::string_view folder, int node);
 /// The sockets of the form dalwick-node<N>.sock in `folder`, by node number.
 std::vector<std::string> SocketsIn(std::string_view folder);
 
-/// A descriptor and, when it is -1, why there is none (a sentence for the sysop).
+/// A descriptor and, when there is none, why (a sentence for the sysop).
 struct SocketResult {
-  int fd = -1;
+  UniqueFd fd;
   std::string error{};
   int errorCode = 0;  // errno of the failure
 };

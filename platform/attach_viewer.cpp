@@ -61,52 +61,24 @@ void ShowImage(CellScreen& screen, const ScreenImage& image) {
 
 }  // namespace
 
-ViewerLink::~ViewerLink() {
-  if (fd_ >= 0) close(fd_);
-}
-
-ViewerLink::ViewerLink(ViewerLink&& other) noexcept
-    : fd_(other.fd_),
-      reached_(other.reached_),
-      error_(std::move(other.error_)),
-      info_(std::move(other.info_)),
-      reader_(std::move(other.reader_)) {
-  other.fd_ = -1;
-}
-
-ViewerLink& ViewerLink::operator=(ViewerLink&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) close(fd_);
-    fd_ = other.fd_;
-    reached_ = other.reached_;
-    error_ = std::move(other.error_);
-    info_ = std::move(other.info_);
-    reader_ = std::move(other.reader_);
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
 ViewerLink ViewerLink::Open(const std::string& path, char mode, std::chrono::milliseconds patience,
                             const std::function<void()>& waiting) {
   ViewerLink link;
   SocketResult connected = ConnectTo(path);
-  if (connected.fd < 0) {
+  if (!connected.fd) {
     link.error_ = connected.errorCode == ECONNREFUSED || connected.errorCode == ENOENT
                       ? "no door serves " + path
                       : connected.error;
     return link;
   }
-  const int fd = connected.fd;
+  const int fd = connected.fd.get();
   link.reached_ = true;
   if (!PeerIsOurDoor(fd)) {
-    close(fd);
     link.error_ =
         path + " is served by another user's program, not by a door of yours; not attaching";
     return link;
   }
   if (!SendFrame(fd, EncodeFrame(FrameType::kHello, std::string(1, mode)))) {
-    close(fd);
     link.error_ = "the door behind " + path + " closed the connection";
     return link;
   }
@@ -119,7 +91,7 @@ ViewerLink ViewerLink::Open(const std::string& path, char mode, std::chrono::mil
       if (frame->type == FrameType::kInfo) {
         if (std::optional<NodeInfo> info = DecodeInfo(frame->payload)) {
           link.info_ = *info;
-          link.fd_ = fd;
+          link.fd_ = std::move(connected.fd);
           return link;
         }
       }
@@ -144,7 +116,6 @@ ViewerLink ViewerLink::Open(const std::string& path, char mode, std::chrono::mil
     pollfd p{fd, POLLIN, 0};
     poll(&p, 1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(next - now).count()));
   }
-  close(fd);
   return link;
 }
 

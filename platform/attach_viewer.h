@@ -11,6 +11,7 @@
 #include "platform/attach_protocol.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "platform/unique_fd.h"
 
 namespace dalwick::platform::attach {
 
@@ -22,9 +23,8 @@ inline constexpr char kDetachKey = 0x1D;
 class ViewerLink {
  public:
   ViewerLink() = default;
-  ~ViewerLink();
-  ViewerLink(ViewerLink&& other) noexcept;
-  ViewerLink& operator=(ViewerLink&& other) noexcept;
+  ViewerLink(ViewerLink&& other) noexcept = default;
+  ViewerLink& operator=(ViewerLink&& other) noexcept = default;
   ViewerLink(const ViewerLink&) = delete;
   ViewerLink& operator=(const ViewerLink&) = delete;
 
@@ -35,18 +35,18 @@ class ViewerLink {
                          const std::function<void()>& waiting = {});
 
   /// True when the door answered with its info (and, for a viewer, took it).
-  bool Ok() const { return fd_ >= 0; }
+  bool Ok() const { return static_cast<bool>(fd_); }
   /// Why not, as a sentence for the sysop (the door's refusal, or the error).
   const std::string& Error() const { return error_; }
   /// True when a door was reached at all (false: nobody listens there, as
   /// behind a socket a killed door left).
   bool Reached() const { return reached_; }
   const NodeInfo& Info() const { return info_; }
-  int Fd() const { return fd_; }
+  int Fd() const { return fd_.get(); }
   FrameReader& Reader() { return reader_; }
 
  private:
-  int fd_ = -1;
+  UniqueFd fd_;
   bool reached_ = false;
   std::string error_;
   NodeInfo info_;
