@@ -50,6 +50,8 @@ void OpenFlagFile(session::SessionContext& ctx, std::ifstream& file) {
   console::Trap(
       ctx.console, 0,
       [&] {
+        // A pipe or a device in its place would hold the open for ever.
+        platform::RequirePlainFile(path);
         errno = 0;
         file.open(path, std::ios::binary);
         if (!file.is_open()) {

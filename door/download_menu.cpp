@@ -125,14 +125,18 @@ void ShowProgress(console::Console& console, const std::string& filePath,
     console::PutLocalText(console, r, 3, name, label);
     console::PutLocalText(console, r, 14, text, value);
   };
-  const std::string total = p.total > 0 ? " of " + GroupedNumber(p.total) : std::string();
-  const std::string percent =
-      p.total > 0 ? " (" + std::to_string(p.sent * 100 / p.total) + "%)" : std::string();
+  // Joined by appends: GCC 12 at -O3 misreads the joins of temporaries (-Wrestrict).
+  std::string sent = GroupedNumber(p.sent);
+  if (p.total > 0) sent.append(" of ").append(GroupedNumber(p.total));
+  sent.append(" bytes");
+  if (p.total > 0) sent.append(" (").append(std::to_string(p.sent * 100 / p.total)).append("%)");
+  std::string rate = "-";
+  if (p.rate > 0) rate = GroupedNumber(p.rate).append(" bytes/s");
   const std::optional<std::uint64_t> left = platform::SecondsLeft(p);
   row(14, "File:", filePath);
   row(15, "Protocol:", ProtocolName(p.protocol));
-  row(16, "Sent:", GroupedNumber(p.sent) + total + " bytes" + percent);
-  row(17, "Rate:", p.rate > 0 ? GroupedNumber(p.rate) + " bytes/s" : std::string("-"));
+  row(16, "Sent:", sent);
+  row(17, "Rate:", rate);
   row(18, "Time left:", left ? ClockText(*left) : std::string("-"));
   console.screen.Present();
 }

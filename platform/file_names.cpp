@@ -207,6 +207,15 @@ std::optional<std::uint64_t> SendableFileSize(const std::string& hostPath) {
   return static_cast<std::uint64_t>(st.st_size);
 }
 
+void RequirePlainFile(const std::string& hostPath) {
+  const UniqueFd fd(open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd) FailOn(errno, hostPath);
+  struct stat st {};
+  if (fstat(fd.get(), &st) != 0) Fail(errno);
+  if (S_ISDIR(st.st_mode)) Fail(EISDIR);
+  if (!S_ISREG(st.st_mode)) throw FileFailure{kBadFileModeNumber};
+}
+
 std::string ReadWholeFile(const std::string& hostPath) {
   // Opened without waiting: a FIFO with no writer would hold the door for ever.
   const UniqueFd fd(open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));

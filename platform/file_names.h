@@ -70,6 +70,12 @@ std::optional<std::uint64_t> SendableFileSize(const std::string& hostPath);
 /// The whole file; throws FileFailure.
 std::string ReadWholeFile(const std::string& hostPath);
 
+/// Returns when `hostPath` is a plain file that can be opened for reading,
+/// found without waiting (a FIFO with no writer would hold a plain open for
+/// ever); throws FileFailure: the open's error, a folder's, or Bad File Mode
+/// (54) for a pipe or a device.
+void RequirePlainFile(const std::string& hostPath);
+
 /// Appends one line (the caller adds the line end) with a single write to the
 /// file opened for appending, creating it; throws FileFailure.
 void AppendLine(const std::string& hostPath, std::string_view line);

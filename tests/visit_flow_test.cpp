@@ -1,6 +1,7 @@
 // Whole visits with a scripted caller: the flag found and the answers to the
 // question, the no-flag path, the flag file's faults, and the ways a visit ends.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <optional>
@@ -99,23 +100,30 @@ TEST_F(WholeVisit, ACallerWithoutANameGetsNoFlag) {
 }
 
 TEST_F(WholeVisit, MissingOrUnreadableFlagFileIsARunTimeError) {
+  enum class Put { kNothing, kFolder, kPipe };
   struct Case {
     const char* name;
-    bool folder;
+    Put put;
     const char* number;
     const char* text;
   } cases[] = {
-      {"missing", false, "Tolvane: ERROR #  53  in Line", "File not found"},
-      {"a folder in its place", true, "Tolvane: ERROR #  75  in Line", "Path/File access error"},
+      {"missing", Put::kNothing, "Tolvane: ERROR #  53  in Line", "File not found"},
+      {"a folder in its place", Put::kFolder, "Tolvane: ERROR #  75  in Line",
+       "Path/File access error"},
+      // A pipe nobody writes held the door for ever, even after a hang-up.
+      {"a pipe in its place", Put::kPipe, "Tolvane: ERROR #  54  in Line", "Bad File Mode"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     VisitHarness v;
-    if (c.folder) std::filesystem::create_directory("DALWICK.DAT");
+    if (c.put == Put::kFolder) std::filesystem::create_directory("DALWICK.DAT");
+    if (c.put == Put::kPipe) {
+      ASSERT_EQ(mkfifo("DALWICK.DAT", 0600), 0);
+    }
     ::testing::internal::CaptureStderr();
     EXPECT_NE(v.Visit({{kPressEnter, "\r"}}), 0);
     const std::string err = ::testing::internal::GetCapturedStderr();
-    const std::string number = c.folder ? "75" : "53";
+    const std::string number = std::string(c.number).substr(18, 2);
     EXPECT_EQ(err, "dalwick: error " + number + " (" + c.text + ") reading DALWICK.DAT in " +
                        std::filesystem::current_path().string() + "\n");
     EXPECT_NE(v.ReadFile("TOLVANE.ERR").find(c.number), std::string::npos);
