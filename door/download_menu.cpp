@@ -88,9 +88,13 @@ std::chrono::seconds DriverSilenceLimit(const platform::Environment& env) {
 
 // 20971520 as "20,971,520".
 std::string GroupedNumber(std::uint64_t n) {
-  std::string digits = std::to_string(n);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(at, ",");
-  return digits;
+  const std::string digits = std::to_string(n);
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped.push_back(',');
+    grouped.push_back(digits[i]);
+  }
+  return grouped;
 }
 
 // Seconds as M:SS, or H:MM:SS from an hour.
