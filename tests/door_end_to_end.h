@@ -32,6 +32,12 @@ namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
+// Guards on events, not measures: how long a prompt or a transfer may take
+// before the test gives up. Ten 2 MB Xmodem visits at once on a busy machine
+// need well over the half minute a single one does.
+constexpr seconds kPromptLimit(60);
+constexpr seconds kTransferLimit(180);
+
 inline void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -111,7 +117,7 @@ class DoorVisit {
   void Expect(std::string_view text) {
     std::string got = std::move(early_);
     early_.clear();
-    if (got.find(text) == std::string::npos) got += ReadUntil(caller_, text, seconds(15));
+    if (got.find(text) == std::string::npos) got += ReadUntil(caller_, text, kPromptLimit);
     screen_ += got;
     ASSERT_NE(got.find(text), std::string::npos) << "waiting for \"" << text << "\", got:\n" << got;
     early_ = got.substr(got.find(text) + text.size());
@@ -126,7 +132,7 @@ class DoorVisit {
     if (key == "3") argv = {"rz", "-q"};
     if (pty_.master.get() < 0) {
       Child receiver(argv, {"PATH=/usr/bin:/bin"}, dir_ / "caller", {{caller_, 0}, {caller_, 1}});
-      return receiver.Wait(seconds(30)).value_or(-1);
+      return receiver.Wait(kTransferLimit).value_or(-1);
     }
     // On the pty the receiver talks through a relay: lrzsz flushes the
     // terminal it runs on as it exits, which on a pty master would throw away
@@ -136,14 +142,14 @@ class DoorVisit {
                    {{relay.second.get(), 0}, {relay.second.get(), 1}});
     relay.second.Reset();
     Relay(relay.first.get());
-    return receiver.Wait(seconds(30)).value_or(-1);
+    return receiver.Wait(kTransferLimit).value_or(-1);
   }
 
   // Copies between the caller's line and the receiver until the receiver has
   // closed its end; what the door sends after that is kept for Expect.
   void Relay(int receiver) {
     char buffer[65536];
-    const auto end = std::chrono::steady_clock::now() + seconds(30);
+    const auto end = std::chrono::steady_clock::now() + kTransferLimit;
     while (std::chrono::steady_clock::now() < end) {
       pollfd fds[2] = {{receiver, POLLIN, 0}, {caller_, POLLIN, 0}};
       if (poll(fds, 2, 100) <= 0) continue;
