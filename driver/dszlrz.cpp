@@ -38,6 +38,7 @@
 #include "driver/written_bytes.h"
 #include "platform/file_names.h"
 #include "platform/transfer_progress.h"
+#include "platform/unique_fd.h"
 
 namespace {
 
@@ -140,8 +141,8 @@ class Transfer {
     sigemptyset(&signals);
     for (int sig : {SIGCHLD, SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaddset(&signals, sig);
     sigprocmask(SIG_BLOCK, &signals, nullptr);
-    signalFd_ = signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK);
-    if (signalFd_ < 0) return Fail("no signal descriptor");
+    signalFd_.Reset(signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK));
+    if (!signalFd_) return Fail("no signal descriptor");
 
     int relayEnds[2] = {-1, -1};
     // Relayed on a terminal line for Zmodem (its "OO") and Xmodem (the
@@ -152,19 +153,22 @@ class Transfer {
     if (relayed && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, relayEnds) != 0) {
       return Fail("no socket pair");
     }
+    platform::UniqueFd relayToCaller(relayEnds[0]);
+    platform::UniqueFd relayToSender(relayEnds[1]);
     // lrzsz reports every block on its error output, which costs it a write
     // each time: only where the closing rules need it (Xmodem and Ymodem on a
     // terminal line); elsewhere the progress is told from what it has written.
     verbose_ = onTerminal && command_.protocol != driver::Protocol::kZmodem;
     driver::SenderProcess sender({.program = command_.program,
                                   .path = path_,
-                                  .input = relayed ? relayEnds[1] : 0,
+                                  .input = relayed ? relayToSender.get() : 0,
                                   .verbose = verbose_});
-    if (relayed) close(relayEnds[1]);
+    // The sender holds its own copy: the relay sees its end when it ends.
+    relayToSender.Reset();
     if (!sender.started()) return kCannotStart;
     written_.emplace(sender.pid(), driver::LineBytesPerFileByte(command_.protocol, path_));
     std::optional<driver::Pump> fromCaller;
-    if (relayed) fromCaller.emplace(0, relayEnds[0]);
+    if (relayed) fromCaller.emplace(0, relayToCaller.get());
 
     lastActivity_ = Clock::now();
     EmitProgress(lastActivity_);
@@ -174,7 +178,7 @@ class Transfer {
       const Clock::time_point now = Clock::now();
       // While the sender runs its error output is read at each wake, not
       // when it is written; after its end, until it is closed.
-      pollfd fds[3] = {{signalFd_, POLLIN, 0},
+      pollfd fds[3] = {{signalFd_.get(), POLLIN, 0},
                        {sender.ended() ? sender.errorOutput() : -1, POLLIN, 0},
                        {-1, 0, 0}};
       if (watchLine && !sender.ended()) {
@@ -189,7 +193,7 @@ class Transfer {
 
       if (fds[0].revents & POLLIN) {
         signalfd_siginfo info{};
-        while (read(signalFd_, &info, sizeof info) == sizeof info) {
+        while (read(signalFd_.get(), &info, sizeof info) == sizeof info) {
           if (info.ssi_signo == SIGCHLD) continue;
           if (!result) result = 128 + static_cast<int>(info.ssi_signo);
           sender.Stop();
@@ -329,8 +333,8 @@ class Transfer {
   driver::LrzszOutput output_;
   std::optional<driver::WrittenBytes> written_;
   platform::TransferProgress progress_;
-  int progressFd_ = -1;
-  int signalFd_ = -1;
+  int progressFd_ = -1;  // the door's, inherited: never closed here
+  platform::UniqueFd signalFd_;
   seconds idleLimit_{60};
   Clock::time_point lastActivity_{};
   Clock::time_point lastProgress_{};

@@ -46,25 +46,25 @@ constexpr auto kGrace = std::chrono::seconds(1);
 }  // namespace
 
 SenderProcess::SenderProcess(const SenderStart& start) {
-  int pipeFds[2];
-  if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+  std::optional<platform::PipeEnds> errors = platform::MakePipe(O_CLOEXEC);
+  if (!errors) {
     std::fprintf(stderr, "dszlrz: cannot start %s: %s\n", start.program, std::strerror(errno));
     return;
   }
   const pid_t parent = getpid();
   pid_ = fork();
-  if (pid_ == 0) ExecSender(start, parent, pipeFds[1]);
-  close(pipeFds[1]);
+  if (pid_ == 0) ExecSender(start, parent, errors->write.get());
+  const int forkError = errno;
+  errors->write.Reset();
   if (pid_ < 0) {
-    std::fprintf(stderr, "dszlrz: cannot start %s: %s\n", start.program, std::strerror(errno));
-    close(pipeFds[0]);
+    std::fprintf(stderr, "dszlrz: cannot start %s: %s\n", start.program, std::strerror(forkError));
     return;
   }
-  errorOut_ = pipeFds[0];
+  errorOut_ = std::move(errors->read);
   // Read a few times a second, not at every block the sender reports: room
   // for what it says meanwhile.
-  fcntl(errorOut_, F_SETFL, O_NONBLOCK);
-  fcntl(errorOut_, F_SETPIPE_SZ, 1 << 20);
+  fcntl(errorOut_.get(), F_SETFL, O_NONBLOCK);
+  fcntl(errorOut_.get(), F_SETPIPE_SZ, 1 << 20);
 }
 
 SenderProcess::~SenderProcess() {
@@ -77,8 +77,7 @@ SenderProcess::~SenderProcess() {
 }
 
 void SenderProcess::CloseErrorOutput() {
-  if (errorOut_ >= 0) close(errorOut_);
-  errorOut_ = -1;
+  errorOut_.Reset();
 }
 
 bool SenderProcess::Reap() {

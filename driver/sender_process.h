@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/unique_fd.h"
+
 namespace dalwick::driver {
 
 struct SenderStart {
@@ -30,7 +32,7 @@ class SenderProcess {
   pid_t pid() const { return pid_; }
   /// The read end of the sender's error output (it never blocks); -1 once it
   /// has ended.
-  int errorOutput() const { return errorOut_; }
+  int errorOutput() const { return errorOut_.get(); }
   void CloseErrorOutput();
   /// Collects the sender if it has ended; true once it has.
   bool Reap();
@@ -47,7 +49,7 @@ class SenderProcess {
 
  private:
   pid_t pid_ = -1;
-  int errorOut_ = -1;
+  platform::UniqueFd errorOut_;
   std::optional<int> status_;
   std::optional<std::chrono::steady_clock::time_point> stopAt_;
   bool killed_ = false;

@@ -16,6 +16,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/unique_fd.h"
+
 extern char** environ;
 
 namespace dalwick::platform {
@@ -128,23 +130,48 @@ int StatusOf(int status) {
 // driver's group is ended before the door goes.
 constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGQUIT};
 
+// The ending signals held from here until Release, or the end of the scope
+// when an exception leaves it.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() {
+    sigemptyset(&signals_);
+    for (int sig : kEndingSignals) sigaddset(&signals_, sig);
+    sigprocmask(SIG_BLOCK, &signals_, &previous_);
+  }
+  ~EndingSignalsHeld() { Release(); }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+  const sigset_t& signals() const { return signals_; }
+  void Release() {
+    if (released_) return;
+    sigprocmask(SIG_SETMASK, &previous_, nullptr);
+    released_ = true;
+  }
+
+ private:
+  sigset_t signals_{};
+  sigset_t previous_{};
+  bool released_ = false;
+};
+
 // A driver's process group while it runs: ended and collected on every way
 // out of the run, an exception included.
 class DriverGroup {
  public:
   explicit DriverGroup(pid_t leader) : leader_(leader) {
-    pidFd_ = static_cast<int>(syscall(SYS_pidfd_open, leader, 0));
+    pidFd_.Reset(static_cast<int>(syscall(SYS_pidfd_open, leader, 0)));
   }
   ~DriverGroup() {
     End(SIGKILL);
     Collect(true);
-    if (pidFd_ >= 0) close(pidFd_);
   }
   DriverGroup(const DriverGroup&) = delete;
   DriverGroup& operator=(const DriverGroup&) = delete;
 
   /// Readable once the leader has ended.
-  int exitHandle() const { return pidFd_; }
+  int exitHandle() const { return pidFd_.get(); }
   void End(int signal) {
     if (!status_) kill(-leader_, signal);
   }
@@ -168,7 +195,7 @@ class DriverGroup {
 
  private:
   pid_t leader_;
-  int pidFd_ = -1;
+  UniqueFd pidFd_;
   std::optional<int> status_;
 };
 
@@ -215,28 +242,24 @@ int PosixProcessRunner::Run(const std::vector<std::string>& argv, ChildHandles i
   std::vector<char*> args = ArgvOf(argv);
 
   // The child reports a failed exec through this pipe; a good exec closes it.
-  std::array<int, 2> report{};
-  if (pipe2(report.data(), O_CLOEXEC) != 0) return -1;
+  std::optional<PipeEnds> report = MakePipe(O_CLOEXEC);
+  if (!report) return -1;
 
   BlockingWhileRunning blocking(io);
   const pid_t foreground = io.terminal >= 0 ? tcgetpgrp(io.terminal) : -1;
   const pid_t child = fork();
-  if (child < 0) {
-    close(report[0]);
-    close(report[1]);
-    return -1;
-  }
-  if (child == 0) ExecChild(args.data(), io, report[1]);
+  if (child < 0) return -1;
+  if (child == 0) ExecChild(args.data(), io, report->write.get());
   // Also here, so that the group exists whichever side runs first.
   if (io.terminal >= 0) setpgid(child, child);
-  close(report[1]);
+  report->write.Reset();
 
   int execError = 0;
   ssize_t got;
   do {
-    got = read(report[0], &execError, sizeof execError);
+    got = read(report->read.get(), &execError, sizeof execError);
   } while (got < 0 && errno == EINTR);
-  close(report[0]);
+  report.reset();
 
   int status = 0;
   pid_t waited;
@@ -269,31 +292,22 @@ DriverOutcome PosixProcessRunner::RunDriver(const DriverRun& run) {
   environment.insert(environment.end(), run.environment.begin(), run.environment.end());
   std::vector<char*> envp = ArgvOf(environment);
 
-  std::array<int, 2> report{};
-  std::array<int, 2> errors{};
-  if (pipe2(report.data(), O_CLOEXEC) != 0) {
+  std::optional<PipeEnds> report = MakePipe(O_CLOEXEC);
+  std::optional<PipeEnds> errors = report ? MakePipe(O_CLOEXEC | O_NONBLOCK) : std::nullopt;
+  if (!errors) {
     outcome.startError = errno;
-    return outcome;
-  }
-  if (pipe2(errors.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
-    outcome.startError = errno;
-    close(report[0]);
-    close(report[1]);
     return outcome;
   }
   // The child's end of the error pipe blocks like any standard error.
-  fcntl(errors[1], F_SETFL, 0);
+  fcntl(errors->write.get(), F_SETFL, 0);
 
-  sigset_t ending, previousMask;
-  sigemptyset(&ending);
-  for (int sig : kEndingSignals) sigaddset(&ending, sig);
-  sigprocmask(SIG_BLOCK, &ending, &previousMask);
-  const int signalFd = signalfd(-1, &ending, SFD_CLOEXEC | SFD_NONBLOCK);
+  EndingSignalsHeld held;
+  const UniqueFd signalFd(signalfd(-1, &held.signals(), SFD_CLOEXEC | SFD_NONBLOCK));
 
   BlockingWhileRunning blocking(run.io);
   const DriverSetup setup{.parent = getpid(), .envp = envp.data()};
   ChildHandles io = run.io;
-  io.err = errors[1];
+  io.err = errors->write.get();
   // A line that is the door's controlling terminal (stdio on a BBS's pty):
   // the driver's group must be its foreground, or the terminal stops it
   // (SIGTTIN, SIGTTOU) the moment it reads or sets modes.
@@ -301,10 +315,10 @@ DriverOutcome PosixProcessRunner::RunDriver(const DriverRun& run) {
   const pid_t foreground = lineIsTerminal ? getpgrp() : -1;
   io.terminal = lineIsTerminal ? run.io.in : -1;
   const pid_t child = fork();
-  if (child == 0) ExecChild(args.data(), io, report[1], &setup);
+  if (child == 0) ExecChild(args.data(), io, report->write.get(), &setup);
   const int forkError = errno;
-  close(report[1]);
-  close(errors[1]);
+  report->write.Reset();
+  errors->write.Reset();
   int endingSignal = 0;
   if (child < 0) {
     outcome.startError = forkError;
@@ -313,7 +327,7 @@ DriverOutcome PosixProcessRunner::RunDriver(const DriverRun& run) {
     int execError = 0;
     ssize_t got;
     do {
-      got = read(report[0], &execError, sizeof execError);
+      got = read(report->read.get(), &execError, sizeof execError);
     } while (got < 0 && errno == EINTR);
 
     // Given back on every way out, after the group has been ended.
@@ -336,13 +350,13 @@ DriverOutcome PosixProcessRunner::RunDriver(const DriverRun& run) {
       int timeout = 1000;
       if (endedAt) timeout = 100;
       pollfd fds[4] = {{group.exitHandle(), POLLIN, 0},
-                       {errorsOpen ? errors[0] : -1, POLLIN, 0},
+                       {errorsOpen ? errors->read.get() : -1, POLLIN, 0},
                        {watchLine && !endedAt ? run.io.in : -1, POLLRDHUP, 0},
-                       {signalFd, POLLIN, 0}};
+                       {signalFd.get(), POLLIN, 0}};
       if (poll(fds, 4, timeout) < 0 && errno != EINTR) break;
       if (fds[1].revents != 0) {
         char buffer[4096];
-        const ssize_t n = read(errors[0], buffer, sizeof buffer);
+        const ssize_t n = read(errors->read.get(), buffer, sizeof buffer);
         if (n > 0) {
           lines.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
           lastLine = Clock::now();
@@ -357,7 +371,7 @@ DriverOutcome PosixProcessRunner::RunDriver(const DriverRun& run) {
       }
       if (fds[3].revents & POLLIN) {
         signalfd_siginfo info{};
-        if (read(signalFd, &info, sizeof info) == sizeof info) {
+        if (read(signalFd.get(), &info, sizeof info) == sizeof info) {
           endingSignal = static_cast<int>(info.ssi_signo);
         }
       }
@@ -377,7 +391,7 @@ DriverOutcome PosixProcessRunner::RunDriver(const DriverRun& run) {
     if (errorsOpen) {
       char buffer[4096];
       ssize_t n;
-      while ((n = read(errors[0], buffer, sizeof buffer)) > 0) {
+      while ((n = read(errors->read.get(), buffer, sizeof buffer)) > 0) {
         lines.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
       }
     }
@@ -387,10 +401,7 @@ DriverOutcome PosixProcessRunner::RunDriver(const DriverRun& run) {
       outcome.startError = execError;
     }
   }
-  close(report[0]);
-  close(errors[0]);
-  if (signalFd >= 0) close(signalFd);
-  sigprocmask(SIG_SETMASK, &previousMask, nullptr);
+  held.Release();
   // The door's own end goes on now that no driver is left behind.
   if (endingSignal != 0) raise(endingSignal);
   return outcome;

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 
 #include <fcntl.h>
@@ -11,12 +12,14 @@
 #include <sys/socket.h>
 
 #include "platform/fd_stream.h"
+#include "tests/support/process_state.h"
 #include "tests/support/pty_pair.h"
 
 namespace dalwick::platform {
 namespace {
 
 using testing::FdPair;
+using testing::OpenDescriptors;
 using testing::OpenPipe;
 using testing::OpenSocketPair;
 using testing::ReadUntil;
@@ -89,6 +92,22 @@ TEST(PosixProcessRunner, TheProgramGetsBlockingHandlesAndDefaultSignals) {
   EXPECT_EQ(ignored & (1ULL << (SIGPIPE - 1)), 0U) << "the program inherited an ignored SIGPIPE";
   EXPECT_EQ(fcntl(in.first.get(), F_GETFL) & O_NONBLOCK, O_NONBLOCK)
       << "the line's own mode was not put back";
+}
+
+TEST(PosixProcessRunner, ADriverRunLeftByAnExceptionLeavesNothingBehind) {
+  const int held = OpenDescriptors();
+  PosixProcessRunner runner;
+  EXPECT_THROW(runner.RunDriver({.argv = {"sh", "-c", "echo sending >&2; exec sleep 30"},
+                                 .io = {},
+                                 .onErrorLine =
+                                     [](std::string_view) {
+                                       throw std::runtime_error("the sysop's view failed");
+                                     }}),
+               std::runtime_error);
+  EXPECT_EQ(OpenDescriptors(), held) << "a pipe or the signal descriptor was left open";
+  sigset_t blocked;
+  sigprocmask(SIG_BLOCK, nullptr, &blocked);
+  EXPECT_FALSE(sigismember(&blocked, SIGTERM)) << "SIGTERM stays held after the run";
 }
 
 }  // namespace

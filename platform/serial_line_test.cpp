@@ -2,8 +2,6 @@
 // caller's end and the slave open the way a BBS holds its port.
 #include "platform/serial_line.h"
 
-#include <filesystem>
-#include <iterator>
 #include <string>
 #include <thread>
 
@@ -11,12 +9,14 @@
 #include <poll.h>
 #include <termios.h>
 
+#include "tests/support/process_state.h"
 #include "tests/support/pty_pair.h"
 
 namespace dalwick::platform {
 namespace {
 
 using namespace std::literals;
+using testing::OpenDescriptors;
 using testing::OpenPty;
 using testing::PtyPair;
 using testing::ReadLine;
@@ -39,12 +39,6 @@ termios ModesOf(int fd) {
   termios modes{};
   EXPECT_EQ(tcgetattr(fd, &modes), 0);
   return modes;
-}
-
-// How many descriptors this process holds.
-int OpenDescriptors() {
-  return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-                                        std::filesystem::directory_iterator{}));
 }
 
 bool HungUp(int fd) {

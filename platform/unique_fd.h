@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace dalwick::platform {
 
@@ -34,6 +35,14 @@ class UniqueFd {
  private:
   int fd_ = -1;
 };
+
+/// The two ends of a pipe.
+struct PipeEnds {
+  UniqueFd read;
+  UniqueFd write;
+};
+/// A pipe made with pipe2's `flags`; nullopt (errno says why) when none can be made.
+std::optional<PipeEnds> MakePipe(int flags);
 
 /// Closes a FILE stream.
 struct FileCloser {

@@ -3,7 +3,9 @@
 
 #include <sys/syscall.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -51,6 +53,12 @@ bool WaitsForInput(pid_t pid) {
   std::istringstream number(first);
   long call = -1;
   return number >> call && IsInputWait(call);
+}
+
+int OpenDescriptors() {
+  // The iterator's own descriptor is counted every time, so counts compare.
+  return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                        std::filesystem::directory_iterator{}));
 }
 
 }  // namespace dalwick::testing

@@ -11,4 +11,8 @@ namespace dalwick::testing {
 /// system call cannot be read, any sleep counts.
 bool WaitsForInput(pid_t pid);
 
+/// How many descriptors this process holds (for tests that a failure leaves
+/// none behind).
+int OpenDescriptors();
+
 }  // namespace dalwick::testing
