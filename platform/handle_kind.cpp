@@ -10,6 +10,17 @@
 #include <unistd.h>
 
 namespace dalwick::platform {
+namespace {
+
+bool IsPlainFileOrNull(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return true;
+  if (S_ISREG(st.st_mode)) return true;
+  struct stat null {};
+  return S_ISCHR(st.st_mode) && stat("/dev/null", &null) == 0 && null.st_rdev == st.st_rdev;
+}
+
+}  // namespace
 
 HandleKind KindOfHandle(int fd) {
   struct stat st {};
@@ -29,6 +40,29 @@ HandleKind KindOfHandle(int fd) {
   }
   if (isatty(fd)) return HandleKind::kTerminal;
   return HandleKind::kOther;
+}
+
+Door32Line ChooseDoor32Line(int commType, int handle) {
+  const HandleKind kind = KindOfHandle(handle);
+  const bool socket = kind == HandleKind::kTcpSocket || kind == HandleKind::kUnixSocket;
+  if (commType == 2 && handle >= 0 && socket) return {"fd:" + std::to_string(handle), true};
+  if (commType == 1 && handle >= 0 && kind == HandleKind::kTerminal) {
+    return {"fd:" + std::to_string(handle), false};
+  }
+  const int inFlags = fcntl(0, F_GETFL);
+  const int outFlags = fcntl(1, F_GETFL);
+  const bool readable = inFlags >= 0 && (inFlags & O_ACCMODE) != O_WRONLY;
+  const bool writable = outFlags >= 0 && (outFlags & O_ACCMODE) != O_RDONLY;
+  const HandleKind in = KindOfHandle(0), out = KindOfHandle(1);
+  // /dev/null or a file on stdio is no caller either.
+  const auto caller = [](HandleKind k) {
+    return k == HandleKind::kTcpSocket || k == HandleKind::kUnixSocket || k == HandleKind::kOther;
+  };
+  if (readable && writable && caller(in) && caller(out) && !IsPlainFileOrNull(0) &&
+      !IsPlainFileOrNull(1)) {
+    return {"stdio", false};
+  }
+  return {};
 }
 
 bool PeerStartsWithTelnet(int fd, std::chrono::milliseconds limit) {

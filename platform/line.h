@@ -71,6 +71,13 @@ class Line {
   /// line sends it too; the door calls this before any other wait (a delay,
   /// another program).
   virtual void Flush() {}
+  /// The line a DOOR32.SYS names by its comm type and handle, for while
+  /// DALWICK_LINE is unset; false when it names none (a local visit).
+  virtual bool UseDoor32Line(int commType, int handle) {
+    (void)commType;
+    (void)handle;
+    return true;
+  }
   /// The caller's terminal shows UTF-8 (true) or code page 437 (false): the
   /// door's bytes and the caller's keys are translated while it is UTF-8.
   virtual void UseUtf8(bool on) { (void)on; }

@@ -79,7 +79,8 @@ void PortLine::EndTransfer() {
 
 LineChoice PortLine::Choose(int port) const {
   LineChoice choice;
-  if (!lineSetting_) {
+  const std::optional<std::string>& named = lineSetting_ ? lineSetting_ : dropFileLine_;
+  if (!named) {
     if (port == 0) return choice;  // port 0: nothing to open
     choice.kind = LineChoice::Kind::kDevice;
     const int com = ComNumber(port);
@@ -90,7 +91,7 @@ LineChoice PortLine::Choose(int port) const {
     }
     return choice;
   }
-  const std::string& setting = *lineSetting_;
+  const std::string& setting = *named;
   if (setting == "stdio") {
     choice.kind = LineChoice::Kind::kHandle;
     choice.in = 0;
@@ -137,16 +138,28 @@ int PortLine::OpenPort(const PortSettings& settings) {
   if (failure_.empty()) failure_ = inner_->OpenFailure();
   open_ = true;
   if (newLine && failure_.empty() && choice_.kind != LineChoice::Kind::kNone) {
-    StartTelnet(false);
+    StartTelnet(!lineSetting_ && dropFileLine_ && dropFileTelnet_);
   }
   return answer;
 }
 
-void PortLine::StartTelnet(bool telnetPeer) {
+bool PortLine::UseDoor32Line(int commType, int handle) {
+  if (lineSetting_) return true;
+  const Door32Line line = ChooseDoor32Line(commType, handle);
+  if (line.line.empty()) return false;
+  dropFileLine_ = line.line;
+  dropFileTelnet_ = line.telnet;
+  return true;
+}
+
+void PortLine::StartTelnet(bool hostSaysTelnet) {
   bool on = telnetSetting_ == TelnetSetting::kOn;
-  if (telnetSetting_ == TelnetSetting::kAuto && choice_.kind == LineChoice::Kind::kHandle &&
-      KindOfHandle(choice_.in) == HandleKind::kTcpSocket) {
-    on = telnetPeer || PeerStartsWithTelnet(choice_.in, kTelnetSniff);
+  if (telnetSetting_ == TelnetSetting::kAuto) {
+    // The host's word (DOOR32.SYS comm type 2), else a TCP client that opens
+    // with a telnet command.
+    on = hostSaysTelnet || (choice_.kind == LineChoice::Kind::kHandle &&
+                            KindOfHandle(choice_.in) == HandleKind::kTcpSocket &&
+                            PeerStartsWithTelnet(choice_.in, kTelnetSniff));
   }
   if (!on || telnet_) return;
   telnet_.emplace();

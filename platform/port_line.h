@@ -75,6 +75,8 @@ class PortLine : public Line {
   ChildHandles TransferHandles() const override;
   void Flush() override;
   void UseUtf8(bool on) override { utf8_ = on; }
+  /// By ChooseDoor32Line; the sysop's DALWICK_LINE wins.
+  bool UseDoor32Line(int commType, int handle) override;
   /// On a telnet line the driver gets a socket pair relayed through the
   /// line's telnet filter (the caller's keys and the door's output are not
   /// translated for it: a transfer is binary); elsewhere the line's own handles.
@@ -97,10 +99,12 @@ class PortLine : public Line {
 
  private:
   bool Filtering() const { return telnet_ || utf8_; }
-  void StartTelnet(bool telnetPeer);
+  void StartTelnet(bool hostSaysTelnet);
   bool Pull();
 
   std::optional<std::string> lineSetting_;
+  std::optional<std::string> dropFileLine_;
+  bool dropFileTelnet_ = false;
   TelnetSetting telnetSetting_ = TelnetSetting::kAuto;
   std::array<std::optional<std::string>, 16> comDevices_;  // [1..15]
   LineChoice choice_;

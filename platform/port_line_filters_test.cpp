@@ -86,6 +86,22 @@ TEST(CallerLineTelnet, IsOnForATcpPeerThatStartsWithTelnetAndOffOtherwise) {
   }
 }
 
+TEST(CallerLineTelnet, IsOnForTheSocketADoor32SysCallsTelnet) {
+  testing::FdPair pair = testing::OpenSocketPair();
+  PortLine line{MapEnvironment()};
+  ASSERT_TRUE(line.UseDoor32Line(2, pair.first.get()));
+  ASSERT_EQ(line.OpenPort(Fossil()), kFossilSignature);
+  EXPECT_EQ(line.choice().in, pair.first.get());
+  EXPECT_NE(line.telnet(), nullptr);
+  // The sysop's DALWICK_LINE wins over the drop file's line.
+  testing::FdPair other = testing::OpenSocketPair();
+  PortLine named{MapEnvironment({{"DALWICK_LINE", "fd:" + std::to_string(other.first.get())}})};
+  EXPECT_TRUE(named.UseDoor32Line(2, pair.first.get()));
+  ASSERT_EQ(named.OpenPort(Fossil()), kFossilSignature);
+  EXPECT_EQ(named.choice().in, other.first.get());
+  EXPECT_EQ(named.telnet(), nullptr);
+}
+
 TEST(CallerLineTelnet, AnswersTheClientAndGivesTheDoorOnlyKeys) {
   testing::FdPair tcp = testing::OpenTcpPair();
   WriteAll(tcp.second.get(), Cmd(telnet::kDo, telnet::kEcho) + Cmd(telnet::kWill, 31));

@@ -132,6 +132,24 @@ std::string ReplaceEnvironmentMarkers(std::string line, const platform::Environm
   return line;
 }
 
+namespace {
+
+// DOOR32.SYS names the caller's line by its comm type and handle; hosts fill
+// them loosely (comm type 0 for a caller on stdio, a handle of 0 or -1).
+void UseDoor32Line(SessionContext& ctx) {
+  record::CallerSession& s = ctx.record();
+  if (!ctx.console.line.UseDoor32Line(s.commType, s.commHandle)) {
+    s.localMode = true;
+    return;
+  }
+  s.localMode = false;
+  if (s.connectSpeed == "LOCAL") {
+    s.connectSpeed = s.baudText.empty() || s.baudText == "0" ? "38400" : s.baudText;
+  }
+}
+
+}  // namespace
+
 void StartSession(SessionContext& ctx) {
   console::Console& console = ctx.console;
   record::CallerSession& s = ctx.record();
@@ -166,6 +184,9 @@ void StartSession(SessionContext& ctx) {
   // visit) for a caller on a socket. Only the command line's LOCAL wins over it.
   const bool lineNamed = !options.local && !ctx.env.Get("DALWICK_LINE").value_or("").empty();
   s.localMode = s.connectSpeed == "LOCAL" && !lineNamed;
+  if (!options.local && !lineNamed && s.dropFileType == record::DropFileType::kDoor32) {
+    UseDoor32Line(ctx);
+  }
   // A local session from the drop file with no sysop's terminal to show it on
   // would sit unseen until the keyboard time-out, as LOCAL would.
   if (s.localMode && !options.local && console.keyboard.HungUp()) {

@@ -139,5 +139,35 @@ TEST_F(CallerLineEndToEnd, ADoorSysWithCom0AndANamedLineIsAWholeRemoteVisit) {
   DeliverWith("3");
 }
 
+TEST_F(CallerLineEndToEnd, ADoor32SysNamingAnInheritedSocketIsAWholeVisit) {
+  // Comm type 2 (telnet) on handle 5, the way a host writes it; no DALWICK_LINE.
+  WriteFile(
+      dir_ / "DOOR32.SYS",
+      "2\r\n5\r\n38400\r\nHost BBS 1.0\r\n12\r\nJohn Smith\r\nJohnny\r\n110\r\n60\r\n1\r\n1\r\n");
+  WriteFile(dir_ / "DALWICK.CFG",
+            (dir_ / "DOOR32.SYS").string() + "\r\nEnd To End BBS\r\nSam\r\nSysop\r\n");
+  sockets_ = OpenSocketPair();
+  caller_ = sockets_.first.get();
+  // This caller speaks no telnet: the line is found by the drop file alone.
+  Start({"DALWICK_TELNET=off"}, {{sockets_.second.get(), 5}});
+  sockets_.second.Reset();
+  // Emulation 1: ANSI, so the prompts come in colour pieces.
+  Expect("to Continue");
+  Type("\r");
+  Expect("<Y/n>: ");
+  Type("Y");
+  Expect("To Proceed With Download: ");
+  Type("3");
+  Expect("to Continue");
+  Type("\r");
+  EXPECT_EQ(Receive("3"), 0);
+  Expect("To Proceed With Download: ");
+  Type("Q");
+  Expect("We Hope That You Enjoy Your Registered File Or Special Program!");
+  EXPECT_EQ(door_->Wait(), 0);
+  EXPECT_TRUE(ReadFile(dir_ / "caller" / "KEY.BIN") == key_) << "received file differs";
+  EXPECT_NE(ReadFile(dir_ / "DALWICK.LOG").find("John Smith Downloaded"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace dalwick::testing
