@@ -135,6 +135,14 @@ class CallerFirstLine : public Line {
   std::string OpenFailure() const override { return line_.OpenFailure(); }
   void Flush() override;
   void UseUtf8(bool on) override { line_.UseUtf8(on); }
+  bool UseDoor32Line(int commType, int handle) override {
+    return line_.UseDoor32Line(commType, handle);
+  }
+  ChildHandles StartTransfer() override {
+    Flush();
+    return line_.StartTransfer();
+  }
+  void EndTransfer() override { line_.EndTransfer(); }
 
  private:
   Line& line_;

@@ -1,6 +1,7 @@
 // The built door with today's callers: a real telnet client in tmux through
 // a TCP listener, terminals that answer the start-up's questions (or not),
 // and a DOOR.SYS with COM0: for a caller the sysop's DALWICK_LINE names.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -13,6 +14,8 @@
 
 #include "common/cp437.h"
 #include "door/banner.h"
+#include "platform/telnet_filter.h"
+#include "platform/telnet_relay.h"
 #include "tests/door_end_to_end.h"
 #include "tests/support/tmux_session.h"
 
@@ -149,8 +152,12 @@ TEST_F(CallerLineEndToEnd, ADoor32SysNamingAnInheritedSocketIsAWholeVisit) {
   sockets_ = OpenSocketPair();
   caller_ = sockets_.first.get();
   // This caller speaks no telnet: the line is found by the drop file alone.
-  Start({"DALWICK_TELNET=off"}, {{sockets_.second.get(), 5}});
+  // From a number far from 5: a socket already numbered 5 would keep its
+  // close-on-exec flag through dup2 and be gone in the door.
+  UniqueFd high(fcntl(sockets_.second.get(), F_DUPFD_CLOEXEC, 100));
   sockets_.second.Reset();
+  Start({"DALWICK_TELNET=off"}, {{high.get(), 5}});
+  high.Reset();
   // Emulation 1: ANSI, so the prompts come in colour pieces.
   Expect("to Continue");
   Type("\r");
@@ -167,6 +174,32 @@ TEST_F(CallerLineEndToEnd, ADoor32SysNamingAnInheritedSocketIsAWholeVisit) {
   EXPECT_EQ(door_->Wait(), 0);
   EXPECT_TRUE(ReadFile(dir_ / "caller" / "KEY.BIN") == key_) << "received file differs";
   EXPECT_NE(ReadFile(dir_ / "DALWICK.LOG").find("John Smith Downloaded"), std::string::npos);
+}
+
+TEST_F(CallerLineEndToEnd, EveryProtocolThroughTheDoorOnATelnetLineDeliversTheFileIntact) {
+  // The flagged file holds 0xFF, CR NUL and the protocols' own control bytes.
+  for (std::size_t i = 0; i + 8 < key_.size(); i += 97)
+    key_.replace(i, 8, "\xFF\xFF\r\0\x18\x11\x13\r", 8);
+  WriteFile(dir_ / "KEY.BIN", key_);
+  for (const char* key : {"1", "2", "3"}) {
+    SCOPED_TRACE(key);
+    fs::remove(dir_ / "caller" / "KEY.BIN");
+    fs::remove(dir_ / "DALWICK.LOG");
+    FdPair tcp = OpenTcpPair();
+    UniqueFd high(fcntl(tcp.first.get(), F_DUPFD_CLOEXEC, 100));
+    tcp.first.Reset();
+    Start({"DALWICK_LINE=fd:3", "DALWICK_TELNET=on", "DALWICK_DETECT=off"}, {{high.get(), 3}});
+    high.Reset();
+    // The caller's telnet client: its own filter between the line and the
+    // screen, keys and receiver.
+    platform::TelnetFilter client;
+    platform::TelnetRelay relay(tcp.second.get(), tcp.second.get(), client);
+    caller_ = relay.driverHandles().in;
+    DeliverWith(key);
+    door_.reset();
+    screen_.clear();
+    early_.clear();
+  }
 }
 
 }  // namespace
