@@ -166,6 +166,18 @@ void CheckLineSetting(const NodeCheckInput& input,
   const auto setting = input.env.Get("DALWICK_LINE");
   const bool fromSetting = setting && !setting->empty();
   if (!fromSetting && !caller) return;
+  // A DOOR32.SYS names a handle that is open only in the door the host starts.
+  if (!fromSetting && caller->dropFileType == record::DropFileType::kDoor32) {
+    const std::string handle = std::to_string(caller->commHandle);
+    out.push_back({caller->commType == 2 ? "caller's line: the socket " + handle +
+                                               " the host leaves open (DOOR32.SYS, telnet)"
+                   : caller->commType == 1 ? "caller's line: the terminal " + handle +
+                                                 " the host leaves open (DOOR32.SYS)"
+                                           : "caller's line: standard input and output when "
+                                             "they are a socket or a pipe, else none (DOOR32.SYS)",
+                   ""});
+    return;
+  }
   if (!fromSetting && (caller->connectSpeed == "LOCAL" || caller->comPort == 0)) {
     out.push_back({"caller's line: none, the drop file says local (DALWICK_LINE unset)", ""});
     return;

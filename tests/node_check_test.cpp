@@ -98,6 +98,19 @@ TEST_F(NodeCheck, AGoodNodeIsAllOkAndNothingIsWritten) {
   EXPECT_EQ(NodeFiles(), before);
 }
 
+TEST_F(NodeCheck, ADoor32SysNodeNamesTheHandleTheHostLeavesOpen) {
+  Put(node_ / "node7" / "DOOR32.SYS",
+      "2\r\n5\r\n38400\r\nHost 1.0\r\n1\r\nJohn Smith\r\nJS\r\n100\r\n60\r\n1\r\n7\r\n");
+  Put(node_ / "DALWICK.CFG",
+      (node_ / "node%PCBNODE%" / "DOOR32.SYS").string() + "\r\nCheck BBS\r\nSam\r\nSysop\r\n");
+  const Ran run = Dalwick("--check DALWICK.CFG");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(
+      run.out.find("caller's line: the socket 5 the host leaves open (DOOR32.SYS, telnet): OK"),
+      std::string::npos)
+      << run.out;
+}
+
 TEST_F(NodeCheck, EachBrokenItemIsNamedInItsLine) {
   struct Case {
     const char* name;
