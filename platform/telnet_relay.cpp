@@ -56,8 +56,8 @@ TelnetRelay::TelnetRelay(int lineIn, int lineOut, TelnetFilter& filter)
     : lineIn_(lineIn), lineOut_(lineOut), filter_(filter) {
   std::array<int, 2> pair{-1, -1};
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair.data()) != 0) return;
-  relayEnd_ = pair[0];
-  driverEnd_ = pair[1];
+  relayEnd_.Reset(pair[0]);
+  driverEnd_.Reset(pair[1]);
   filter_.SetNewlines(TelnetFilter::Newlines::kAsSent);
   thread_ = std::thread([this] { Run(); });
 }
@@ -67,15 +67,9 @@ TelnetRelay::~TelnetRelay() {
 }
 
 void TelnetRelay::Finish() {
-  if (driverEnd_ >= 0) {
-    close(driverEnd_);
-    driverEnd_ = -1;
-  }
+  driverEnd_.Reset();
   if (thread_.joinable()) thread_.join();
-  if (relayEnd_ >= 0) {
-    close(relayEnd_);
-    relayEnd_ = -1;
-  }
+  relayEnd_.Reset();
   filter_.SetNewlines(TelnetFilter::Newlines::kOneKey);
 }
 
@@ -94,7 +88,7 @@ void TelnetRelay::Run() {
     nfds_t count = 0;
     const short driverEvents = static_cast<short>((driverOpen && toLine.empty() ? POLLIN : 0) |
                                                   (!toDriver.empty() ? POLLOUT : 0));
-    fds[count++] = {relayEnd_, driverEvents, 0};
+    fds[count++] = {relayEnd_.get(), driverEvents, 0};
     const short lineInEvents = lineOpen && toDriver.empty() ? POLLIN : 0;
     const short lineOutEvents = !toLine.empty() && !lineDead ? POLLOUT : 0;
     if (lineIn_ == lineOut_) {
@@ -113,7 +107,7 @@ void TelnetRelay::Run() {
 
     if (driverReady & (POLLIN | POLLHUP | POLLERR)) {
       if (driverOpen && toLine.empty()) {
-        const ssize_t n = ReadSome(relayEnd_, buffer.data(), buffer.size());
+        const ssize_t n = ReadSome(relayEnd_.get(), buffer.data(), buffer.size());
         if (n > 0) {
           toLine = filter_.Send(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
         } else if (n == 0) {
@@ -122,7 +116,7 @@ void TelnetRelay::Run() {
       }
     }
     if (!toDriver.empty() && (driverReady & (POLLOUT | POLLERR | POLLHUP))) {
-      if (!WriteSome(relayEnd_, true, toDriver, toDriverFrom)) {
+      if (!WriteSome(relayEnd_.get(), true, toDriver, toDriverFrom)) {
         toDriver.clear();
         toDriverFrom = 0;
       }
@@ -134,13 +128,13 @@ void TelnetRelay::Run() {
             filter_.Receive(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
         toDriver = std::move(received.data);
         toLine += received.replies;
-        if (!toDriver.empty() && !WriteSome(relayEnd_, true, toDriver, toDriverFrom)) {
+        if (!toDriver.empty() && !WriteSome(relayEnd_.get(), true, toDriver, toDriverFrom)) {
           toDriver.clear();
         }
       } else if (n == 0) {
         // The caller hung up: the driver's input ends, and it will give up.
         lineOpen = false;
-        shutdown(relayEnd_, SHUT_WR);
+        shutdown(relayEnd_.get(), SHUT_WR);
       }
     }
     if (!toLine.empty() && !lineDead && (lineOutReady & (POLLOUT | POLLERR | POLLHUP))) {
@@ -151,7 +145,7 @@ void TelnetRelay::Run() {
       toLineFrom = 0;
       if (lineOpen) {
         lineOpen = false;
-        shutdown(relayEnd_, SHUT_WR);
+        shutdown(relayEnd_.get(), SHUT_WR);
       }
     }
   }

@@ -7,6 +7,7 @@
 
 #include "platform/line.h"
 #include "platform/telnet_filter.h"
+#include "platform/unique_fd.h"
 
 namespace dalwick::platform {
 
@@ -24,7 +25,7 @@ class TelnetRelay {
   TelnetRelay& operator=(const TelnetRelay&) = delete;
 
   /// The driver's end, for its standard input and output.
-  ChildHandles driverHandles() const { return {driverEnd_, driverEnd_}; }
+  ChildHandles driverHandles() const { return {driverEnd_.get(), driverEnd_.get()}; }
   /// Once the driver has ended: lets go of its end and waits until the
   /// driver's last bytes have reached the line.
   void Finish();
@@ -32,11 +33,11 @@ class TelnetRelay {
  private:
   void Run();
 
-  int lineIn_;
+  int lineIn_;  // the caller's line: the door's, never closed here
   int lineOut_;
   TelnetFilter& filter_;
-  int relayEnd_ = -1;
-  int driverEnd_ = -1;
+  UniqueFd relayEnd_;
+  UniqueFd driverEnd_;
   std::thread thread_;
 };
 
