@@ -19,6 +19,7 @@
 
 #include "common/caller_flag.h"
 #include "tests/support/child_process.h"
+#include "tests/support/files.h"
 #include "tests/support/programs.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/tmux_session.h"
@@ -63,15 +64,7 @@ class AttachEndToEnd : public ::testing::Test {
   AttachEndToEnd() {
     char pattern[] = "/tmp/dalwick-attach-XXXXXX";
     dir_ = mkdtemp(pattern);
-    std::string doorSys;
-    for (const char* line :
-         {"COM1:",    "38400",      "8",           "1",        "38400",    "Y",      "N",   "N",
-          "N",        "John Smith", "Springfield", "555-1234", "555-5678", "SECRET", "100", "5",
-          "12/20/93", "3600",       "060",         "NG",       "24",       "N",      "1",   "1",
-          "12/31/99", "7",          "Z",           "0",        "0",        "0",      "1000"}) {
-      doorSys += std::string(line) + "\n";
-    }
-    WriteFile(dir_ / "DOOR.SYS", doorSys);
+    WriteFile(dir_ / "DOOR.SYS", LinuxBbsDoorSys());
     WriteFile(dir_ / "DALWICK.CFG",
               (dir_ / "DOOR.SYS").string() + "\r\nAttach BBS\r\nSam\r\nSysop\r\n");
     WriteFile(dir_ / "KEY.BIN", "key");

@@ -56,16 +56,7 @@ class DoorVisit {
     key_.resize(keySize);
     for (char& c : key_) c = static_cast<char>(random());
     WriteFile(dir_ / "KEY.BIN", key_);
-    // Bare LF line ends, as BBS software on Linux writes them; minutes left "060".
-    std::string doorSys;
-    for (const char* line :
-         {"COM1:",    "38400",      "8",           "1",        "38400",    "Y",      "N",   "N",
-          "N",        "John Smith", "Springfield", "555-1234", "555-5678", "SECRET", "100", "5",
-          "12/20/93", "3600",       "060",         "NG",       "24",       "N",      "1",   "1",
-          "12/31/99", "7",          "Z",           "0",        "0",        "0",      "1000"}) {
-      doorSys += std::string(line) + "\n";
-    }
-    WriteFile(dir_ / "DOOR.SYS", doorSys);
+    WriteFile(dir_ / "DOOR.SYS", LinuxBbsDoorSys());
     WriteFile(dir_ / "DALWICK.CFG",
               (dir_ / "DOOR.SYS").string() + "\r\nEnd To End BBS\r\nSam\r\nSysop\r\n");
     WriteFile(
