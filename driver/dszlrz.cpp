@@ -3,14 +3,15 @@
 // (Zmodem) for the caller's line, which the door has made its standard input
 // and output.
 //
-// On a socket the sender has the line to itself. On a terminal line (a
-// serial port, a pty) sz and sx write straight to the line but read it
-// through a socket pair relayed here: as it ends, sz flushes the terminal on
-// its standard input, which on the caller's line would throw away the "OO"
-// that closes a Zmodem session; and a receiver on a pty that flushes its
-// terminal as it exits throws away its own last ACK, so the sender would wait
-// a minute for it: the caller's bytes show when an Xmodem receiver has taken
-// the last block, and sb's own report when a Ymodem batch is closing.
+// On a socket the sender has the line to itself, and so have sx and sb on a
+// terminal line. sz on a terminal line (a serial port, a pty) writes straight
+// to the line but reads it through a socket pair relayed here: as it ends, sz
+// flushes the terminal on its standard input, which on the caller's line
+// would throw away the "OO" that closes a Zmodem session. A receiver on a pty
+// that flushes its terminal as it exits throws away its own last ACK, so the
+// sender would wait a minute for it: sx closing the file it sends shows that
+// an Xmodem receiver has taken the last block, and sb's own report that a
+// Ymodem batch is closing.
 //
 // While the sender runs the adapter sleeps in poll(): on the caller's line
 // (a hang-up ends the sender), the sender's error output (its progress, passed
@@ -32,6 +33,7 @@
 #include <optional>
 #include <string>
 
+#include "driver/held_file.h"
 #include "driver/line_relay.h"
 #include "driver/lrzsz_output.h"
 #include "driver/sender_process.h"
@@ -128,7 +130,10 @@ bool HungUp(short revents) {
 class Transfer {
  public:
   Transfer(const Command& command, std::string path, std::uint64_t size)
-      : command_(command), path_(std::move(path)), output_(command.protocol, size) {
+      : command_(command),
+        path_(std::move(path)),
+        output_(command.protocol, size),
+        sentFile_(path_) {
     progress_.protocol = command.name;
     progress_.total = size;
     progress_.file = path_;
@@ -145,11 +150,12 @@ class Transfer {
     if (!signalFd_) return Fail("no signal descriptor");
 
     int relayEnds[2] = {-1, -1};
-    // Relayed on a terminal line for Zmodem (its "OO") and Xmodem (the
-    // receiver's ACK of the last block shows here); sb reads the line itself,
-    // its closing rule needs only what it reports.
+    // Relayed on a terminal line for Zmodem only (its "OO"): a relay is one
+    // more hop for every answer of the receiver, which Xmodem waits for after
+    // each block. sx and sb read the line themselves; their closing rules need
+    // only what they report and what they hold open.
     const bool onTerminal = isatty(0) != 0;
-    const bool relayed = onTerminal && command_.protocol != driver::Protocol::kYmodem;
+    const bool relayed = onTerminal && command_.protocol == driver::Protocol::kZmodem;
     if (relayed && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, relayEnds) != 0) {
       return Fail("no socket pair");
     }
@@ -208,7 +214,7 @@ class Transfer {
           // A sender that has just ended no longer reads: that is not the caller.
           if (fromCaller->ended() == driver::Pump::End::kFrom) gone = true;
           if (fromCaller->ended() == driver::Pump::End::kTo) watchLine = false;
-          if (!bytes.empty()) OnCallerBytes(bytes, Clock::now());
+          if (!bytes.empty()) lastActivity_ = Clock::now();
         }
         if (gone) {
           watchLine = false;
@@ -224,7 +230,9 @@ class Transfer {
         if (!result) result = kHungUp;
         sender.Stop();
       }
-      if (output_.BatchClosing() && !closingSince_) closingSince_ = after;
+      if (!closingSince_ && (output_.BatchClosing() || LastBlockTaken(sender))) {
+        closingSince_ = after;
+      }
       if (closingSince_ && after - *closingSince_ >= kClosingLimit && !sender.stopping()) {
         // The receiver has acknowledged the whole file; only its answer to
         // the closing block or EOT is missing, and it is not coming.
@@ -308,13 +316,11 @@ class Transfer {
     progressDirty_ = true;
   }
 
-  void OnCallerBytes(std::string_view bytes, Clock::time_point now) {
-    lastActivity_ = now;
-    // Xmodem: the receiver's answer to the last block. An ACK means it has
-    // the whole file; the ACK of the EOT that follows may never arrive.
-    if (output_.LastBlockOut() && !closingSince_ && bytes.find('\x06') != std::string_view::npos) {
-      closingSince_ = now;
-    }
+  // Xmodem: sx reads the file's end and closes it only once the receiver has
+  // acknowledged the last block, before it sends the EOT, whose answer may
+  // never arrive.
+  bool LastBlockTaken(const driver::SenderProcess& sender) const {
+    return output_.LastBlockOut() && !sentFile_.HeldBy(sender.pid());
   }
 
   void EmitProgress(Clock::time_point now) {
@@ -331,6 +337,7 @@ class Transfer {
   std::string path_;
   bool verbose_ = false;
   driver::LrzszOutput output_;
+  driver::HeldFile sentFile_;
   std::optional<driver::WrittenBytes> written_;
   platform::TransferProgress progress_;
   int progressFd_ = -1;  // the door's, inherited: never closed here
