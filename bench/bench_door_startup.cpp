@@ -3,10 +3,12 @@
 // on the same kind of line: a pty, whose slave the door opens by path
 // (DALWICK_LINE=/dev/pts/N) and which is echo's standard output. The bench
 // acts as the BBS (DOOR.SYS, DALWICK.CFG, DALWICK.DAT in a node folder) and
-// times from just before fork to the first byte readable on the master; the
-// door is then killed. The door is timed headless and with the sysop's
-// terminal on a second pty (TERM=xterm-256color); the three alternate, and
-// the medians are compared.
+// times from just before the spawn to the first byte readable on the master
+// (the door's first byte is the cursor-position request that asks the
+// caller's terminal what it is); the door is then killed. The door is timed
+// headless and with the sysop's terminal on a second pty
+// (TERM=xterm-256color); the three alternate, and the medians are compared:
+// the goal is a headless door no more than 0.5 ms behind echo.
 //
 //   bench_door_startup [runs=51]
 #include <poll.h>
@@ -30,7 +32,7 @@ using namespace dalwick::bench;
 
 enum class Program { kEcho, kDoorHeadless, kDoorWithTerminal };
 
-// Seconds from just before the fork to the first byte on the caller's end.
+// Seconds from just before the spawn to the first byte on the caller's end.
 double FirstByte(Program program, const fs::path& node) {
   Pty caller;
   std::optional<Pty> sysop;
@@ -87,9 +89,13 @@ int main(int argc, char** argv) {
   const double echo = Percentile(times[0], 0.5);
   for (int i = 0; i < 3; ++i) {
     const double median = Percentile(times[i], 0.5);
-    std::printf("  %-26s median %7.3f ms  p10 %7.3f ms  p90 %7.3f ms  %5.2f x echo\n", names[i],
-                median * 1e3, Percentile(times[i], 0.1) * 1e3, Percentile(times[i], 0.9) * 1e3,
-                median / echo);
+    std::printf(
+        "  %-26s median %7.3f ms  p10 %7.3f ms  p90 %7.3f ms  %5.2f x echo  %+7.3f ms on echo\n",
+        names[i], median * 1e3, Percentile(times[i], 0.1) * 1e3, Percentile(times[i], 0.9) * 1e3,
+        median / echo, (median - echo) * 1e3);
   }
+  const double more = (Percentile(times[1], 0.5) - echo) * 1e3;
+  std::printf("goal no more than 0.5 ms more than echo, headless: %s (%.3f ms more)\n",
+              more <= 0.5 ? "met" : "MISSED", more);
   return 0;
 }

@@ -1,16 +1,23 @@
 // Xmodem, Ymodem and Zmodem through the built door against lrzsz alone, on
 // each kind of caller's line, in one run. The bench acts as the BBS
 // (DOOR.SYS, DALWICK.CFG and a DALWICK.DAT that flags a file of random bytes
-// for John Smith) and as the caller, who takes the flag and picks the
-// protocol; the door runs dszlrz, which runs sx, sb or sz on the line, and rx,
-// rb or rz receives on the caller's end. The baseline is the sender started
-// straight on the same kind of line with the receiver on its other end.
+// with many 0xFF, CR NUL and CR LF for John Smith) and as the caller, who
+// takes the flag and picks the protocol; the door runs dszlrz, which runs
+// sx, sb or sz on the line, and rx, rb or rz receives on the caller's end.
+// The baseline is the sender started straight on the same kind of line with
+// the receiver on its other end.
 //
 // Line kinds: a pty the door opens by path (the caller's receiver behind a
 // socket relay on the master, as a telnet daemon or a terminal program holds
 // a pty: a receiver on the master itself throws away data with the flushes
-// it makes of its own terminal), and a socketpair handed to the door as its
-// handle 3 (the receiver on the other end).
+// it makes of its own terminal); a socketpair handed to the door as its
+// handle 3 (the receiver on the other end); and a telnet line: a TCP
+// connection on the loopback handed to the door as its handle 3 with
+// DALWICK_TELNET=on, the caller a scripted telnet client (the line's own
+// telnet filter, answering the door's negotiation) whose data side is relayed
+// to the receiver through that filter. On the telnet line the baseline is the
+// same filter pair without the door: the sender behind one filter's relay on
+// the accepted socket, the receiver behind the other's on the caller's end.
 //
 // Times run from the caller's Enter at "Preparing To Send" (or the sender's
 // start) to the moment the receiver closes the complete file; each received
@@ -18,6 +25,7 @@
 // compared. Through the door, the time until the menu is back is shown too.
 //
 //   bench_transfers [KiB for Xmodem and Ymodem=1024] [MiB for Zmodem=20] [rounds=3] [protocols=xyz]
+//                   [lines=pst: p pty, s socket, t telnet]
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
@@ -43,10 +51,14 @@
 #include <vector>
 
 #include "bench/harness.h"
+#include "platform/telnet_filter.h"
+#include "platform/telnet_relay.h"
 
 namespace {
 
 using namespace dalwick::bench;
+using dalwick::platform::TelnetFilter;
+using dalwick::platform::TelnetRelay;
 
 constexpr milliseconds kPromptLimit(15000);
 constexpr milliseconds kTransferLimit(300000);
@@ -133,17 +145,81 @@ const Protocol kProtocols[] = {
     {"Zmodem", "3", "sz", {"rz", "-q"}},
 };
 
-enum class LineKind { kPty, kSocket };
+enum class LineKind { kPty, kSocket, kTelnet };
 
-// The receiver on the caller's end (relayed through a socket pair on a pty),
-// receiving BIG.BIN into `folder`; seconds from `start` to the file's close.
-double Receive(const Protocol& protocol, int callerEnd, LineKind kind, const fs::path& folder,
-               Clock::time_point start) {
+const char* NameOf(LineKind kind) {
+  switch (kind) {
+    case LineKind::kPty:
+      return "pty";
+    case LineKind::kSocket:
+      return "socket";
+    case LineKind::kTelnet:
+      return "telnet";
+  }
+  return "";
+}
+
+// The caller's end of the line as the caller's program sees it: on a telnet
+// line the bytes go through the caller's telnet filter, which answers the
+// door's negotiation as a telnet client does.
+class CallerEnd {
+ public:
+  CallerEnd(int fd, TelnetFilter* telnet) : fd_(fd), telnet_(telnet) {}
+  int fd() const { return fd_; }
+  TelnetFilter* telnet() const { return telnet_; }
+
+  void Type(std::string_view keys) { WriteAll(fd_, telnet_ ? telnet_->Send(keys) : keys); }
+
+  // Reads until `text` has come (true) or `limit` passes (false).
+  bool Expect(std::string_view text, milliseconds limit) {
+    if (telnet_ == nullptr) return ReadUntil(fd_, text, limit);
+    std::string seen;
+    const auto end = Clock::now() + limit;
+    char buffer[4096];
+    while (seen.find(text) == std::string::npos) {
+      const auto left = std::chrono::duration_cast<milliseconds>(end - Clock::now()).count();
+      if (left <= 0) return false;
+      pollfd p{fd_, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+      const ssize_t got = read(fd_, buffer, sizeof buffer);
+      if (got <= 0) return false;
+      dalwick::platform::TelnetReceived received =
+          telnet_->Receive(std::string_view(buffer, static_cast<std::size_t>(got)));
+      if (!received.replies.empty()) WriteAll(fd_, received.replies);
+      seen += received.data;
+    }
+    return true;
+  }
+
+ private:
+  int fd_;
+  TelnetFilter* telnet_;
+};
+
+// The two ends of a telnet connection talk until neither has more to say,
+// from the door's opening offers: the state the door and a client reach.
+void Negotiate(TelnetFilter& door, TelnetFilter& caller) {
+  std::string toCaller = door.Offers();
+  for (int turn = 0; turn < 8 && !toCaller.empty(); ++turn) {
+    const std::string toDoor = caller.Receive(toCaller).replies;
+    toCaller = door.Receive(toDoor).replies;
+  }
+  if (!door.sendsBinary() || !caller.sendsBinary()) Fail("telnet binary was not agreed");
+}
+
+// The receiver on the caller's end (relayed through a socket pair on a pty,
+// through the caller's telnet filter on a telnet line), receiving BIG.BIN
+// into `folder`; seconds from `start` to the file's close.
+double Receive(const Protocol& protocol, const CallerEnd& caller, LineKind kind,
+               const fs::path& folder, Clock::time_point start) {
   CloseWatch watch(folder);
+  const int callerEnd = caller.fd();
   int pair[2] = {-1, -1};
   const bool relayed = kind == LineKind::kPty;
   if (relayed && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) Fail("socketpair");
-  const int end = relayed ? pair[1] : callerEnd;
+  std::optional<TelnetRelay> telnet;
+  if (kind == LineKind::kTelnet) telnet.emplace(callerEnd, callerEnd, *caller.telnet());
+  const int end = relayed ? pair[1] : telnet ? telnet->driverHandles().in : callerEnd;
   const pid_t receiver =
       Spawn(protocol.receiver, {"PATH=/usr/bin:/bin"}, folder, {{end, 0}, {end, 1}});
   std::thread relay;
@@ -165,6 +241,7 @@ double Receive(const Protocol& protocol, int callerEnd, LineKind kind, const fs:
   // The receiver's end; sz straight on a line may lose its closing "OO", and
   // the receiver would wait for it: 2 s are enough for the figures.
   if (!WaitExit(receiver, milliseconds(2000))) waitpid(receiver, nullptr, WNOHANG);
+  if (telnet) telnet->Finish();
   if (relay.joinable()) relay.join();
   if (pair[0] >= 0) close(pair[0]);
   return seconds;
@@ -178,59 +255,83 @@ struct DoorTiming {
 DoorTiming ThroughTheDoor(const Protocol& protocol, LineKind kind, const fs::path& node,
                           const fs::path& received) {
   std::optional<Pty> pty;
+  std::optional<TcpPair> tcp;
   int sockets[2] = {-1, -1};
-  int caller = -1;
+  int callerFd = -1;
   pid_t door = -1;
   const std::string program = (BinDir() / "dalwick").string();
   if (kind == LineKind::kPty) {
     pty.emplace();
-    caller = pty->master;
+    callerFd = pty->master;
     door = Spawn({program, "DALWICK.CFG"}, {"PATH=/usr/bin:/bin", "DALWICK_LINE=" + pty->slavePath},
                  node, {});
-  } else {
+  } else if (kind == LineKind::kSocket) {
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) Fail("socketpair");
-    caller = sockets[0];
+    callerFd = sockets[0];
     door = Spawn({program, "DALWICK.CFG"}, {"PATH=/usr/bin:/bin", "DALWICK_LINE=fd:3"}, node,
                  {{sockets[1], 3}});
     close(sockets[1]);
+  } else {
+    tcp.emplace();
+    callerFd = tcp->caller;
+    door = Spawn({program, "DALWICK.CFG"},
+                 {"PATH=/usr/bin:/bin", "DALWICK_LINE=fd:3", "DALWICK_TELNET=on"}, node,
+                 {{tcp->accepted, 3}});
+    close(tcp->accepted);
+    tcp->accepted = -1;
   }
+  TelnetFilter telnet;
+  CallerEnd caller(callerFd, kind == LineKind::kTelnet ? &telnet : nullptr);
   auto expect = [&](std::string_view text) {
-    if (!ReadUntil(caller, text, kPromptLimit)) {
+    if (!caller.Expect(text, kPromptLimit)) {
       Fail("the door never showed \"" + std::string(text) + "\"");
     }
   };
   expect("Press (ENTER) to Continue");
-  WriteAll(caller, "\r");
+  caller.Type("\r");
   expect("<Y/n>: ");
-  WriteAll(caller, "Y");
+  caller.Type("Y");
   expect("To Proceed With Download: ");
-  WriteAll(caller, protocol.key);
+  caller.Type(protocol.key);
   expect("Press (ENTER) to Continue");
+  if (caller.telnet() != nullptr && !caller.telnet()->sendsBinary()) {
+    Fail("the door and the caller did not agree on telnet binary");
+  }
   const auto start = Clock::now();
-  WriteAll(caller, "\r");
+  caller.Type("\r");
   DoorTiming timing;
   timing.received = Receive(protocol, caller, kind, received, start);
   // The receiver may have read the start of the redrawn menu itself; Enter
   // alone makes the door ask again.
-  if (!ReadUntil(caller, "To Proceed With Download: ", milliseconds(4000))) {
-    WriteAll(caller, "\r");
+  if (!caller.Expect("To Proceed With Download: ", milliseconds(4000))) {
+    caller.Type("\r");
     expect("To Proceed With Download: ");
   }
   timing.menu = std::chrono::duration<double>(Clock::now() - start).count();
-  WriteAll(caller, "Q");
+  caller.Type("Q");
   expect("We Hope That You Enjoy");
-  AwaitDoorEnd(door, caller);
+  AwaitDoorEnd(door, callerFd);
   if (sockets[0] >= 0) close(sockets[0]);
   return timing;
 }
 
-// The sender straight on the line, timed from its start.
+// The sender straight on the line (on a telnet line, behind the door's side
+// of the filter pair), timed from its start.
 double Bare(const Protocol& protocol, LineKind kind, const fs::path& flagged,
             const fs::path& received) {
   std::optional<Pty> pty;
+  std::optional<TcpPair> tcp;
+  TelnetFilter doorTelnet, callerTelnet;
+  std::optional<TelnetRelay> sendSide;
   int sockets[2] = {-1, -1};
   int senderEnd = -1, callerEnd = -1;
-  if (kind == LineKind::kPty) {
+  if (kind == LineKind::kTelnet) {
+    tcp.emplace();
+    Negotiate(doorTelnet, callerTelnet);
+    sendSide.emplace(tcp->accepted, tcp->accepted, doorTelnet);
+    senderEnd = sendSide->driverHandles().in;
+    callerEnd = tcp->caller;
+  } else if (kind == LineKind::kPty) {
     pty.emplace();
     // Raw, as the door leaves its line.
     termios modes{};
@@ -249,10 +350,12 @@ double Bare(const Protocol& protocol, LineKind kind, const fs::path& flagged,
       Spawn({protocol.sender, "-q", "--", flagged.string()}, {"PATH=/usr/bin:/bin"},
             flagged.parent_path(), {{senderEnd, 0}, {senderEnd, 1}});
   if (sockets[1] >= 0) close(sockets[1]);
-  const double seconds = Receive(protocol, callerEnd, kind, received, start);
+  const CallerEnd caller(callerEnd, kind == LineKind::kTelnet ? &callerTelnet : nullptr);
+  const double seconds = Receive(protocol, caller, kind, received, start);
   // On a pty the receiver's closing flush may throw away its last answer
   // and leave the sender waiting: it has done its part.
   if (!WaitExit(sender, milliseconds(2000))) waitpid(sender, nullptr, WNOHANG);
+  if (sendSide) sendSide->Finish();
   if (sockets[0] >= 0) close(sockets[0]);
   return seconds;
 }
@@ -262,12 +365,19 @@ void CheckReceived(const fs::path& received, const std::string& original) {
   fs::remove(received);
 }
 
+// Random bytes, one eight-byte word in eight of them made of what telnet
+// changes (0xFF, CR NUL, CR LF) and what the protocols escape (CAN, XON).
 std::string MakeFile(std::size_t bytes, unsigned seed) {
   std::string data(bytes, '\0');
   std::mt19937_64 random(seed);
+  constexpr char kHostile[] = "\xFF\r\0\xFF\xFF\x18\r\n\x11\xFF\r\0";
   for (std::size_t i = 0; i + 8 <= data.size(); i += 8) {
     const std::uint64_t word = random();
-    std::memcpy(&data[i], &word, 8);
+    if (word % 8 == 0) {
+      std::memcpy(&data[i], kHostile + (word >> 8) % 4, 8);
+    } else {
+      std::memcpy(&data[i], &word, 8);
+    }
   }
   return data;
 }
@@ -294,7 +404,7 @@ double Compare(const Protocol& protocol, LineKind kind, int rounds, const fs::pa
   std::printf(
       "%-6s %-6s %5.1f MiB  door %8.3f MiB/s  bare %8.3f MiB/s  ratio %.3f %s  "
       "menu back %.2f s after the file\n",
-      protocol.name, kind == LineKind::kPty ? "pty" : "socket", mib, doorRate, bareRate, ratio,
+      protocol.name, NameOf(kind), mib, doorRate, bareRate, ratio,
       ratio >= 0.95 ? "(met)" : "(MISSED)", Median(menu));
   std::fflush(stdout);
   return ratio;
@@ -308,10 +418,11 @@ int main(int argc, char** argv) {
   const long zmodemMb = argc > 2 ? std::atol(argv[2]) : 20;
   const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
   const std::string only = argc > 4 ? argv[4] : "xyz";
+  const std::string lines = argc > 5 ? argv[5] : "pst";
   if (smallKb <= 0 || zmodemMb <= 0 || rounds <= 0) {
     Fail(
         "usage: bench_transfers [KiB for Xmodem/Ymodem=1024] [MiB for Zmodem=20] [rounds=3] "
-        "[protocols=xyz]");
+        "[protocols=xyz] [lines=pst]");
   }
   std::signal(SIGPIPE, SIG_IGN);
 
@@ -327,7 +438,8 @@ int main(int argc, char** argv) {
       "alternating; goal ratio >= 0.95; files checked byte for byte\n",
       rounds);
   int missed = 0, compared = 0;
-  for (LineKind kind : {LineKind::kPty, LineKind::kSocket}) {
+  for (LineKind kind : {LineKind::kPty, LineKind::kSocket, LineKind::kTelnet}) {
+    if (lines.find(NameOf(kind)[0]) == std::string::npos) continue;
     for (const Protocol& protocol : kProtocols) {
       if (only.find(static_cast<char>(std::tolower(protocol.name[0]))) == std::string::npos)
         continue;

@@ -51,6 +51,18 @@ struct Pty {
   Pty& operator=(const Pty&) = delete;
 };
 
+/// A TCP connection on the loopback, as a BBS accepts it: `accepted` is the
+/// socket the BBS hands the door, `caller` the caller's end (TCP_NODELAY, as
+/// a telnet client sets it). Both close with the pair.
+struct TcpPair {
+  int accepted = -1;
+  int caller = -1;
+  TcpPair();
+  ~TcpPair();
+  TcpPair(const TcpPair&) = delete;
+  TcpPair& operator=(const TcpPair&) = delete;
+};
+
 /// Starts `argv` in `cwd` with `env`, in a session of its own, with /dev/null
 /// on 0, 1 and 2 except for the descriptors put on the given numbers.
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
