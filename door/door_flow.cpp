@@ -45,8 +45,7 @@ void Welcome(session::SessionContext& ctx) {
 
 // DALWICK.DAT, open for the search; a missing file is a run-time error, so
 // the sysop learns of a door started in the wrong folder.
-void OpenFlagFile(session::SessionContext& ctx, std::ifstream& file) {
-  const std::string path = ctx.files.HostPath("DALWICK.DAT");
+void OpenFlagFile(session::SessionContext& ctx, const std::string& path, std::ifstream& file) {
   console::Trap(
       ctx.console, 0,
       [&] {
@@ -66,12 +65,13 @@ void OpenFlagFile(session::SessionContext& ctx, std::ifstream& file) {
 // again before the caller is asked anything.
 std::optional<common::CallerFlag> SearchFlagFile(session::SessionContext& ctx) {
   const record::CallerSession& s = ctx.record();
+  const std::string path = ctx.files.HostPath("DALWICK.DAT");
   std::ifstream file;
-  OpenFlagFile(ctx, file);
+  OpenFlagFile(ctx, path, file);
   FlagFileReader reader(file);
   return console::Trap(
       ctx.console, 0, [&] { return FindCallerFlag(reader, s.firstName, s.userName); },
-      "reading " + platform::PathInFolder(ctx.files.HostPath("DALWICK.DAT")));
+      "reading " + platform::PathInFolder(path));
 }
 
 void ShowFlag(console::Console& console, const common::CallerFlag& flag) {

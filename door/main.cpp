@@ -76,7 +76,7 @@ std::optional<int> AnswerInfoRequest(int argc, char** argv) {
   }
   if (first == "--check") {
     const platform::ProcessEnvironment env;
-    const platform::FileNames files(env);
+    const platform::FileNames files(env, platform::Lookups::kOnce);
     platform::SystemClock clock;
     bool allHold = true;
     for (const door::CheckLine& line : door::CheckNode({.configPath = argc > 2 ? argv[2] : "",
@@ -138,7 +138,9 @@ int main(int argc, char** argv) {
   // The wait flushes the caller's line itself; the viewer's frames go in its quiet moments.
   platform::PollWaiter waiter(*callerLine, keyboard, &attach);
   console::Console console{record, line, screen, keyboard, clock, waiter};
-  const platform::FileNames files(env);
+  // One caller's visit: each name is looked up once, the drop file's path at
+  // start-up serving its write-back too.
+  const platform::FileNames files(env, platform::Lookups::kOnce);
   session::SessionContext ctx{console, files, env, commandLine};
   platform::PosixProcessRunner runner;
   platform::TerminalShell localShell(terminal, runner, env);

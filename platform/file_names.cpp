@@ -30,11 +30,11 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
          });
 }
 
-// The entry of `dir` that matches `name` without regard to case, or `name`.
-std::string FindEntry(const std::string& dir, const std::string& name) {
+// The entry of `dir` that matches `name` without regard to case.
+std::optional<std::string> FindEntry(const std::string& dir, const std::string& name) {
   DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) return name;
-  std::string found = name;
+  if (d == nullptr) return std::nullopt;
+  std::optional<std::string> found;
   while (dirent* e = readdir(d)) {
     if (SameIgnoringCase(e->d_name, name)) {
       found = e->d_name;
@@ -59,7 +59,8 @@ constexpr int kBadFileModeNumber = 54;
 
 }  // namespace
 
-FileNames::FileNames(const Environment& env) {
+FileNames::FileNames(const Environment& env, Lookups lookups)
+    : remember_(lookups == Lookups::kOnce) {
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     auto dir = env.Get(std::string("DALWICK_DRIVE_") + letter);
     if (dir && !dir->empty()) MapDrive(letter, *dir);
@@ -112,17 +113,23 @@ std::string FileNames::HostPath(std::string_view name) const {
     if (end == std::string::npos) end = path.size();
     const std::string part = path.substr(start, end - start);
     if (!part.empty()) {
-      const std::string candidate = result + part;
-      if (part == "." || part == ".." || Exists(candidate)) {
-        result = candidate;
-      } else {
-        result += FindEntry(result, part);
-      }
+      result += part == "." || part == ".." ? part : EntryName(result, part);
       if (end < path.size()) result += '/';
     }
     start = end + 1;
   }
   return result.empty() ? std::string(".") : result;
+}
+
+std::string FileNames::EntryName(const std::string& folder, const std::string& part) const {
+  std::string candidate = folder + part;
+  if (remember_) {
+    if (const auto it = found_.find(candidate); it != found_.end()) return it->second;
+  }
+  std::optional<std::string> found = Exists(candidate) ? part : FindEntry(folder, part);
+  if (!found) return part;
+  if (remember_) found_.emplace(std::move(candidate), *found);
+  return *found;
 }
 
 int RunTimeErrorNumber(int e) {
@@ -190,49 +197,58 @@ std::string PathInFolder(const std::string& hostPath) {
   return error ? hostPath : hostPath + " in " + folder.string();
 }
 
-bool FileExists(const std::string& hostPath) {
-  // Without waiting: a pipe with no writer or a serial device with no carrier
-  // would hold a plain open for ever.
-  const UniqueFd fd(open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!fd) return false;
+OpenedFile OpenToRead(const std::string& hostPath) {
+  OpenedFile file;
+  file.fd.Reset(open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat st {};
-  return fstat(fd.get(), &st) == 0 && !S_ISDIR(st.st_mode);
+  if (!file.fd || fstat(file.fd.get(), &st) != 0) {
+    file.error = errno;
+    return file;
+  }
+  file.folder = S_ISDIR(st.st_mode);
+  file.plain = S_ISREG(st.st_mode);
+  file.size = static_cast<std::uint64_t>(st.st_size);
+  return file;
+}
+
+bool FileExists(const std::string& hostPath) {
+  return OpenToRead(hostPath).Exists();
 }
 
 std::optional<std::uint64_t> SendableFileSize(const std::string& hostPath) {
-  const UniqueFd fd(open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!fd) return std::nullopt;
-  struct stat st {};
-  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  return static_cast<std::uint64_t>(st.st_size);
+  const OpenedFile file = OpenToRead(hostPath);
+  if (file.error != 0 || !file.plain) return std::nullopt;
+  return file.size;
 }
 
 void RequirePlainFile(const std::string& hostPath) {
-  const UniqueFd fd(open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!fd) FailOn(errno, hostPath);
-  struct stat st {};
-  if (fstat(fd.get(), &st) != 0) Fail(errno);
-  if (S_ISDIR(st.st_mode)) Fail(EISDIR);
-  if (!S_ISREG(st.st_mode)) throw FileFailure{kBadFileModeNumber};
+  const OpenedFile file = OpenToRead(hostPath);
+  if (!file.fd) FailOn(file.error, hostPath);
+  if (file.error != 0) Fail(file.error);
+  if (file.folder) Fail(EISDIR);
+  if (!file.plain) throw FileFailure{kBadFileModeNumber};
 }
 
 std::string ReadWholeFile(const std::string& hostPath) {
   // Opened without waiting: a FIFO with no writer would hold the door for ever.
-  const UniqueFd fd(open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!fd) FailOn(errno, hostPath);
-  struct stat st {};
-  if (fstat(fd.get(), &st) != 0) Fail(errno);
-  if (!S_ISREG(st.st_mode)) throw FileFailure{kBadFileModeNumber};
+  OpenedFile file = OpenToRead(hostPath);
+  return ReadWholeFile(file, hostPath);
+}
+
+std::string ReadWholeFile(OpenedFile& file, const std::string& hostPath) {
+  if (!file.fd) FailOn(file.error, hostPath);
+  if (file.error != 0) Fail(file.error);
+  if (!file.plain) throw FileFailure{kBadFileModeNumber};
   std::string data;
   char buffer[65536];
   for (;;) {
-    const ssize_t n = read(fd.get(), buffer, sizeof buffer);
+    const ssize_t n = read(file.fd.get(), buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
       Fail(errno);
     }
     if (n == 0) break;
-    data.append(buffer, static_cast<size_t>(n));
+    data.append(buffer, static_cast<std::size_t>(n));
   }
   return data;
 }

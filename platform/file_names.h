@@ -10,19 +10,29 @@
 #include <system_error>
 
 #include "platform/environment.h"
+#include "platform/unique_fd.h"
 
 namespace dalwick::platform {
+
+/// Whether a FileNames looks a name up again each time it is asked, or
+/// remembers what it found for the life of the program (the door: one caller's
+/// visit, in which the drop file's path is asked for at start-up and again at
+/// the write-back).
+enum class Lookups { kEachTime, kOnce };
 
 /// Turns the DOS names the programs spell (DALWICK.DAT, C:\REG\KEY.ZIP) into
 /// host paths: "\" becomes "/", a drive letter maps to a directory (every
 /// drive is "/" unless DALWICK_DRIVE_<letter> names another), and each
 /// component that does not exist as spelled is looked up without regard to
-/// case. A Linux path typed by the sysop works as typed.
+/// case. A Linux path typed by the sysop works as typed. With Lookups::kOnce
+/// each folder and file found is remembered, so no folder is searched twice;
+/// a name found nowhere is looked for again next time (it may have been
+/// created since). Not for use from two threads at once.
 class FileNames {
  public:
   FileNames() = default;
   /// Reads the drive map from DALWICK_DRIVE_A .. DALWICK_DRIVE_Z.
-  explicit FileNames(const Environment& env);
+  explicit FileNames(const Environment& env, Lookups lookups = Lookups::kEachTime);
 
   /// The host path for a DOS or host name. A component found nowhere keeps
   /// its spelling, so a file the program creates gets the name as spelled.
@@ -36,7 +46,15 @@ class FileNames {
   char DriveOf(std::string_view hostPath) const;
 
  private:
+  // The name of `part` in the host folder `folder` (empty, or ending in "/"):
+  // as spelled when it is there so, else the entry that matches it without
+  // regard to case, else as spelled.
+  std::string EntryName(const std::string& folder, const std::string& part) const;
+
   std::map<char, std::string> drives_;
+  bool remember_ = false;
+  // With Lookups::kOnce: each entry found, by its folder and its spelling.
+  mutable std::map<std::string, std::string, std::less<>> found_;
 };
 
 /// The run-time error number (the door's error table) for a host error:
@@ -59,6 +77,23 @@ struct FileFailure {
 /// in ("DALWICK.DAT in /srv/bbs/doors/dalwick"), any other as it stands.
 std::string PathInFolder(const std::string& hostPath);
 
+/// A file opened for reading without waiting (a pipe with no writer or a
+/// serial device with no carrier would hold a plain open for ever), and what
+/// its handle says it is: one open answers every question below.
+struct OpenedFile {
+  UniqueFd fd;    // not valid when the open failed
+  int error = 0;  // errno of the failed open, or of a failed fstat on the handle
+  bool folder = false;
+  bool plain = false;  // a regular file
+  std::uint64_t size = 0;
+
+  /// Opened, and not a folder: what FileExists answers.
+  bool Exists() const { return fd && error == 0 && !folder; }
+};
+
+/// Opens `hostPath` for reading as OpenedFile describes.
+OpenedFile OpenToRead(const std::string& hostPath);
+
 /// True when the host path can be opened for reading.
 bool FileExists(const std::string& hostPath);
 
@@ -69,6 +104,9 @@ std::optional<std::uint64_t> SendableFileSize(const std::string& hostPath);
 
 /// The whole file; throws FileFailure.
 std::string ReadWholeFile(const std::string& hostPath);
+/// The whole of a file OpenToRead opened at `hostPath`, failing as the one
+/// above does; throws FileFailure.
+std::string ReadWholeFile(OpenedFile& file, const std::string& hostPath);
 
 /// Returns when `hostPath` is a plain file that can be opened for reading,
 /// found without waiting (a FIFO with no writer would hold a plain open for

@@ -60,6 +60,19 @@ TEST(FileNames, FindsEachComponentWithoutRegardToCase) {
   EXPECT_EQ(names.DriveOf(dir.path() + "/srv"), 'C');
 }
 
+TEST(FileNames, LookingUpOnceStillFindsANameCreatedSinceItWasMissing) {
+  TempDir dir;
+  dir.Touch("Reg/Key.Zip");
+  MapEnvironment env;
+  env.Set("DALWICK_DRIVE_C", dir.path());
+  const FileNames names(env, Lookups::kOnce);
+  EXPECT_EQ(names.HostPath("C:\\REG\\KEY.ZIP"), dir.path() + "/Reg/Key.Zip");
+  EXPECT_EQ(names.HostPath("C:\\REG\\NEW.LOG"), dir.path() + "/Reg/NEW.LOG");
+  dir.Touch("Reg/new.log");
+  EXPECT_EQ(names.HostPath("C:\\REG\\NEW.LOG"), dir.path() + "/Reg/new.log");
+  EXPECT_EQ(names.HostPath("C:\\REG\\KEY.ZIP"), dir.path() + "/Reg/Key.Zip");
+}
+
 TEST(FileNames, DrivesDefaultToTheRootAndComeFromTheEnvironment) {
   FileNames plain;
   EXPECT_EQ(plain.HostPath("D:\\TMP"), "/tmp");

@@ -75,14 +75,33 @@ void ShowLocal(console::Console& console, std::string_view text) {
   throw common::ProgramExit{0};
 }
 
+// Returns when `file`, opened at `hostPath`, is a plain file; otherwise shows
+// "Error reading System File!!" and hands the error at `location` on.
+void RequireDropFile(SessionContext& ctx, const platform::OpenedFile& file,
+                     const std::string& hostPath, int location) {
+  const std::string doing = "reading " + platform::PathInFolder(hostPath);
+  if (!file.Exists()) MissingDropFile(ctx, 53, location, doing);
+  // Checked on a handle opened without waiting: a FIFO in the drop file's
+  // place would otherwise hold the door before the caller's line is open.
+  if (file.error != 0 || !file.plain) {
+    MissingDropFile(ctx, kBadFileMode, location, doing + ": not a regular file");
+  }
+}
+
+// The file is found and opened once: checked, then read from the same handle
+// (a record of a shared file is read with its own lock).
 std::string ReadWanted(SessionContext& ctx, const dropfile::FileWanted& wanted) {
-  if (wanted.missingLocation >= 0) CheckDropFileExists(ctx, wanted.path, wanted.missingLocation);
   const std::string hostPath = ctx.files.HostPath(wanted.path);
-  if (wanted.emptyWhenMissing && !platform::FileExists(hostPath)) return {};
+  platform::OpenedFile file = platform::OpenToRead(hostPath);
+  if (wanted.missingLocation >= 0) RequireDropFile(ctx, file, hostPath, wanted.missingLocation);
+  if (wanted.emptyWhenMissing && !file.Exists()) return {};
   return console::Trap(
       ctx.console, 0,
       [&] {
-        if (wanted.recordSize == 0) return platform::ReadWholeFile(hostPath);
+        if (wanted.recordSize == 0) return platform::ReadWholeFile(file, hostPath);
+        // Closed first: closing any handle on a file drops the locks this
+        // process holds on it.
+        file.fd.Reset();
         return platform::ReadRecord(hostPath, wanted.recordNumber, wanted.recordSize,
                                     {.lock = wanted.lock, .shareRetries = ctx.shareRetries},
                                     ctx.console.clock);
@@ -120,13 +139,7 @@ void ReadDropFile(SessionContext& ctx) {
 
 void CheckDropFileExists(SessionContext& ctx, std::string_view dropFilePath, int location) {
   const std::string hostPath = ctx.files.HostPath(dropFilePath);
-  const std::string doing = "reading " + platform::PathInFolder(hostPath);
-  if (!platform::FileExists(hostPath)) MissingDropFile(ctx, 53, location, doing);
-  // Checked on a handle opened without waiting: a FIFO in the drop file's
-  // place would otherwise hold the door before the caller's line is open.
-  if (!platform::SendableFileSize(hostPath)) {
-    MissingDropFile(ctx, kBadFileMode, location, doing + ": not a regular file");
-  }
+  RequireDropFile(ctx, platform::OpenToRead(hostPath), hostPath, location);
 }
 
 void WriteBackDropFile(SessionContext& ctx) {
