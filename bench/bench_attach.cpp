@@ -125,12 +125,6 @@ class Pump {
   int caller_;
 };
 
-double Percentile(std::vector<double> values, double p) {
-  std::sort(values.begin(), values.end());
-  const std::size_t at = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
-  return values[std::min(at, values.size() - 1)];
-}
-
 void IdleFor(pid_t door, double seconds, const char* label, Viewer* viewer, int caller) {
   const Usage before = Measure(door);
   const auto end =

@@ -61,13 +61,6 @@ double FirstByte(Program program, const fs::path& node) {
   return std::chrono::duration<double>(end - start).count();
 }
 
-double Percentile(std::vector<double> values, double fraction) {
-  std::sort(values.begin(), values.end());
-  const std::size_t at =
-      static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
-  return values[at];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {

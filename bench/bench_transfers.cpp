@@ -50,6 +50,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/caller_end.h"
 #include "bench/harness.h"
 #include "platform/telnet_filter.h"
 #include "platform/telnet_relay.h"
@@ -157,54 +158,6 @@ const char* NameOf(LineKind kind) {
       return "telnet";
   }
   return "";
-}
-
-// The caller's end of the line as the caller's program sees it: on a telnet
-// line the bytes go through the caller's telnet filter, which answers the
-// door's negotiation as a telnet client does.
-class CallerEnd {
- public:
-  CallerEnd(int fd, TelnetFilter* telnet) : fd_(fd), telnet_(telnet) {}
-  int fd() const { return fd_; }
-  TelnetFilter* telnet() const { return telnet_; }
-
-  void Type(std::string_view keys) { WriteAll(fd_, telnet_ ? telnet_->Send(keys) : keys); }
-
-  // Reads until `text` has come (true) or `limit` passes (false).
-  bool Expect(std::string_view text, milliseconds limit) {
-    if (telnet_ == nullptr) return ReadUntil(fd_, text, limit);
-    std::string seen;
-    const auto end = Clock::now() + limit;
-    char buffer[4096];
-    while (seen.find(text) == std::string::npos) {
-      const auto left = std::chrono::duration_cast<milliseconds>(end - Clock::now()).count();
-      if (left <= 0) return false;
-      pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
-      const ssize_t got = read(fd_, buffer, sizeof buffer);
-      if (got <= 0) return false;
-      dalwick::platform::TelnetReceived received =
-          telnet_->Receive(std::string_view(buffer, static_cast<std::size_t>(got)));
-      if (!received.replies.empty()) WriteAll(fd_, received.replies);
-      seen += received.data;
-    }
-    return true;
-  }
-
- private:
-  int fd_;
-  TelnetFilter* telnet_;
-};
-
-// The two ends of a telnet connection talk until neither has more to say,
-// from the door's opening offers: the state the door and a client reach.
-void Negotiate(TelnetFilter& door, TelnetFilter& caller) {
-  std::string toCaller = door.Offers();
-  for (int turn = 0; turn < 8 && !toCaller.empty(); ++turn) {
-    const std::string toDoor = caller.Receive(toCaller).replies;
-    toCaller = door.Receive(toDoor).replies;
-  }
-  if (!door.sendsBinary() || !caller.sendsBinary()) Fail("telnet binary was not agreed");
 }
 
 // The receiver on the caller's end (relayed through a socket pair on a pty,

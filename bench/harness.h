@@ -109,4 +109,7 @@ Usage Measure(pid_t pid);
 /// The median of `values`.
 double Median(std::vector<double> values);
 
+/// The value `fraction` (0.99 for p99) of the way up the sorted `values`.
+double Percentile(std::vector<double> values, double fraction);
+
 }  // namespace dalwick::bench
