@@ -1,9 +1,12 @@
-# Where `cmake --install` puts the three programs, the man pages and the
+# Where `cmake --install` puts the three programs, the terminal module, the man pages and the
 # examples, and the Debian package `cpack -G DEB` makes of them.
 include(GNUInstallDirs)
 set(dalwick_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/dalwick)
 
 install(TARGETS dalwick dalwadd dszlrz RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The terminal library's module, found by the programs at ../lib/dalwick from
+# their own folder (so the path is fixed, not the multiarch library folder).
+install(TARGETS dalwick_terminal LIBRARY DESTINATION lib/dalwick)
 install(FILES man/dalwick.1 man/dalwadd.1 man/dszlrz.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES man/dalwick.5 DESTINATION ${CMAKE_INSTALL_MANDIR}/man5)
 install(FILES examples/DALWICK.CFG examples/DALWICK.DAT examples/README

@@ -2,21 +2,19 @@
 #include "platform/terminal.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/terminal_device.h"
+#include "platform/terminal_screen.h"
 #include "platform/unique_fd.h"
-
-#include <term.h>
 
 namespace dalwick::platform {
 namespace {
@@ -85,8 +83,7 @@ void RemoveSignalHandlers() {
 
 void EndProgramModes(TerminalDevice& device) {
   if (!device.active) return;
-  set_term(device.screen);
-  endwin();
+  device.screen->EndProgramModes();
   device.active = false;
 }
 
@@ -101,67 +98,6 @@ bool IsControllingTerminal(int fd) {
   if (!isatty(fd)) return false;
   const pid_t session = tcgetsid(fd);
   return session != -1 && session == getsid(0);
-}
-
-// Chooses UTF-8 output: the sysop's locale when it is UTF-8, C.UTF-8 when no
-// locale was chosen at all; false when the locale names another character set.
-bool UseUtf8Locale() {
-  std::setlocale(LC_CTYPE, "");
-  const char* codeset = nl_langinfo(CODESET);
-  if (std::strcmp(codeset, "UTF-8") == 0) return true;
-  if (std::strcmp(codeset, "ANSI_X3.4-1968") == 0) {
-    if (std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr) return true;
-    std::setlocale(LC_CTYPE, "C");
-  }
-  return false;
-}
-
-void Append(std::string& out, const char* capability) {
-  char* text = tigetstr(const_cast<char*>(capability));
-  if (text != nullptr && text != reinterpret_cast<char*>(-1)) out += text;
-}
-
-bool HasCapability(const char* capability) {
-  char* text = tigetstr(const_cast<char*>(capability));
-  return text != nullptr && text != reinterpret_cast<char*>(-1);
-}
-
-// Opens ncurses on the device's files; false when the terminal cannot be used.
-bool OpenScreen(TerminalDevice& device, const std::string& type) {
-  // Look the terminal up first: a newterm that fails leaves memory behind, and
-  // a terminal that cannot place the cursor cannot show the screen.
-  int found = 0;
-  if (setupterm(type.c_str(), device.outFd, &found) != OK || found != 1) return false;
-  const bool addressable = HasCapability("cup");
-  del_curterm(cur_term);
-  if (!addressable) return false;
-  device.utf8 = UseUtf8Locale();
-  device.haveShellModes = tcgetattr(device.outFd, &device.shellModes) == 0;
-  device.screen = newterm(type.c_str(), device.out, device.in);
-  if (device.screen == nullptr) return false;
-  set_term(device.screen);
-  // What a signal handler writes to give the terminal back, ready before the
-  // terminal leaves its own modes.
-  device.restoreBytes.clear();
-  if (char* cup = tigetstr(const_cast<char*>("cup"));
-      cup != nullptr && cup != reinterpret_cast<char*>(-1)) {
-    if (char* bottom = tiparm(cup, LINES - 1, 0)) device.restoreBytes += bottom;
-  }
-  Append(device.restoreBytes, "sgr0");
-  Append(device.restoreBytes, "op");
-  Append(device.restoreBytes, "cnorm");
-  Append(device.restoreBytes, "rmcup");
-  device.active = true;
-  raw();
-  noecho();
-  nonl();
-  typeahead(-1);  // keys are read by TerminalKeyboard, never by ncurses
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, FALSE);
-  leaveok(stdscr, FALSE);
-  scrollok(stdscr, FALSE);
-  SetUpColours(device);
-  return true;
 }
 
 // A stream on `fd` that owns it from then on; null (and `fd` still held) when fdopen fails.
@@ -211,17 +147,25 @@ TerminalSession::TerminalSession(const Environment& env, bool useStdio) {
     device->outFd = fileno(device->out);
     device->inFd = fileno(device->in);
   }
+  // Only now, with a terminal to draw on, is the terminal library loaded.
+  const TerminalModule module = LoadTerminalModule();
+  if (module.open == nullptr) {
+    std::fprintf(stderr, "%s: the sysop's screen cannot be shown: %s\n",
+                 program_invocation_short_name, module.failure.c_str());
+    return;
+  }
   InstallSignalHandlers();
   gActive.store(device.get());
-  if (!OpenScreen(*device, *type)) {
+  screen_.reset(module.open(*device, type->c_str()));
+  if (screen_ == nullptr) {
     gActive.store(nullptr);
     RemoveSignalHandlers();
     return;
   }
+  device->screen = screen_.get();
   static const bool atExitHooked = std::atexit(RestoreAtExit) == 0;
   (void)atExitHooked;
   device_ = std::move(device);
-  renderer_ = std::make_unique<TerminalRenderer>(*device_);
   keyboard_ = std::make_unique<TerminalKeyboard>(device_->inFd, EscDelay(env));
 }
 
@@ -230,13 +174,14 @@ TerminalSession::~TerminalSession() {
   gActive.store(nullptr);
   EndProgramModes(*device_);
   RemoveSignalHandlers();
-  delscreen(device_->screen);
+  device_->screen = nullptr;
+  screen_.reset();
   // The terminal's own streams close with the device; stdout stays open.
   if (device_->ownedOut == nullptr) std::fflush(device_->out);
 }
 
 platform::Renderer* TerminalSession::Renderer() {
-  return renderer_.get();
+  return device_ == nullptr ? nullptr : screen_.get();
 }
 
 platform::Keyboard& TerminalSession::Keyboard() {
@@ -249,19 +194,14 @@ void TerminalSession::Suspend(bool clear) {
   const bool wasActive = device_->active;
   EndProgramModes(*device_);
   if (clear && wasActive) {
-    std::string bytes;
-    Append(bytes, "clear");
+    const std::string bytes = screen_->Capability("clear");
     WriteAll(device_->outFd, bytes.data(), bytes.size());
   }
 }
 
 void TerminalSession::Resume() {
   if (device_ == nullptr || device_->active) return;
-  set_term(device_->screen);
-  reset_prog_mode();
-  // Back to the screen as it was left; the renderer redraws every cell next.
-  clearok(curscr, TRUE);
-  wrefresh(stdscr);
+  screen_->Resume();
   device_->active = true;
   device_->redrawAll = true;
   keyboard_->Discard();

@@ -16,9 +16,13 @@
 // is on standard input and output; never the caller's own terminal (when the
 // caller's pty is the controlling terminal). With no terminal to open (a pipe,
 // no controlling terminal, no usable TERM) it is headless: no renderer, no
-// keys, no error. Keys are read raw, so Ctrl-C and Ctrl-Z are keys, not signals. The terminal's
-// modes, cursor and colours come back when the session ends, at std::exit, and on SIGINT, SIGTERM,
-// SIGHUP, SIGQUIT and the fatal signals (which then go on to their previous action).
+// keys, no error, and the terminal library (platform/terminal_screen.h) is
+// never loaded. A terminal found with no terminal library to draw it is said
+// on standard error, and the session is headless. Keys are read raw, so
+// Ctrl-C and Ctrl-Z are keys, not signals. The terminal's modes, cursor and
+// colours come back when the session ends, at std::exit, and on SIGINT,
+// SIGTERM, SIGHUP, SIGQUIT and the fatal signals (which then go on to their
+// previous action).
 #pragma once
 
 #include <chrono>
@@ -38,30 +42,7 @@ namespace dalwick::platform {
 inline constexpr std::chrono::milliseconds kEscDelay{40};
 
 struct TerminalDevice;
-
-/// Shows the 80 x 25 cell screen on the sysop's terminal: code page 437 as
-/// Unicode, the 16 PC colours, blink, the cursor; redraws only changed cells.
-/// A terminal smaller than 80 x 25 shows the part that fits.
-class TerminalRenderer : public Renderer {
- public:
-  /// Draws on an open terminal device (TerminalSession makes it).
-  explicit TerminalRenderer(TerminalDevice& device) : device_(device) {}
-  void Present(const CellScreen& screen) override;
-  void Beep() override;
-  /// Forgets what the terminal shows, so the next Present draws every cell.
-  void Invalidate() { valid_ = false; }
-
- private:
-  void DrawCell(int row, int col, Cell cell);
-
-  TerminalDevice& device_;
-  Cell shown_[CellScreen::kRows][CellScreen::kCols]{};
-  bool valid_ = false;
-  std::uint64_t version_ = 0;
-  int rows_ = 0;
-  int cols_ = 0;
-  int cursorShown_ = -1;
-};
+class TerminalScreen;
 
 /// Reads the terminal raw without waiting and gives PC key codes.
 class TerminalKeyboard : public Keyboard {
@@ -118,7 +99,7 @@ class TerminalSession {
 
  private:
   std::unique_ptr<TerminalDevice> device_;
-  std::unique_ptr<TerminalRenderer> renderer_;
+  std::unique_ptr<TerminalScreen> screen_;  // from the terminal library's module
   std::unique_ptr<TerminalKeyboard> keyboard_;
   NoKeyboard noKeyboard_;
 };

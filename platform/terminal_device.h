@@ -1,10 +1,7 @@
-// The open terminal shared by TerminalSession and TerminalRenderer (ncurses inside).
+// The open terminal shared by TerminalSession and the terminal library's
+// module that draws on it (platform/terminal_screen.h).
 #pragma once
 
-#ifndef NCURSES_WIDECHAR
-#define NCURSES_WIDECHAR 1
-#endif
-#include <curses.h>
 #include <termios.h>
 
 #include <cstdio>
@@ -14,14 +11,17 @@
 
 namespace dalwick::platform {
 
+class TerminalScreen;
+
 /// How many colours the terminal can show.
 enum class TerminalColours { kNone, kEight, kSixteen };
 
-/// An ncurses screen on the sysop's terminal and what is needed to give the
-/// terminal back, also from a signal handler.
+/// The sysop's terminal and what is needed to give it back, also from a
+/// signal handler (which touches nothing but the plain fields).
 struct TerminalDevice {
-  SCREEN* screen = nullptr;
-  FILE* out = nullptr;  // the streams ncurses uses: stdout and stdin (left open), or the two below
+  TerminalScreen* screen = nullptr;  // the terminal library's screen on it, once open
+  FILE* out =
+      nullptr;  // the streams the library uses: stdout and stdin (left open), or the two below
   FILE* in = nullptr;
   UniqueFile ownedOut;  // /dev/tty, when the session opened it itself
   UniqueFile ownedIn;   // a second descriptor on it, for reading
@@ -33,10 +33,7 @@ struct TerminalDevice {
   termios shellModes{};
   bool haveShellModes = false;
   std::string restoreBytes;  // what endwin would write: cursor home-left, colours, cursor on
-  bool redrawAll = false;    // set by Resume: the renderer draws every cell again
+  bool redrawAll = false;    // set by Resume: the renderer draws every cell next
 };
-
-/// Chooses the colour pairs for the terminal's colours (after newterm).
-void SetUpColours(TerminalDevice& device);
 
 }  // namespace dalwick::platform

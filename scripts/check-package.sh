@@ -12,7 +12,7 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "check-package: $*" >&2; exit 1; }
 
 cmake --install build/release --prefix "$work/prefix" >/dev/null
-for f in bin/dalwick bin/dalwadd bin/dszlrz \
+for f in bin/dalwick bin/dalwadd bin/dszlrz lib/dalwick/dalwick-terminal.so \
          share/man/man1/dalwick.1 share/man/man1/dalwadd.1 share/man/man1/dszlrz.1 \
          share/man/man5/dalwick.5 \
          share/doc/dalwick/examples/DALWICK.CFG share/doc/dalwick/examples/DALWICK.DAT; do
@@ -30,7 +30,8 @@ done
 (cd build/release && cpack -G DEB >/dev/null)
 deb=$(ls build/release/dalwick_*.deb | head -n 1)
 contents=$(dpkg-deb -c "$deb")
-for f in ./usr/bin/dalwick ./usr/bin/dalwadd ./usr/bin/dszlrz ./usr/share/man/man5/dalwick.5; do
+for f in ./usr/bin/dalwick ./usr/bin/dalwadd ./usr/bin/dszlrz ./usr/lib/dalwick/dalwick-terminal.so \
+         ./usr/share/man/man5/dalwick.5; do
   grep -q " $f\$" <<<"$contents" || fail "not in $deb: $f"
 done
 dpkg-deb -f "$deb" Depends | grep -q lrzsz || fail "$deb does not depend on lrzsz"

@@ -1,6 +1,7 @@
 // The built door's start-up as the host sees it: which folders it searches to
-// find the drop file, and whether it reads a terminal description with no
-// sysop's terminal to draw on. inotify tells, on folders of the test's own.
+// find the drop file, and whether it loads the terminal library or reads a
+// terminal description with no sysop's terminal to draw on. inotify tells, on
+// folders of the test's own, and the door's memory map.
 #include <sys/inotify.h>
 
 #include <array>
@@ -48,6 +49,16 @@ class OpenWatch {
  private:
   UniqueFd fd_;
 };
+
+// Whether the running process `pid` has the terminal library mapped.
+bool TerminalLibraryMapped(pid_t pid) {
+  const std::string maps = ReadFile("/proc/" + std::to_string(pid) + "/maps");
+  EXPECT_FALSE(maps.empty());
+  for (const char* library : {"libncurses", "libtinfo", "dalwick-terminal"}) {
+    if (maps.find(library) != std::string::npos) return true;
+  }
+  return false;
+}
 
 // The BBS keeps its nodes' drop files away from the door's folder, under
 // names the upper-cased path of DALWICK.CFG does not spell: every folder on
@@ -102,6 +113,7 @@ TEST_F(DoorStartUp, SearchesEachFolderOnceAndReadsNoTerminalDescriptionWhenHeadl
   EXPECT_EQ(inNode.folder, 1) << "the node's folder searched for DOOR.SYS";
   EXPECT_EQ(inNode.files, 1) << "door.sys opened";
   EXPECT_EQ(terminfo.Take().files, 0) << "a terminal description read with no terminal";
+  EXPECT_FALSE(TerminalLibraryMapped(door_->Pid()));
 
   Type("\r");
   Expect("<Y/n>: ");
@@ -114,7 +126,8 @@ TEST_F(DoorStartUp, SearchesEachFolderOnceAndReadsNoTerminalDescriptionWhenHeadl
   EXPECT_NE(ReadFile(nodeFolder_ / "door.sys").find("John Smith"), std::string::npos);
 }
 
-// The watch sees the description read where there is a terminal to draw on.
+// The watch sees the description read, and the library loaded, where there
+// is a terminal to draw on.
 TEST_F(DoorStartUp, ReadsTheTerminalDescriptionForTheSysopsTerminal) {
   ASSERT_TRUE(fs::exists(terminfo_ / "xterm-256color")) << "no xterm-256color description";
   OpenWatch terminfo(terminfo_);
@@ -122,6 +135,7 @@ TEST_F(DoorStartUp, ReadsTheTerminalDescriptionForTheSysopsTerminal) {
   StartOnSocketWith(&sysop);
   ASSERT_TRUE(terminfo.Wait(kPromptLimit));
   EXPECT_GE(terminfo.Take().files, 1);
+  EXPECT_TRUE(TerminalLibraryMapped(door_->Pid()));
 }
 
 }  // namespace

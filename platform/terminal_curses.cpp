@@ -1,11 +1,19 @@
-// Draws the cell screen on the sysop's terminal through ncurses.
+// The terminal library's module (dalwick-terminal.so): the sysop's screen
+// through ncurses, opened, drawn, suspended and resumed.
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#include <curses.h>
+#include <langinfo.h>
 #include <sys/ioctl.h>
+#include <term.h>
 
 #include <algorithm>
+#include <clocale>
+#include <cstring>
 
 #include "common/cp437.h"
-#include "platform/terminal.h"
-#include "platform/terminal_device.h"
+#include "platform/terminal_screen.h"
 
 namespace dalwick::platform {
 namespace {
@@ -38,6 +46,11 @@ short EightColourPair(int fg, int bg) {
   return static_cast<short>(index < kLeftOut ? index + 1 : index);
 }
 
+void Append(std::string& out, const char* capability) {
+  char* text = tigetstr(const_cast<char*>(capability));
+  if (text != nullptr && text != reinterpret_cast<char*>(-1)) out += text;
+}
+
 bool TerminalSize(int fd, int& rows, int& cols) {
   winsize size{};
   if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
@@ -48,7 +61,48 @@ bool TerminalSize(int fd, int& rows, int& cols) {
 
 }  // namespace
 
-void TerminalRenderer::DrawCell(int row, int col, Cell cell) {
+// The screen ncurses keeps on the sysop's terminal.
+class CursesScreen : public TerminalScreen {
+ public:
+  CursesScreen(TerminalDevice& device, SCREEN* screen) : device_(device), screen_(screen) {}
+  ~CursesScreen() override { delscreen(screen_); }
+  CursesScreen(const CursesScreen&) = delete;
+  CursesScreen& operator=(const CursesScreen&) = delete;
+
+  void Present(const CellScreen& screen) override;
+  void Beep() override;
+  void EndProgramModes() override {
+    set_term(screen_);
+    endwin();
+  }
+  void Resume() override {
+    set_term(screen_);
+    reset_prog_mode();
+    // Back to the screen as it was left; the renderer redraws every cell next.
+    clearok(curscr, TRUE);
+    wrefresh(stdscr);
+  }
+  std::string Capability(const char* name) const override {
+    set_term(screen_);
+    std::string bytes;
+    Append(bytes, name);
+    return bytes;
+  }
+
+ private:
+  void DrawCell(int row, int col, Cell cell);
+
+  TerminalDevice& device_;
+  SCREEN* screen_;
+  Cell shown_[CellScreen::kRows][CellScreen::kCols]{};
+  bool valid_ = false;
+  std::uint64_t version_ = 0;
+  int rows_ = 0;
+  int cols_ = 0;
+  int cursorShown_ = -1;
+};
+
+void CursesScreen::DrawCell(int row, int col, Cell cell) {
   int fg = cell.attr & 15;
   const int bg = (cell.attr >> 4) & 7;
   attr_t attrs = A_NORMAL;
@@ -86,9 +140,9 @@ void TerminalRenderer::DrawCell(int row, int col, Cell cell) {
   }
 }
 
-void TerminalRenderer::Present(const CellScreen& screen) {
+void CursesScreen::Present(const CellScreen& screen) {
   if (!device_.active) return;
-  set_term(device_.screen);
+  set_term(screen_);
   int rows = LINES;
   int cols = COLS;
   if (TerminalSize(device_.outFd, rows, cols) && (rows != LINES || cols != COLS)) {
@@ -128,6 +182,9 @@ void TerminalRenderer::Present(const CellScreen& screen) {
   wrefresh(stdscr);
 }
 
+namespace {
+
+// Chooses the colour pairs for the terminal's colours (after newterm).
 void SetUpColours(TerminalDevice& device) {
   if (!has_colors() || start_color() == ERR) return;
   if (COLORS >= 16 && COLOR_PAIRS >= 129) {
@@ -151,10 +208,77 @@ void SetUpColours(TerminalDevice& device) {
   }
 }
 
-void TerminalRenderer::Beep() {
+}  // namespace
+
+void CursesScreen::Beep() {
   if (!device_.active) return;
-  set_term(device_.screen);
+  set_term(screen_);
   beep();
 }
 
+namespace {
+
+// Chooses UTF-8 output: the sysop's locale when it is UTF-8, C.UTF-8 when no
+// locale was chosen at all; false when the locale names another character set.
+bool UseUtf8Locale() {
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  if (std::strcmp(codeset, "UTF-8") == 0) return true;
+  if (std::strcmp(codeset, "ANSI_X3.4-1968") == 0) {
+    if (std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr) return true;
+    std::setlocale(LC_CTYPE, "C");
+  }
+  return false;
+}
+
+bool HasCapability(const char* capability) {
+  char* text = tigetstr(const_cast<char*>(capability));
+  return text != nullptr && text != reinterpret_cast<char*>(-1);
+}
+
+// Opens ncurses on the device's files; null when the terminal cannot be used.
+TerminalScreen* OpenScreen(TerminalDevice& device, const char* type) {
+  // Look the terminal up first: a newterm that fails leaves memory behind, and
+  // a terminal that cannot place the cursor cannot show the screen.
+  int found = 0;
+  if (setupterm(type, device.outFd, &found) != OK || found != 1) return nullptr;
+  const bool addressable = HasCapability("cup");
+  del_curterm(cur_term);
+  if (!addressable) return nullptr;
+  device.utf8 = UseUtf8Locale();
+  device.haveShellModes = tcgetattr(device.outFd, &device.shellModes) == 0;
+  SCREEN* screen = newterm(type, device.out, device.in);
+  if (screen == nullptr) return nullptr;
+  set_term(screen);
+  // What a signal handler writes to give the terminal back, ready before the
+  // terminal leaves its own modes.
+  device.restoreBytes.clear();
+  if (char* cup = tigetstr(const_cast<char*>("cup"));
+      cup != nullptr && cup != reinterpret_cast<char*>(-1)) {
+    if (char* bottom = tiparm(cup, LINES - 1, 0)) device.restoreBytes += bottom;
+  }
+  Append(device.restoreBytes, "sgr0");
+  Append(device.restoreBytes, "op");
+  Append(device.restoreBytes, "cnorm");
+  Append(device.restoreBytes, "rmcup");
+  device.active = true;
+  raw();
+  noecho();
+  nonl();
+  typeahead(-1);  // keys are read by TerminalKeyboard, never by ncurses
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, FALSE);
+  leaveok(stdscr, FALSE);
+  scrollok(stdscr, FALSE);
+  SetUpColours(device);
+  return new CursesScreen(device, screen);
+}
+
+}  // namespace
 }  // namespace dalwick::platform
+
+// The entry point the program looks up in the module (kOpenTerminalScreenSymbol).
+extern "C" __attribute__((visibility("default"))) dalwick::platform::TerminalScreen*
+DalwickOpenTerminalScreen(dalwick::platform::TerminalDevice& device, const char* type) {
+  return dalwick::platform::OpenScreen(device, type);
+}
