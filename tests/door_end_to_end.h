@@ -100,7 +100,8 @@ class DoorVisit {
                   std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"));
     if (const char* asan = std::getenv("ASAN_OPTIONS"))
       env.push_back(std::string("ASAN_OPTIONS=") + asan);
-    door_.emplace(std::vector<std::string>{BinDir() + "/dalwick", "DALWICK.CFG"}, env, dir_, fds,
+    const std::string program = program_.empty() ? BinDir() + "/dalwick" : program_.string();
+    door_.emplace(std::vector<std::string>{program, "DALWICK.CFG"}, env, dir_, fds,
                   controllingTerminal);
   }
 
@@ -209,6 +210,8 @@ class DoorVisit {
   std::vector<std::string> extraEnv_;
   /// Set before Start: the door's standard error goes to door.err in its folder.
   bool captureErrors_ = false;
+  /// Set before Start: the door program to run (the built one when empty).
+  fs::path program_;
   fs::path dir_;
   std::string key_;
   PtyPair pty_;

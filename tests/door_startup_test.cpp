@@ -138,5 +138,22 @@ TEST_F(DoorStartUp, ReadsTheTerminalDescriptionForTheSysopsTerminal) {
   EXPECT_TRUE(TerminalLibraryMapped(door_->Pid()));
 }
 
+// A door installed without its terminal module (here: a copy of the program
+// with no lib/dalwick beside its folder) says so and serves the caller headless.
+TEST_F(DoorStartUp, ASysopsTerminalWithoutTheTerminalModuleIsSaidAndTheVisitGoesOn) {
+  fs::create_directories(dir_ / "bin");
+  program_ = dir_ / "bin" / "dalwick";
+  fs::copy_file(BinDir() + "/dalwick", program_);
+  captureErrors_ = true;
+  const PtyPair sysop = OpenPty();
+  StartOnSocketWith(&sysop);
+  Expect("Press (ENTER) to Continue");
+  const std::string errors = ReadFile(dir_ / "door.err");
+  EXPECT_NE(errors.find("dalwick: the sysop's screen cannot be shown: "), std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find("dalwick-terminal.so"), std::string::npos) << errors;
+  EXPECT_FALSE(TerminalLibraryMapped(door_->Pid()));
+}
+
 }  // namespace
 }  // namespace dalwick::testing
