@@ -247,7 +247,8 @@ DoorTiming ThroughTheDoor(const Protocol& protocol, LineKind kind, const fs::pat
   expect("To Proceed With Download: ");
   caller.Type(protocol.key);
   expect("Press (ENTER) to Continue");
-  if (caller.telnet() != nullptr && !caller.telnet()->sendsBinary()) {
+  if (caller.telnet() != nullptr &&
+      !(caller.telnet()->sendsBinary() && caller.telnet()->receivesBinary())) {
     Fail("the door and the caller did not agree on telnet binary");
   }
   const auto start = Clock::now();

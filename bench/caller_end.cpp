@@ -58,7 +58,8 @@ void Negotiate(platform::TelnetFilter& door, platform::TelnetFilter& caller) {
     const std::string toDoor = caller.Receive(toCaller).replies;
     toCaller = door.Receive(toDoor).replies;
   }
-  if (!door.sendsBinary() || !caller.sendsBinary()) Fail("telnet binary was not agreed");
+  if (!door.sendsBinary() || !caller.sendsBinary() || !door.receivesBinary())
+    Fail("telnet binary was not agreed");
 }
 
 }  // namespace dalwick::bench
