@@ -22,7 +22,8 @@
 // Times run from the caller's Enter at "Preparing To Send" (or the sender's
 // start) to the moment the receiver closes the complete file; each received
 // file is checked byte for byte; the rounds alternate and the medians are
-// compared. Through the door, the time until the menu is back is shown too.
+// compared (the range of the rounds' own ratios beside them). Through the
+// door, the time until the menu is back is shown too.
 //
 //   bench_transfers [KiB for Xmodem and Ymodem=1024] [MiB for Zmodem=20] [rounds=3] [protocols=xyz]
 //                   [lines=pst: p pty, s socket, t telnet]
@@ -34,6 +35,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -343,7 +345,7 @@ double Compare(const Protocol& protocol, LineKind kind, int rounds, const fs::pa
   const fs::path caller = node / "caller";
   WriteFile(flagged, original);
   const double mib = static_cast<double>(original.size()) / (1 << 20);
-  std::vector<double> door, bare, menu;
+  std::vector<double> door, bare, menu, roundRatios;
   for (int round = 1; round <= rounds; ++round) {
     const DoorTiming d = ThroughTheDoor(protocol, kind, node, caller);
     CheckReceived(caller / "BIG.BIN", original);
@@ -352,14 +354,17 @@ double Compare(const Protocol& protocol, LineKind kind, int rounds, const fs::pa
     door.push_back(d.received);
     menu.push_back(d.menu - d.received);
     bare.push_back(b);
+    roundRatios.push_back(b / d.received);
   }
   const double doorRate = mib / Median(door), bareRate = mib / Median(bare);
   const double ratio = doorRate / bareRate;
   std::printf(
       "%-6s %-6s %5.1f MiB  door %8.3f MiB/s  bare %8.3f MiB/s  ratio %.3f %s  "
-      "menu back %.2f s after the file\n",
+      "(rounds %.2f-%.2f)  menu back %.2f s after the file\n",
       protocol.name, NameOf(kind), mib, doorRate, bareRate, ratio,
-      ratio >= 0.95 ? "(met)" : "(MISSED)", Median(menu));
+      ratio >= 0.95 ? "(met)" : "(MISSED)",
+      *std::min_element(roundRatios.begin(), roundRatios.end()),
+      *std::max_element(roundRatios.begin(), roundRatios.end()), Median(menu));
   std::fflush(stdout);
   return ratio;
 }
