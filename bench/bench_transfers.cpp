@@ -17,7 +17,9 @@
 // telnet filter, answering the door's negotiation) whose data side is relayed
 // to the receiver through that filter. On the telnet line the baseline is the
 // same filter pair without the door: the sender behind one filter's relay on
-// the accepted socket, the receiver behind the other's on the caller's end.
+// the accepted socket (sending each write at once, as the door has its TCP
+// line while a driver runs), the receiver behind the other's on the caller's
+// end.
 //
 // Times run from the caller's Enter at "Preparing To Send" (or the sender's
 // start) to the moment the receiver closes the complete file; each received
@@ -54,6 +56,7 @@
 
 #include "bench/caller_end.h"
 #include "bench/harness.h"
+#include "platform/tcp_no_delay.h"
 #include "platform/telnet_filter.h"
 #include "platform/telnet_relay.h"
 
@@ -279,10 +282,13 @@ double Bare(const Protocol& protocol, LineKind kind, const fs::path& flagged,
   std::optional<TcpPair> tcp;
   TelnetFilter doorTelnet, callerTelnet;
   std::optional<TelnetRelay> sendSide;
+  std::optional<dalwick::platform::TcpNoDelay> atOnce;
   int sockets[2] = {-1, -1};
   int senderEnd = -1, callerEnd = -1;
   if (kind == LineKind::kTelnet) {
     tcp.emplace();
+    // As the door has its TCP line while a driver runs.
+    atOnce.emplace(tcp->accepted);
     Negotiate(doorTelnet, callerTelnet);
     sendSide.emplace(tcp->accepted, tcp->accepted, doorTelnet);
     senderEnd = sendSide->driverHandles().in;

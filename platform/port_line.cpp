@@ -68,13 +68,16 @@ ChildHandles PortLine::StartTransfer() {
   EndTransfer();
   Flush();
   const ChildHandles line = inner_->TransferHandles();
+  noDelay_.emplace(line.out);
   if (!telnet_ || line.in < 0 || line.out < 0) return line;
   relay_ = std::make_unique<TelnetRelay>(line.in, line.out, *telnet_);
   return relay_->driverHandles();
 }
 
 void PortLine::EndTransfer() {
+  // The relay's last bytes go out before the socket gets its setting back.
   relay_.reset();
+  noDelay_.reset();
 }
 
 LineChoice PortLine::Choose(int port) const {

@@ -10,6 +10,7 @@
 
 #include "platform/environment.h"
 #include "platform/line.h"
+#include "platform/tcp_no_delay.h"
 #include "platform/telnet_filter.h"
 #include "platform/telnet_relay.h"
 #include "platform/utf8_codec.h"
@@ -79,7 +80,8 @@ class PortLine : public Line {
   bool UseDoor32Line(int commType, int handle) override;
   /// On a telnet line the driver gets a socket pair relayed through the
   /// line's telnet filter (the caller's keys and the door's output are not
-  /// translated for it: a transfer is binary); elsewhere the line's own handles.
+  /// translated for it: a transfer is binary); elsewhere the line's own
+  /// handles. A TCP line sends each write at once until EndTransfer.
   ChildHandles StartTransfer() override;
   void EndTransfer() override;
 
@@ -113,6 +115,7 @@ class PortLine : public Line {
   bool open_ = false;
   std::optional<TelnetFilter> telnet_;
   std::unique_ptr<TelnetRelay> relay_;  // while a driver runs on a telnet line
+  std::optional<TcpNoDelay> noDelay_;   // while a driver runs on a TCP line
   bool utf8_ = false;
   Utf8Decoder decoder_;
   std::string gathered_;  // the door's output not yet sent
