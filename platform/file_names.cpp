@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/text.h"
 #include "platform/unique_fd.h"
 
 namespace dalwick::platform {
@@ -43,6 +44,15 @@ std::optional<std::string> FindEntry(const std::string& dir, const std::string& 
   }
   closedir(d);
   return found;
+}
+
+// `name` spelled in lower case when `dir` holds it so: the common spelling on
+// Linux of a name a DOS habit wrote in capitals, found without reading the
+// folder (a folder such as /tmp may hold thousands of entries).
+std::optional<std::string> LowerCaseEntry(const std::string& dir, const std::string& name) {
+  std::string lower = common::LowerCase(name);
+  if (lower == name || !Exists(dir + lower)) return std::nullopt;
+  return lower;
 }
 
 // "Bad File Mode": a FIFO, a device or a folder where a file was to be read.
@@ -126,7 +136,8 @@ std::string FileNames::EntryName(const std::string& folder, const std::string& p
   if (remember_) {
     if (const auto it = found_.find(candidate); it != found_.end()) return it->second;
   }
-  std::optional<std::string> found = Exists(candidate) ? part : FindEntry(folder, part);
+  std::optional<std::string> found = Exists(candidate) ? part : LowerCaseEntry(folder, part);
+  if (!found) found = FindEntry(folder, part);
   if (!found) return part;
   if (remember_) found_.emplace(std::move(candidate), *found);
   return *found;

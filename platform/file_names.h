@@ -23,8 +23,9 @@ enum class Lookups { kEachTime, kOnce };
 /// Turns the DOS names the programs spell (DALWICK.DAT, C:\REG\KEY.ZIP) into
 /// host paths: "\" becomes "/", a drive letter maps to a directory (every
 /// drive is "/" unless DALWICK_DRIVE_<letter> names another), and each
-/// component that does not exist as spelled is looked up without regard to
-/// case. A Linux path typed by the sysop works as typed. With Lookups::kOnce
+/// component that does not exist as spelled is tried in lower case, then
+/// looked up without regard to case. A Linux path typed by the sysop works as
+/// typed. With Lookups::kOnce
 /// each folder and file found is remembered, so no folder is searched twice;
 /// a name found nowhere is looked for again next time (it may have been
 /// created since). Not for use from two threads at once.

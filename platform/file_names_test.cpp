@@ -37,6 +37,9 @@ TEST(FileNames, FindsEachComponentWithoutRegardToCase) {
   TempDir dir;
   dir.Touch("srv/bbs/node1/door.sys");
   dir.Touch("Reg/Key.Zip");
+  // Two spellings of one name: the lower-case one, whatever the folder's order.
+  dir.Touch("Twice/Node.Dat");
+  dir.Touch("Twice/node.dat");
   FileNames names;
   names.MapDrive('C', dir.path());
   const struct {
@@ -46,6 +49,7 @@ TEST(FileNames, FindsEachComponentWithoutRegardToCase) {
       {"C:\\SRV\\BBS\\NODE1\\DOOR.SYS", dir.path() + "/srv/bbs/node1/door.sys"},
       {"c:\\reg\\KEY.ZIP", dir.path() + "/Reg/Key.Zip"},
       {"C:REG\\KEY.ZIP", dir.path() + "/Reg/Key.Zip"},
+      {"C:\\TWICE\\NODE.DAT", dir.path() + "/Twice/node.dat"},
       // A name found nowhere keeps its spelling: the file is created as spelled.
       {"C:\\SRV\\NEW.LOG", dir.path() + "/srv/NEW.LOG"},
       {"C:\\NOPE\\DEEPER\\X.DAT", dir.path() + "/NOPE/DEEPER/X.DAT"},

@@ -61,16 +61,26 @@ bool TerminalLibraryMapped(pid_t pid) {
 }
 
 // The BBS keeps its nodes' drop files away from the door's folder, under
-// names the upper-cased path of DALWICK.CFG does not spell: every folder on
-// the way is searched without regard to case. The sysop's TERM is set and
-// its description lies in a folder of the test's own (TERMINFO).
+// names that neither the upper-cased path of DALWICK.CFG nor its lower case
+// spells: every folder on the way is searched without regard to case. The
+// sysop's TERM is set and its description lies in a folder of the test's own
+// (TERMINFO).
 class DoorStartUp : public DoorEndToEnd {
  protected:
   DoorStartUp() {
+    PlaceDropFile(dir_ / "Bbs" / "Node1", "Door.Sys");
+    CopyTerminalDescription();
+  }
+  // The node's drop file moved to `folder`/`name`, and DALWICK.CFG naming it.
+  void PlaceDropFile(const fs::path& folder, const std::string& name) {
+    nodeFolder_ = folder;
+    dropFile_ = folder / name;
     fs::create_directories(nodeFolder_);
-    fs::rename(dir_ / "DOOR.SYS", nodeFolder_ / "door.sys");
-    WriteFile(dir_ / "DALWICK.CFG",
-              (nodeFolder_ / "door.sys").string() + "\r\nEnd To End BBS\r\nSam\r\nSysop\r\n");
+    fs::rename(dir_ / "DOOR.SYS", dropFile_);
+    WriteFile(dir_ / "DALWICK.CFG", dropFile_.string() + "\r\nEnd To End BBS\r\nSam\r\nSysop\r\n");
+  }
+  // The sysop's terminal description, in a folder of the test's own.
+  void CopyTerminalDescription() {
     fs::create_directories(terminfo_);
     for (const char* system : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"}) {
       const fs::path entry = fs::path(system) / "x" / "xterm-256color";
@@ -96,7 +106,8 @@ class DoorStartUp : public DoorEndToEnd {
     sockets_.second.Reset();
   }
 
-  const fs::path nodeFolder_ = dir_ / "Bbs" / "node1";
+  fs::path nodeFolder_;
+  fs::path dropFile_;
   const fs::path terminfo_ = dir_ / "terminfo" / "x";
 };
 
@@ -111,7 +122,7 @@ TEST_F(DoorStartUp, SearchesEachFolderOnceAndReadsNoTerminalDescriptionWhenHeadl
   EXPECT_EQ(bbs.Take().folder, 1) << "the BBS's folder searched for NODE1";
   const OpenWatch::Opens inNode = node.Take();
   EXPECT_EQ(inNode.folder, 1) << "the node's folder searched for DOOR.SYS";
-  EXPECT_EQ(inNode.files, 1) << "door.sys opened";
+  EXPECT_EQ(inNode.files, 1) << "Door.Sys opened";
   EXPECT_EQ(terminfo.Take().files, 0) << "a terminal description read with no terminal";
   EXPECT_FALSE(TerminalLibraryMapped(door_->Pid()));
 
@@ -123,7 +134,29 @@ TEST_F(DoorStartUp, SearchesEachFolderOnceAndReadsNoTerminalDescriptionWhenHeadl
   // The write-back went to the door.sys start-up found, without a search.
   EXPECT_EQ(bbs.Take().folder, 0) << "the BBS's folder searched again at the write-back";
   EXPECT_FALSE(fs::exists(nodeFolder_ / "DOOR.SYS"));
-  EXPECT_NE(ReadFile(nodeFolder_ / "door.sys").find("John Smith"), std::string::npos);
+  EXPECT_NE(ReadFile(dropFile_).find("John Smith"), std::string::npos);
+}
+
+// A path the sysop keeps in lower case, as Linux paths mostly are, is found
+// under its upper-cased spelling without reading any folder on the way.
+TEST_F(DoorStartUp, FindsALowerCasePathWithoutSearchingAFolder) {
+  fs::rename(dropFile_, dir_ / "DOOR.SYS");
+  PlaceDropFile(dir_ / "bbs" / "node1", "door.sys");
+  OpenWatch bbs(dir_ / "bbs");
+  OpenWatch node(nodeFolder_);
+  StartOnSocketWith(nullptr);
+  Expect("Press (ENTER) to Continue");
+  EXPECT_EQ(bbs.Take().folder, 0) << "the BBS's folder searched for NODE1";
+  const OpenWatch::Opens inNode = node.Take();
+  EXPECT_EQ(inNode.folder, 0) << "the node's folder searched for DOOR.SYS";
+  EXPECT_EQ(inNode.files, 1) << "door.sys opened";
+  Type("\r");
+  Expect("<Y/n>: ");
+  Type("N");
+  Expect("We Hope That You Enjoy");
+  EXPECT_EQ(door_->Wait(), 0);
+  EXPECT_NE(ReadFile(dropFile_).find("John Smith"), std::string::npos);
+  EXPECT_FALSE(fs::exists(nodeFolder_ / "DOOR.SYS"));
 }
 
 // The watch sees the description read, and the library loaded, where there
