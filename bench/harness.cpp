@@ -10,6 +10,7 @@
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
+#include <string_view>
 #include <thread>
 
 namespace dalwick::bench {
@@ -52,9 +55,22 @@ void WriteFile(const fs::path& path, std::string_view bytes) {
 }
 
 TempDir::TempDir() {
-  char pattern[] = "/tmp/dalwick-bench-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) Fail("mkdtemp");
-  path = pattern;
+  // In lower case, as a BBS's folders mostly are (mkdtemp mixes the cases):
+  // the door finds the path DALWICK.CFG gives it in capitals without reading
+  // /tmp, as it would on a sysop's system.
+  std::random_device seed;
+  std::mt19937 random(seed());
+  constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (int tries = 0; tries < 100; ++tries) {
+    std::string name = "/tmp/dalwick-bench-";
+    for (int i = 0; i < 8; ++i) name += kLetters[random() % kLetters.size()];
+    if (mkdir(name.c_str(), 0700) == 0) {
+      path = name;
+      return;
+    }
+    if (errno != EEXIST) break;
+  }
+  Fail("cannot make a folder in /tmp");
 }
 
 TempDir::~TempDir() {
