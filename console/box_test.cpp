@@ -73,11 +73,11 @@ TEST_F(BoxItTest, CentresATitleThatFitsAndDropsOneThatDoesNot) {
   };
   // Inner width 18.
   const Case cases[] = {
-      {"Hi", "\xC9" + bar(6) + "\xB5 Hi \xC6" + bar(6) + "\xBB"},
-      {"Hey", "\xC9" + bar(5) + "\xB5 Hey \xC6" + bar(6) + "\xBB"},
+      {"Hi", std::string("\xC9") + bar(6) + "\xB5 Hi \xC6" + bar(6) + "\xBB"},
+      {"Hey", std::string("\xC9") + bar(5) + "\xB5 Hey \xC6" + bar(6) + "\xBB"},
       {"ABCDEFGHIJKLMN", "\xC9\xB5 ABCDEFGHIJKLMN \xC6\xBB"},
-      {"ABCDEFGHIJKLMNO", "\xC9" + bar(18) + "\xBB"},
-      {"", "\xC9" + bar(18) + "\xBB"},
+      {"ABCDEFGHIJKLMNO", std::string("\xC9") + bar(18) + "\xBB"},
+      {"", std::string("\xC9") + bar(18) + "\xBB"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);

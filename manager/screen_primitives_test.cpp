@@ -123,10 +123,11 @@ TEST_F(VideoFixture, OneRowWindowIsThreeRows) {
                      .border = kLightBlue,
                      .titleColour = kLightRed});
   const std::string title = " Enter Caller's Name ";
-  std::string top = "\xC9[" + title + "]" + std::string(29 - 2 - title.size(), '\xCD') + "\xBB";
+  std::string top =
+      std::string("\xC9[") + title + "]" + std::string(29 - 2 - title.size(), '\xCD') + "\xBB";
   EXPECT_EQ(Row(1, 3, 33), top);
-  EXPECT_EQ(Row(2, 3, 33), "\xBA" + std::string(29, ' ') + "\xBA");
-  EXPECT_EQ(Row(3, 3, 33), "\xC8" + std::string(29, '\xCD') + "\xBC");
+  EXPECT_EQ(Row(2, 3, 33), std::string("\xBA") + std::string(29, ' ') + "\xBA");
+  EXPECT_EQ(Row(3, 3, 33), std::string("\xC8") + std::string(29, '\xCD') + "\xBC");
   EXPECT_EQ(Row(4, 3, 33), std::string(31, ' '));
   EXPECT_EQ(screen.At(1, 4).attr, 9);   // the bracket keeps the border colour
   EXPECT_EQ(screen.At(1, 5).attr, 12);  // the title its own

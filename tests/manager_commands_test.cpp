@@ -42,7 +42,7 @@ Result Dalwadd(const fs::path& dir, const std::vector<std::string>& words) {
   std::string command = "cd " + Quoted(dir.string()) +
                         " && DALWICK_DRIVE_C=" + Quoted(dir.string()) + " " +
                         Quoted(BinDir() + "/dalwadd");
-  for (const std::string& word : words) command += " " + Quoted(word);
+  for (const std::string& word : words) command.append(" ").append(Quoted(word));
   command += " </dev/null >.out 2>.err";
   const int status = std::system(command.c_str());
   Result result;

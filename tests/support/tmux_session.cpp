@@ -79,8 +79,9 @@ TmuxSession::TmuxSession(const Options& options) {
   target_ = "test";
   // The variables go through env(1): tmux itself sets TERM in a new pane.
   std::string command = "exec env";
-  for (const auto& [name, value] : options.env) command += " " + Quote(name + "=" + value);
-  for (const std::string& word : options.command) command += " " + Quote(word);
+  for (const auto& [name, value] : options.env)
+    command.append(" ").append(Quote(name + "=" + value));
+  for (const std::string& word : options.command) command.append(" ").append(Quote(word));
   std::vector<std::string> args = {"-u",          "-S",
                                    socket_,       "-f",
                                    "/dev/null",   "start-server",
