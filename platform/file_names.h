@@ -25,10 +25,10 @@ enum class Lookups { kEachTime, kOnce };
 /// drive is "/" unless DALWICK_DRIVE_<letter> names another), and each
 /// component that does not exist as spelled is tried in lower case, then
 /// looked up without regard to case. A Linux path typed by the sysop works as
-/// typed. With Lookups::kOnce
-/// each folder and file found is remembered, so no folder is searched twice;
-/// a name found nowhere is looked for again next time (it may have been
-/// created since). Not for use from two threads at once.
+/// typed. With Lookups::kOnce each folder and file found is remembered, so no
+/// folder is searched twice; a name found nowhere is looked for again next
+/// time (it may have been created since). Not for use from two threads at
+/// once.
 class FileNames {
  public:
   FileNames() = default;
@@ -48,8 +48,8 @@ class FileNames {
 
  private:
   // The name of `part` in the host folder `folder` (empty, or ending in "/"):
-  // as spelled when it is there so, else the entry that matches it without
-  // regard to case, else as spelled.
+  // as spelled when it is there so, else in lower case when it is there so,
+  // else the entry that matches it without regard to case, else as spelled.
   std::string EntryName(const std::string& folder, const std::string& part) const;
 
   std::map<char, std::string> drives_;

@@ -20,8 +20,8 @@ enum class TerminalColours { kNone, kEight, kSixteen };
 /// signal handler (which touches nothing but the plain fields).
 struct TerminalDevice {
   TerminalScreen* screen = nullptr;  // the terminal library's screen on it, once open
-  FILE* out =
-      nullptr;  // the streams the library uses: stdout and stdin (left open), or the two below
+  // The streams the library uses: stdout and stdin (left open), or the two below.
+  FILE* out = nullptr;
   FILE* in = nullptr;
   UniqueFile ownedOut;  // /dev/tty, when the session opened it itself
   UniqueFile ownedIn;   // a second descriptor on it, for reading

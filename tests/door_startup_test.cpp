@@ -106,6 +106,15 @@ class DoorStartUp : public DoorEndToEnd {
     sockets_.second.Reset();
   }
 
+  // The rest of the visit: past the greeting, "N" to the file, the door ended.
+  void DeclineTheFileAndLeave() {
+    Type("\r");
+    Expect("<Y/n>: ");
+    Type("N");
+    Expect("We Hope That You Enjoy");
+    EXPECT_EQ(door_->Wait(), 0);
+  }
+
   fs::path nodeFolder_;
   fs::path dropFile_;
   const fs::path terminfo_ = dir_ / "terminfo" / "x";
@@ -126,11 +135,7 @@ TEST_F(DoorStartUp, SearchesEachFolderOnceAndReadsNoTerminalDescriptionWhenHeadl
   EXPECT_EQ(terminfo.Take().files, 0) << "a terminal description read with no terminal";
   EXPECT_FALSE(TerminalLibraryMapped(door_->Pid()));
 
-  Type("\r");
-  Expect("<Y/n>: ");
-  Type("N");
-  Expect("We Hope That You Enjoy");
-  EXPECT_EQ(door_->Wait(), 0);
+  DeclineTheFileAndLeave();
   // The write-back went to the door.sys start-up found, without a search.
   EXPECT_EQ(bbs.Take().folder, 0) << "the BBS's folder searched again at the write-back";
   EXPECT_FALSE(fs::exists(nodeFolder_ / "DOOR.SYS"));
@@ -150,11 +155,7 @@ TEST_F(DoorStartUp, FindsALowerCasePathWithoutSearchingAFolder) {
   const OpenWatch::Opens inNode = node.Take();
   EXPECT_EQ(inNode.folder, 0) << "the node's folder searched for DOOR.SYS";
   EXPECT_EQ(inNode.files, 1) << "door.sys opened";
-  Type("\r");
-  Expect("<Y/n>: ");
-  Type("N");
-  Expect("We Hope That You Enjoy");
-  EXPECT_EQ(door_->Wait(), 0);
+  DeclineTheFileAndLeave();
   EXPECT_NE(ReadFile(dropFile_).find("John Smith"), std::string::npos);
   EXPECT_FALSE(fs::exists(nodeFolder_ / "DOOR.SYS"));
 }
