@@ -28,13 +28,13 @@
 #include <thread>
 #include <vector>
 
-#include "bench/harness.h"
-#include "platform/attach_protocol.h"
-#include "platform/attach_socket.h"
+#include "platform/attach/attach_protocol.h"
+#include "platform/attach/attach_socket.h"
+#include "tests/harness/harness.h"
 
 namespace {
 
-using namespace dalwick::bench;
+using namespace dalwick::harness;
 namespace attach = dalwick::platform::attach;
 using std::chrono::duration;
 

@@ -24,11 +24,11 @@
 #include <utility>
 #include <vector>
 
-#include "bench/harness.h"
+#include "tests/harness/harness.h"
 
 namespace {
 
-using namespace dalwick::bench;
+using namespace dalwick::harness;
 
 enum class Program { kEcho, kDoorHeadless, kDoorWithTerminal };
 

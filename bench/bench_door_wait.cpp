@@ -21,11 +21,11 @@
 #include <utility>
 #include <vector>
 
-#include "bench/harness.h"
+#include "tests/harness/harness.h"
 
 namespace {
 
-using namespace dalwick::bench;
+using namespace dalwick::harness;
 
 // One door waiting `seconds` at the question; returns its share of one core in percent.
 double WaitAtQuestion(double seconds, bool sysopTerminal) {

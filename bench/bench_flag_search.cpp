@@ -32,13 +32,13 @@
 #include <string_view>
 #include <vector>
 
-#include "bench/harness.h"
 #include "common/caller_flag.h"
 #include "door/flag_search.h"
+#include "tests/harness/harness.h"
 
 namespace {
 
-using namespace dalwick::bench;
+using namespace dalwick::harness;
 
 // Reads from `fd` into `seen` until it holds `text` (true) or `limit` passes
 // (false); what came up to the end of `text` is then dropped from `seen`.

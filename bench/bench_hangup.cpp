@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "bench/harness.h"
+#include "tests/harness/harness.h"
 
 namespace {
 
-using namespace dalwick::bench;
+using namespace dalwick::harness;
 
 enum class Where { kQuestion, kPause };
 enum class LineKind { kPty, kSocket };

@@ -15,10 +15,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "platform/environment.h"
-#include "platform/keyboard.h"
-#include "platform/poll_waiter.h"
-#include "platform/port_line.h"
+#include "platform/base/environment.h"
+#include "platform/keys/keyboard.h"
+#include "platform/line/poll_waiter.h"
+#include "platform/line/port_line.h"
 
 namespace {
 

@@ -27,15 +27,15 @@
 #include <string>
 #include <vector>
 
-#include "bench/caller_end.h"
-#include "bench/harness.h"
-#include "platform/attach_protocol.h"
-#include "platform/attach_socket.h"
-#include "platform/telnet_filter.h"
+#include "platform/attach/attach_protocol.h"
+#include "platform/attach/attach_socket.h"
+#include "platform/line/telnet_filter.h"
+#include "tests/harness/caller_end.h"
+#include "tests/harness/harness.h"
 
 namespace {
 
-using namespace dalwick::bench;
+using namespace dalwick::harness;
 namespace attach = dalwick::platform::attach;
 using dalwick::platform::TelnetFilter;
 

@@ -19,14 +19,14 @@
 #include <string>
 #include <vector>
 
-#include "bench/harness.h"
 #include "door/banner.h"
-#include "platform/telnet_filter.h"
-#include "platform/utf8_codec.h"
+#include "platform/line/telnet_filter.h"
+#include "platform/line/utf8_codec.h"
+#include "tests/harness/harness.h"
 
 namespace {
 
-using namespace dalwick::bench;
+using namespace dalwick::harness;
 
 struct Screen {
   int packets = 0;

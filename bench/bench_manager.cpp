@@ -21,10 +21,10 @@
 #include "manager/review_search.h"
 #include "manager/type_ahead.h"
 #include "manager/video.h"
-#include "platform/clock.h"
-#include "platform/file_names.h"
-#include "platform/screen.h"
-#include "platform/waiter.h"
+#include "platform/base/clock.h"
+#include "platform/files/file_names.h"
+#include "platform/line/waiter.h"
+#include "platform/screen/screen.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "bench/harness.h"
-#include "bench/multinode.h"
+#include "tests/harness/harness.h"
+#include "tests/harness/multinode.h"
 
 int main(int argc, char** argv) {
-  using namespace dalwick::bench;
+  using namespace dalwick::harness;
   SetProgramName("bench_multinode");
   MultiNodeOptions options{
       .nodes = argc > 1 ? std::atoi(argv[1]) : 64,

@@ -10,11 +10,11 @@
 
 #include "console/console.h"
 #include "console/screen_save.h"
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/line.h"
-#include "platform/screen.h"
-#include "platform/waiter.h"
+#include "platform/base/clock.h"
+#include "platform/keys/keyboard.h"
+#include "platform/line/line.h"
+#include "platform/line/waiter.h"
+#include "platform/screen/screen.h"
 #include "record/caller_session.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/environment.h"
-#include "platform/screen.h"
-#include "platform/terminal.h"
+#include "platform/base/environment.h"
+#include "platform/screen/screen.h"
+#include "platform/terminal/terminal.h"
 
 namespace {
 

@@ -54,15 +54,15 @@
 #include <thread>
 #include <vector>
 
-#include "bench/caller_end.h"
-#include "bench/harness.h"
-#include "platform/tcp_no_delay.h"
-#include "platform/telnet_filter.h"
-#include "platform/telnet_relay.h"
+#include "platform/line/tcp_no_delay.h"
+#include "platform/line/telnet_filter.h"
+#include "platform/line/telnet_relay.h"
+#include "tests/harness/caller_end.h"
+#include "tests/harness/harness.h"
 
 namespace {
 
-using namespace dalwick::bench;
+using namespace dalwick::harness;
 using dalwick::platform::TelnetFilter;
 using dalwick::platform::TelnetRelay;
 

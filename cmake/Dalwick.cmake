@@ -4,6 +4,24 @@
 # dalwick_library(NAME [SOURCES ...] [EXCLUDE ...] [DEPS ...])
 # Without SOURCES, every .cpp of the folder that is not a test, a fuzz target or
 # a main.cpp goes into the library.
+#
+# A library sees its own folder and its DEPS' folders, nothing else: its
+# include path is a folder of the build tree that holds one link, named as the
+# source folder is named from the top (platform/line), to that source folder.
+# So "platform/line/port_line.h" is found from the line library and from what
+# links it, and an include that runs to a layer the library does not stand on
+# does not compile.
+function(dalwick_include_root name out)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(root ${PROJECT_BINARY_DIR}/include/${name})
+  get_filename_component(parent ${root}/${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  if(NOT IS_SYMLINK ${root}/${folder})
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
+  endif()
+  set(${out} ${root} PARENT_SCOPE)
+endfunction()
+
 function(dalwick_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;EXCLUDE;DEPS" ${ARGN})
   if(ARG_SOURCES)
@@ -15,15 +33,16 @@ function(dalwick_library name)
   foreach(ex ${ARG_EXCLUDE})
     list(FILTER sources EXCLUDE REGEX "/${ex}$")
   endforeach()
+  dalwick_include_root(${name} root)
   if(NOT sources)
-    # A folder whose code has not landed yet still links.
+    # A folder of headers only.
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_include_directories(${name} INTERFACE ${root})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
     return()
   endif()
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_include_directories(${name} PUBLIC ${root})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 

@@ -8,7 +8,7 @@
 #include "console/input_field.h"
 #include "console/screen_save.h"
 #include "console/status_line.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 
 namespace dalwick::console {
 namespace {

@@ -7,13 +7,13 @@
 #include <string_view>
 
 #include "common/program_exit.h"
-#include "platform/clock.h"
-#include "platform/key_decoder.h"
-#include "platform/keyboard.h"
-#include "platform/line.h"
-#include "platform/screen.h"
-#include "platform/sysop_shell.h"
-#include "platform/waiter.h"
+#include "platform/base/clock.h"
+#include "platform/keys/key_decoder.h"
+#include "platform/keys/keyboard.h"
+#include "platform/line/line.h"
+#include "platform/line/waiter.h"
+#include "platform/process/sysop_shell.h"
+#include "platform/screen/screen.h"
 #include "record/caller_session.h"
 
 namespace dalwick::console {

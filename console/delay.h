@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "console/console.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 
 namespace dalwick::console {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "common/program_exit.h"
-#include "platform/big_text.h"
+#include "platform/screen/big_text.h"
 
 namespace dalwick::console {
 namespace {

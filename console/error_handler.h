@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "console/console.h"
-#include "platform/file_names.h"
+#include "platform/files/file_names.h"
 
 namespace dalwick::console {
 

@@ -13,7 +13,7 @@
 #include "console/get_key.h"
 #include "console/output_test_fixture.h"
 #include "console/top_ten.h"
-#include "platform/keyboard.h"
+#include "platform/keys/keyboard.h"
 
 namespace dalwick::console {
 namespace {

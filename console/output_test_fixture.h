@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 #include "record/caller_session.h"
 #include "tests/support/fakes.h"
 

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "console/console.h"
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 
 namespace dalwick::console {
 

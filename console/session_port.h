@@ -3,7 +3,7 @@
 #pragma once
 
 #include "console/console.h"
-#include "platform/line.h"
+#include "platform/line/line.h"
 
 namespace dalwick::console {
 

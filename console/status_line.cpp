@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "console/door_clock.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 #include "record/caller_session.h"
 
 namespace dalwick::console {

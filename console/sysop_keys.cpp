@@ -5,7 +5,7 @@
 #include "console/chat.h"
 #include "console/shell_out.h"
 #include "console/status_line.h"
-#include "platform/keyboard.h"
+#include "platform/keys/keyboard.h"
 
 namespace dalwick::console {
 namespace {

@@ -11,8 +11,8 @@
 #include "common/program_exit.h"
 #include "console/input_field.h"
 #include "console/status_line.h"
-#include "platform/keyboard.h"
-#include "platform/sysop_shell.h"
+#include "platform/keys/keyboard.h"
+#include "platform/process/sysop_shell.h"
 #include "tests/support/fakes.h"
 
 namespace dalwick::console {

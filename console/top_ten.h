@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "platform/file_names.h"
+#include "platform/files/file_names.h"
 
 namespace dalwick::console {
 

@@ -3,11 +3,11 @@
 
 #include <cstdio>
 
-#include "platform/attach_socket.h"
-#include "platform/attach_viewer.h"
-#include "platform/process.h"
-#include "platform/terminal.h"
-#include "platform/terminal_shell.h"
+#include "platform/attach/attach_socket.h"
+#include "platform/attach/attach_viewer.h"
+#include "platform/process/process.h"
+#include "platform/terminal/terminal.h"
+#include "platform/terminal/terminal_shell.h"
 
 namespace dalwick::door {
 namespace {

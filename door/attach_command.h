@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/attach_protocol.h"
-#include "platform/environment.h"
+#include "platform/attach/attach_protocol.h"
+#include "platform/base/environment.h"
 
 namespace dalwick::door {
 

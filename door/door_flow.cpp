@@ -15,7 +15,7 @@
 #include "console/input_field.h"
 #include "door/banner.h"
 #include "door/flag_search.h"
-#include "platform/file_names.h"
+#include "platform/files/file_names.h"
 #include "session/session_end.h"
 #include "session/startup.h"
 

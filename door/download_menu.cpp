@@ -15,7 +15,7 @@
 #include "console/display.h"
 #include "console/error_handler.h"
 #include "console/input_field.h"
-#include "platform/transfer_progress.h"
+#include "platform/process/transfer_progress.h"
 #include "session/session_end.h"
 
 namespace dalwick::door {

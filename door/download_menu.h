@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/process.h"
+#include "platform/base/clock.h"
+#include "platform/process/process.h"
 #include "session/session_context.h"
 
 namespace dalwick::door {

@@ -7,7 +7,7 @@
 
 #include "common/cp437.h"
 #include "common/text.h"
-#include "platform/file_names.h"
+#include "platform/files/file_names.h"
 
 namespace dalwick::door {
 

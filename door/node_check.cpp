@@ -9,9 +9,9 @@
 #include "common/caller_flag.h"
 #include "common/text.h"
 #include "dropfile/codec.h"
-#include "platform/file_status.h"
-#include "platform/port_line.h"
-#include "platform/record_file.h"
+#include "platform/files/file_status.h"
+#include "platform/files/record_file.h"
+#include "platform/line/port_line.h"
 #include "session/startup.h"
 
 namespace dalwick::door {

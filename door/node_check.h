@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/environment.h"
-#include "platform/file_names.h"
+#include "platform/base/clock.h"
+#include "platform/base/environment.h"
+#include "platform/files/file_names.h"
 
 namespace dalwick::door {
 

@@ -9,7 +9,7 @@
 #include "common/program_exit.h"
 #include "console/error_handler.h"
 #include "door/door_flow.h"
-#include "platform/file_names.h"
+#include "platform/files/file_names.h"
 #include "session/session_end.h"
 
 namespace dalwick::door {

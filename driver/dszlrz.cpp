@@ -38,9 +38,9 @@
 #include "driver/lrzsz_output.h"
 #include "driver/sender_process.h"
 #include "driver/written_bytes.h"
-#include "platform/file_names.h"
-#include "platform/transfer_progress.h"
-#include "platform/unique_fd.h"
+#include "platform/base/unique_fd.h"
+#include "platform/files/file_names.h"
+#include "platform/process/transfer_progress.h"
 
 namespace {
 

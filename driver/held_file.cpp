@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "platform/unique_fd.h"
+#include "platform/base/unique_fd.h"
 
 namespace dalwick::driver {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/unique_fd.h"
+#include "platform/base/unique_fd.h"
 
 namespace dalwick::driver {
 

@@ -13,8 +13,8 @@
 #include <variant>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/environment.h"
+#include "platform/base/clock.h"
+#include "platform/base/environment.h"
 #include "record/caller_session.h"
 
 namespace dalwick::dropfile {

@@ -12,7 +12,7 @@
 
 #include "common/text.h"
 #include "dropfile/codec.h"
-#include "platform/environment.h"
+#include "platform/base/environment.h"
 
 namespace dalwick::dropfile::testing {
 

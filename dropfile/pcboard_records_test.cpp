@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include "dropfile/codec_rig.h"
-#include "platform/file_names.h"
-#include "platform/record_file.h"
+#include "platform/files/file_names.h"
+#include "platform/files/record_file.h"
 #include "tests/support/fakes.h"
 
 namespace dalwick::dropfile {

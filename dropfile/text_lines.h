@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dropfile/codec.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 #include "record/caller_session.h"
 
 namespace dalwick::dropfile {

@@ -13,7 +13,7 @@
 #include "manager/add_flag.h"
 #include "manager/flag_file.h"
 #include "manager/flag_rewrite.h"
-#include "platform/utf8_codec.h"
+#include "platform/line/utf8_codec.h"
 
 namespace dalwick::manager {
 

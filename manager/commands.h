@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "manager/filespec/dos_files.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 
 namespace dalwick::manager {
 

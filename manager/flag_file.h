@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "common/caller_flag.h"
-#include "platform/unique_fd.h"
+#include "platform/base/unique_fd.h"
 
 namespace dalwick::manager {
 

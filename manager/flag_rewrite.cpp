@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include "manager/filespec/file_copy.h"
-#include "platform/file_names.h"
-#include "platform/unique_fd.h"
+#include "platform/base/unique_fd.h"
+#include "platform/files/file_names.h"
 
 namespace dalwick::manager {
 namespace {

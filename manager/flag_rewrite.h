@@ -8,7 +8,7 @@
 
 #include "manager/filespec/dos_files.h"
 #include "manager/flag_file.h"
-#include "platform/atomic_file.h"
+#include "platform/files/atomic_file.h"
 
 namespace dalwick::manager {
 

@@ -15,13 +15,13 @@
 #include "manager/menu.h"
 #include "manager/type_ahead.h"
 #include "manager/video.h"
-#include "platform/clock.h"
-#include "platform/environment.h"
-#include "platform/file_names.h"
-#include "platform/null_line.h"
-#include "platform/poll_waiter.h"
-#include "platform/screen.h"
-#include "platform/terminal.h"
+#include "platform/base/clock.h"
+#include "platform/base/environment.h"
+#include "platform/files/file_names.h"
+#include "platform/line/null_line.h"
+#include "platform/line/poll_waiter.h"
+#include "platform/screen/screen.h"
+#include "platform/terminal/terminal.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 
 #include "common/text.h"
 #include "manager/video.h"
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
-#include "platform/waiter.h"
+#include "platform/base/clock.h"
+#include "platform/keys/keyboard.h"
+#include "platform/line/waiter.h"
+#include "platform/screen/screen.h"
 
 namespace dalwick::manager {
 

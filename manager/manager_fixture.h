@@ -19,7 +19,7 @@
 #include "manager/manager_console.h"
 #include "manager/manager_parts.h"
 #include "manager/video.h"
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 #include "tests/support/fakes.h"
 
 namespace dalwick::manager {

@@ -8,7 +8,7 @@
 #include "manager/review_search.h"
 #include "manager/typewriter.h"
 #include "manager/window.h"
-#include "platform/big_text.h"
+#include "platform/screen/big_text.h"
 
 namespace dalwick::manager {
 

@@ -14,7 +14,7 @@
 #include "manager/typewriter.h"
 #include "manager/video.h"
 #include "manager/window.h"
-#include "platform/big_text.h"
+#include "platform/screen/big_text.h"
 #include "tests/support/fakes.h"
 
 namespace dalwick::manager {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "manager/video.h"
-#include "platform/keyboard.h"
-#include "platform/waiter.h"
+#include "platform/keys/keyboard.h"
+#include "platform/line/waiter.h"
 
 namespace dalwick::manager {
 

@@ -7,8 +7,8 @@
 #include <random>
 #include <string_view>
 
-#include "platform/clock.h"
-#include "platform/screen.h"
+#include "platform/base/clock.h"
+#include "platform/screen/screen.h"
 
 namespace dalwick::manager {
 

@@ -9,7 +9,7 @@ seconds="${DALWICK_FUZZ_SECONDS:-20}"
 fixtures=tests/fixtures/dropfiles
 
 targets=()
-for source in */*_fuzz.cpp; do
+for source in $(git ls-files '*_fuzz.cpp'); do
   targets+=("$(basename "$source" .cpp)")
 done
 

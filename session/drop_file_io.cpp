@@ -10,9 +10,9 @@
 #include "console/delay.h"
 #include "console/error_handler.h"
 #include "dropfile/codec.h"
-#include "platform/atomic_file.h"
-#include "platform/file_names.h"
-#include "platform/record_file.h"
+#include "platform/files/atomic_file.h"
+#include "platform/files/file_names.h"
+#include "platform/files/record_file.h"
 
 namespace dalwick::session {
 namespace {

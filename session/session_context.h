@@ -4,8 +4,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "platform/environment.h"
-#include "platform/file_names.h"
+#include "platform/base/environment.h"
+#include "platform/files/file_names.h"
 #include "record/caller_session.h"
 
 namespace dalwick::session {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/environment.h"
+#include "platform/base/environment.h"
 #include "session/session_context.h"
 
 namespace dalwick::session {

@@ -14,8 +14,8 @@
 
 #include "common/cp437.h"
 #include "door/banner.h"
-#include "platform/telnet_filter.h"
-#include "platform/telnet_relay.h"
+#include "platform/line/telnet_filter.h"
+#include "platform/line/telnet_relay.h"
 #include "tests/door_end_to_end.h"
 #include "tests/support/tmux_session.h"
 

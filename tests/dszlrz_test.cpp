@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/transfer_progress.h"
+#include "platform/process/transfer_progress.h"
 #include "tests/support/programs.h"
 #include "tests/support/pty_pair.h"
 

@@ -4,15 +4,15 @@
 // record is its own node's.
 #include <gtest/gtest.h>
 
-#include "bench/multinode.h"
+#include "tests/harness/multinode.h"
 #include "tests/support/programs.h"
 
 namespace dalwick::testing {
 namespace {
 
 TEST(ManyNodes, SixtyFourDoorsShareTheirFilesWithoutLosingAByte) {
-  const bench::MultiNodeResult result =
-      bench::RunDoorsAtOnce({.nodes = 64, .fileBytes = 128 * 1024, .binDir = BinDir()});
+  const harness::MultiNodeResult result =
+      harness::RunDoorsAtOnce({.nodes = 64, .fileBytes = 128 * 1024, .binDir = BinDir()});
   for (const std::string& problem : result.problems) ADD_FAILURE() << problem;
 }
 

@@ -12,9 +12,9 @@
 #include <string_view>
 
 #include "common/program_exit.h"
-#include "platform/environment.h"
-#include "platform/screen.h"
-#include "platform/terminal.h"
+#include "platform/base/environment.h"
+#include "platform/screen/screen.h"
+#include "platform/terminal/terminal.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 #include "tests/support/programs.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/tmux_session.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/telnet_filter.h"
-#include "platform/telnet_relay.h"
+#include "platform/line/telnet_filter.h"
+#include "platform/line/telnet_relay.h"
 #include "tests/support/pty_pair.h"
 
 namespace dalwick::testing {

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "door/visit.h"
-#include "platform/file_names.h"
+#include "platform/files/file_names.h"
 #include "tests/visit_fixture.h"
 
 namespace dalwick::testing {

@@ -17,8 +17,8 @@
 #include "common/program_exit.h"
 #include "console/console.h"
 #include "door/visit.h"
-#include "platform/environment.h"
-#include "platform/file_names.h"
+#include "platform/base/environment.h"
+#include "platform/files/file_names.h"
 #include "session/session_context.h"
 #include "tests/support/fakes.h"
 

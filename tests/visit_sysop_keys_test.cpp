@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dropfile/dropfile_text.h"
-#include "platform/keyboard.h"
+#include "platform/keys/keyboard.h"
 #include "tests/visit_fixture.h"
 
 namespace dalwick::testing {

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "platform/process.h"
-#include "platform/serial_line.h"
+#include "platform/line/serial_line.h"
+#include "platform/process/process.h"
 #include "tests/support/programs.h"
 #include "tests/support/pty_pair.h"
 

@@ -14,7 +14,7 @@
 
 #include "common/text.h"
 #include "manager/filespec/wildcard_target.h"
-#include "platform/unique_fd.h"
+#include "platform/base/unique_fd.h"
 
 namespace dalwick::manager {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_names.h"
+#include "platform/files/file_names.h"
 
 namespace dalwick::manager {
 

@@ -13,7 +13,7 @@
 #include "manager/filespec/full_spec.h"
 #include "manager/filespec/spec_parts.h"
 #include "manager/filespec/wildcard_target.h"
-#include "platform/unique_fd.h"
+#include "platform/base/unique_fd.h"
 
 namespace dalwick::manager {
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/line.h"
-#include "platform/process.h"
-#include "platform/waiter.h"
+#include "platform/base/clock.h"
+#include "platform/keys/keyboard.h"
+#include "platform/line/line.h"
+#include "platform/line/waiter.h"
+#include "platform/process/process.h"
 
 namespace dalwick::testing {
 

@@ -15,8 +15,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "platform/keyboard.h"
-#include "platform/poll_waiter.h"
+#include "platform/keys/keyboard.h"
+#include "platform/line/poll_waiter.h"
 
 namespace dalwick::testing {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/line.h"
-#include "platform/unique_fd.h"
+#include "platform/base/unique_fd.h"
+#include "platform/line/line.h"
 
 namespace dalwick::testing {
 

@@ -1,0 +1,65 @@
+// A whole file replaced at once: the new content goes to a temporary beside
+// the file and is renamed over it, so a reader sees the old file or the new
+// one, never half of either, and a crash leaves the old file whole.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "platform/base/clock.h"
+#include "platform/base/unique_fd.h"
+
+namespace dalwick::platform {
+
+/// One replacement of the file at a host path. The constructor follows
+/// symlinks to the file they name (the link stays, the file it names gets
+/// the new content), removes temporaries of this naming older than
+/// kStaleAfter that a killed process left in that folder, and creates the
+/// temporary beside the file with mode 0600 (a drop file holds the caller's
+/// password). Commit flushes it, gives it the old file's mode, owner and
+/// group as far as the user may, renames it over the file and flushes the
+/// folder. Without a Commit (a failure, an exception, SIGINT, SIGTERM,
+/// SIGQUIT, and SIGHUP when nothing else handles it) the temporary is
+/// removed and the old file is untouched. Failures throw FileFailure.
+class AtomicFile {
+ public:
+  /// Temporaries this old (by modification time) belong to a process that died.
+  static constexpr std::chrono::minutes kStaleAfter{5};
+  /// The temporaries' names: this prefix and six characters.
+  static constexpr std::string_view kTemporaryPrefix = ".dalwick-";
+
+  explicit AtomicFile(const std::string& hostPath);
+  ~AtomicFile();
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  /// Appends bytes to the new content.
+  void Write(std::string_view bytes);
+  /// Puts the new content in place of the old.
+  void Commit();
+
+  /// The file that is replaced (the path given, symlinks followed).
+  const std::string& target() const { return target_; }
+  /// The temporary's path (empty once committed or removed).
+  const std::string& temporary() const { return temporary_; }
+
+  /// The whole replacement: `bytes` in place of the file at `hostPath`.
+  static void Replace(const std::string& hostPath, std::string_view bytes);
+
+ private:
+  void Discard();
+
+  std::string target_;
+  std::string temporary_;
+  UniqueFd fd_;
+};
+
+/// A whole file written back: AtomicFile::Replace, or, where the folder
+/// refuses the temporary (permission denied) but the file itself may be
+/// written (a root-owned node folder holding a 0666 drop file),
+/// RewriteFileInPlace (its lock retried `shareRetries` times). Throws FileFailure.
+void ReplaceOrRewriteInPlace(const std::string& hostPath, std::string_view bytes, int shareRetries,
+                             Clock& clock);
+
+}  // namespace dalwick::platform

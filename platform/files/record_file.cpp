@@ -1,0 +1,109 @@
+// Records of shared binary files, read and rewritten in place at their
+// offset under a byte-range lock, the way other nodes expect.
+#include "platform/files/record_file.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/base/unique_fd.h"
+#include "platform/files/file_names.h"
+
+namespace dalwick::platform {
+
+namespace {
+
+constexpr auto kLockRetrySleep = std::chrono::milliseconds(100);
+constexpr int kBadRecordNumber = 63;
+constexpr int kPermissionDenied = 70;
+
+[[noreturn]] void Fail(int err) {
+  throw FileFailure{RunTimeErrorNumber(err)};
+}
+
+off_t RecordOffset(long number, std::size_t size) {
+  if (number < 1) throw FileFailure{kBadRecordNumber};
+  return static_cast<off_t>(number - 1) * static_cast<off_t>(size);
+}
+
+// Takes a lock on [offset, offset + length) the way DOS sharing retries a
+// conflict: a few more tries with a short sleep between, then "Permission denied".
+void LockBytes(int fd, short type, off_t offset, std::size_t length, int shareRetries,
+               Clock& clock) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = offset;
+  lock.l_len = static_cast<off_t>(length);
+  for (int attempt = 0;; ++attempt) {
+    if (fcntl(fd, F_SETLK, &lock) == 0) return;
+    if (errno == EINTR) continue;
+    if (errno != EACCES && errno != EAGAIN) Fail(errno);
+    if (attempt >= shareRetries) throw FileFailure{kPermissionDenied};
+    clock.Sleep(kLockRetrySleep);
+  }
+}
+
+}  // namespace
+
+std::string ReadRecord(const std::string& hostPath, long number, std::size_t size, RecordLock lock,
+                       Clock& clock) {
+  const off_t offset = RecordOffset(number, size);
+  UniqueFd fd(open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) throw FileFailure{RunTimeErrorNumber(errno, hostPath)};
+  if (lock.lock) LockBytes(fd.get(), F_RDLCK, offset, size, lock.shareRetries, clock);
+  std::string bytes(size, '\0');
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n =
+        pread(fd.get(), bytes.data() + done, size - done, offset + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail(errno);
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  bytes.resize(done);
+  return bytes;  // closing the file releases the lock
+}
+
+void WriteRecordInPlace(const std::string& hostPath, long number, std::size_t size,
+                        std::string_view bytes, RecordLock lock, Clock& clock) {
+  const off_t offset = RecordOffset(number, size);
+  if (bytes.empty()) return;
+  UniqueFd fd(open(hostPath.c_str(), O_WRONLY | O_CLOEXEC));
+  if (fd.get() < 0) throw FileFailure{RunTimeErrorNumber(errno, hostPath)};
+  if (lock.lock) LockBytes(fd.get(), F_WRLCK, offset, size, lock.shareRetries, clock);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = pwrite(fd.get(), bytes.data() + done, bytes.size() - done,
+                             offset + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail(errno);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (fsync(fd.get()) != 0) Fail(errno);
+}
+
+void RewriteFileInPlace(const std::string& hostPath, std::string_view bytes, int shareRetries,
+                        Clock& clock) {
+  UniqueFd fd(open(hostPath.c_str(), O_WRONLY | O_CLOEXEC));
+  if (!fd) throw FileFailure{RunTimeErrorNumber(errno, hostPath)};
+  LockBytes(fd.get(), F_WRLCK, 0, 0, shareRetries,
+            clock);  // length 0: the whole file, however long
+  if (ftruncate(fd.get(), 0) != 0) Fail(errno);
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t n =
+        pwrite(fd.get(), bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) Fail(n < 0 ? errno : ENOSPC);
+    done += static_cast<std::size_t>(n);
+  }
+  if (fsync(fd.get()) != 0) Fail(errno);
+}
+
+}  // namespace dalwick::platform

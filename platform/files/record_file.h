@@ -1,0 +1,44 @@
+// Records of shared binary files (the PCBoard users file), read and rewritten
+// in place at their offset under a byte-range lock.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/base/clock.h"
+
+namespace dalwick::platform {
+
+/// How a record is shared with other nodes: with `lock`, it is read or written
+/// under a byte-range lock on exactly its bytes, and a lock another node holds
+/// is tried again `shareRetries` times with a short sleep between (the DOS
+/// sharing retry count) before "Permission denied".
+struct RecordLock {
+  bool lock = false;
+  int shareRetries = 5;
+};
+
+/// Record `number` (counted from 1) of a file of `size`-byte records, as far
+/// as the file has it (empty past its end). Record numbers below 1 fail with
+/// error 63. With a lock, read under a shared lock on the record's bytes.
+/// Throws FileFailure.
+std::string ReadRecord(const std::string& hostPath, long number, std::size_t size, RecordLock lock,
+                       Clock& clock);
+
+/// Writes `bytes` over record `number` of a file of `size`-byte records, in
+/// place (the rest of the file is not touched, and the file must exist).
+/// With a lock, under an exclusive lock on exactly those bytes.
+/// Throws FileFailure.
+void WriteRecordInPlace(const std::string& hostPath, long number, std::size_t size,
+                        std::string_view bytes, RecordLock lock, Clock& clock);
+
+/// Rewrites a whole file where it is: truncated, written and flushed under an
+/// exclusive lock on all of it, retried as a record's is. For a file the user
+/// may write in a folder where no new file may be made; a reader may see it
+/// half written, so a replace through a new file is the first choice.
+/// Throws FileFailure.
+void RewriteFileInPlace(const std::string& hostPath, std::string_view bytes, int shareRetries,
+                        Clock& clock);
+
+}  // namespace dalwick::platform

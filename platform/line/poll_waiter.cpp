@@ -1,0 +1,87 @@
+// Waiting on the caller's line and the sysop's keyboard together, asleep.
+#include "platform/line/poll_waiter.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+
+#include <poll.h>
+
+namespace dalwick::platform {
+namespace {
+
+// The handle to wait on, or -1: one that hung up before is skipped.
+int Watched(int handle, int& deadFd) {
+  if (handle != deadFd) deadFd = -1;
+  return handle == deadFd ? -1 : handle;
+}
+
+}  // namespace
+
+void PollWaiter::Wait(std::chrono::milliseconds limit) {
+  // The extra source's waiting work (a viewer's frame) waits for a quiet
+  // moment: the caller's bytes and keys always come first.
+  if (extra_ != nullptr && extra_->WorkWaiting()) {
+    limit = std::min(limit, std::chrono::milliseconds(1));
+  }
+  const bool input = WaitOn(limit);
+  if (extra_ == nullptr) return;
+  if (!input) extra_->Quiet();
+  extra_->Service();
+}
+
+bool PollWaiter::WaitForHangUp(std::chrono::milliseconds limit) {
+  const int lineFd = line_.WaitHandle();
+  if (lineFd < 0) return false;
+  line_.Flush();
+  // A pause is a quiet moment: the viewer's held frame goes now, after the caller's bytes.
+  if (extra_ != nullptr) extra_->Quiet();
+  // Input is not asked for, so only a hang-up (or a socket's peer closing
+  // its side) ends the sleep early.
+  pollfd p{lineFd, POLLRDHUP, 0};
+  if (poll(&p, 1, static_cast<int>(limit.count())) < 0 && errno != EINTR) return false;
+  return true;
+}
+
+bool PollWaiter::WaitOn(std::chrono::milliseconds limit) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + limit;
+  // What the door sent goes out before it sleeps.
+  line_.Flush();
+  std::array<pollfd, 3> fds{};
+  std::array<int*, 3> deadOf{};
+  nfds_t count = 0;
+  const int lineFd = Watched(line_.WaitHandle(), deadLineFd_);
+  const int keyboardFd = Watched(keyboard_.WaitHandle(), deadKeyboardFd_);
+  if (lineFd >= 0) {
+    fds[count] = {lineFd, POLLIN, 0};
+    deadOf[count++] = &deadLineFd_;
+  }
+  if (keyboardFd >= 0 && keyboardFd != lineFd) {
+    fds[count] = {keyboardFd, POLLIN, 0};
+    deadOf[count++] = &deadKeyboardFd_;
+  }
+  if (const int extraFd = extra_ != nullptr ? extra_->WaitHandle() : -1; extraFd >= 0) {
+    fds[count] = {extraFd, POLLIN, 0};
+    deadOf[count++] = nullptr;
+  }
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return false;
+    const int ready = poll(fds.data(), count, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;
+    bool input = false;
+    for (nfds_t i = 0; i < count; ++i) {
+      // A hang-up wakes the loop once; the line reports it as carrier loss,
+      // and what was sent before it is still read on the loop's next passes.
+      if (deadOf[i] != nullptr && (fds[i].revents & (POLLHUP | POLLERR | POLLNVAL))) {
+        *deadOf[i] = fds[i].fd;
+      }
+      if (deadOf[i] != nullptr && fds[i].revents != 0) input = true;
+    }
+    return input;
+  }
+}
+
+}  // namespace dalwick::platform

@@ -1,0 +1,217 @@
+// Opens the sysop's terminal and gives it back on every way out, signals included.
+#include "platform/terminal/terminal.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/base/unique_fd.h"
+#include "platform/terminal/terminal_device.h"
+#include "platform/terminal/terminal_screen.h"
+
+namespace dalwick::platform {
+namespace {
+
+// The signals that end the program: the terminal is restored, then the
+// signal goes on to what it did before (usually ending the process).
+constexpr int kSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                            SIGABRT, SIGBUS,  SIGFPE, SIGILL};
+constexpr int kSignalCount = sizeof(kSignals) / sizeof(kSignals[0]);
+
+// The one open terminal, for the signal handlers and the exit hook.
+std::atomic<TerminalDevice*> gActive{nullptr};
+struct sigaction gPrevious[kSignalCount];
+bool gInstalled[kSignalCount] = {};
+
+void WriteAll(int fd, const char* bytes, std::size_t length) {
+  while (length > 0) {
+    const ssize_t n = write(fd, bytes, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes += n;
+    length -= static_cast<std::size_t>(n);
+  }
+}
+
+// Only async-signal-safe calls: the bytes endwin would send, and the modes
+// the terminal had before the program took it.
+void OnSignal(int signal) {
+  const int savedErrno = errno;
+  TerminalDevice* device = gActive.exchange(nullptr);
+  if (device != nullptr && device->active) {
+    WriteAll(device->outFd, device->restoreBytes.data(), device->restoreBytes.size());
+    if (device->haveShellModes) tcsetattr(device->outFd, TCSANOW, &device->shellModes);
+    device->active = false;
+  }
+  for (int i = 0; i < kSignalCount; ++i) {
+    if (kSignals[i] == signal && gInstalled[i]) {
+      sigaction(signal, &gPrevious[i], nullptr);
+      gInstalled[i] = false;
+    }
+  }
+  // Pending until this handler returns, then the previous action runs.
+  raise(signal);
+  errno = savedErrno;
+}
+
+void InstallSignalHandlers() {
+  for (int i = 0; i < kSignalCount; ++i) {
+    struct sigaction current {};
+    sigaction(kSignals[i], nullptr, &current);
+    // A signal the parent told us to ignore (nohup, a background job) stays ignored.
+    if (current.sa_handler == SIG_IGN) continue;
+    struct sigaction ours {};
+    ours.sa_handler = OnSignal;
+    sigemptyset(&ours.sa_mask);
+    if (sigaction(kSignals[i], &ours, &gPrevious[i]) == 0) gInstalled[i] = true;
+  }
+}
+
+void RemoveSignalHandlers() {
+  for (int i = 0; i < kSignalCount; ++i) {
+    if (gInstalled[i]) sigaction(kSignals[i], &gPrevious[i], nullptr);
+    gInstalled[i] = false;
+  }
+}
+
+void EndProgramModes(TerminalDevice& device) {
+  if (!device.active) return;
+  device.screen->EndProgramModes();
+  device.active = false;
+}
+
+// std::exit skips main's destructors; this gives the terminal back then.
+void RestoreAtExit() {
+  if (TerminalDevice* device = gActive.exchange(nullptr)) EndProgramModes(*device);
+}
+
+// True when the descriptor is this process's controlling terminal (what
+// /dev/tty opens).
+bool IsControllingTerminal(int fd) {
+  if (!isatty(fd)) return false;
+  const pid_t session = tcgetsid(fd);
+  return session != -1 && session == getsid(0);
+}
+
+// A stream on `fd` that owns it from then on; null (and `fd` still held) when fdopen fails.
+UniqueFile AdoptAsStream(UniqueFd& fd, const char* mode) {
+  UniqueFile stream(fdopen(fd.get(), mode));
+  if (stream != nullptr) fd.Release();
+  return stream;
+}
+
+// ESCDELAY, as curses programs read it (milliseconds), for slow links.
+std::chrono::milliseconds EscDelay(const Environment& env) {
+  const std::optional<std::string> text = env.Get("ESCDELAY");
+  if (!text || text->empty() || text->size() > 4 ||
+      text->find_first_not_of("0123456789") != std::string::npos) {
+    return kEscDelay;
+  }
+  return std::chrono::milliseconds(std::min(std::stoi(*text), 1000));
+}
+
+}  // namespace
+
+TerminalSession::TerminalSession(const Environment& env, bool useStdio) {
+  const std::optional<std::string> type = env.Get("TERM");
+  if (!type || type->empty() || gActive.load() != nullptr) return;
+  auto device = std::make_unique<TerminalDevice>();
+  if (!useStdio && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    device->in = stdin;
+    device->out = stdout;
+    device->inFd = STDIN_FILENO;
+    device->outFd = STDOUT_FILENO;
+  } else {
+    // When the caller's own terminal is our controlling terminal (a BBS that
+    // runs the door on a pty), the sysop's screen must not go to the caller.
+    if (useStdio && (IsControllingTerminal(STDIN_FILENO) || IsControllingTerminal(STDOUT_FILENO))) {
+      return;
+    }
+    UniqueFd tty(open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (!tty) return;
+    UniqueFd ttyIn(fcntl(tty.get(), F_DUPFD_CLOEXEC, 3));
+    if (!ttyIn) return;
+    device->ownedOut = AdoptAsStream(tty, "w");
+    if (device->ownedOut == nullptr) return;
+    device->ownedIn = AdoptAsStream(ttyIn, "r");
+    if (device->ownedIn == nullptr) return;
+    device->out = device->ownedOut.get();
+    device->in = device->ownedIn.get();
+    device->outFd = fileno(device->out);
+    device->inFd = fileno(device->in);
+  }
+  // Only now, with a terminal to draw on, is the terminal library loaded.
+  const TerminalModule module = LoadTerminalModule();
+  if (module.open == nullptr) {
+    std::fprintf(stderr, "%s: the sysop's screen cannot be shown: %s\n",
+                 program_invocation_short_name, module.failure.c_str());
+    return;
+  }
+  InstallSignalHandlers();
+  gActive.store(device.get());
+  screen_.reset(module.open(*device, type->c_str()));
+  if (screen_ == nullptr) {
+    gActive.store(nullptr);
+    RemoveSignalHandlers();
+    return;
+  }
+  device->screen = screen_.get();
+  static const bool atExitHooked = std::atexit(RestoreAtExit) == 0;
+  (void)atExitHooked;
+  device_ = std::move(device);
+  keyboard_ = std::make_unique<TerminalKeyboard>(device_->inFd, EscDelay(env));
+}
+
+TerminalSession::~TerminalSession() {
+  if (device_ == nullptr) return;
+  gActive.store(nullptr);
+  EndProgramModes(*device_);
+  RemoveSignalHandlers();
+  device_->screen = nullptr;
+  screen_.reset();
+  // The terminal's own streams close with the device; stdout stays open.
+  if (device_->ownedOut == nullptr) std::fflush(device_->out);
+}
+
+platform::Renderer* TerminalSession::Renderer() {
+  return device_ == nullptr ? nullptr : screen_.get();
+}
+
+platform::Keyboard& TerminalSession::Keyboard() {
+  if (keyboard_ != nullptr) return *keyboard_;
+  return noKeyboard_;
+}
+
+void TerminalSession::Suspend(bool clear) {
+  if (device_ == nullptr) return;
+  const bool wasActive = device_->active;
+  EndProgramModes(*device_);
+  if (clear && wasActive) {
+    const std::string bytes = screen_->Capability("clear");
+    WriteAll(device_->outFd, bytes.data(), bytes.size());
+  }
+}
+
+void TerminalSession::Resume() {
+  if (device_ == nullptr || device_->active) return;
+  screen_->Resume();
+  device_->active = true;
+  device_->redrawAll = true;
+  keyboard_->Discard();
+  gActive.store(device_.get());
+}
+
+ChildHandles TerminalSession::Handles() const {
+  if (device_ == nullptr) return {};
+  return {
+      .in = device_->inFd, .out = device_->outFd, .err = device_->outFd, .terminal = device_->inFd};
+}
+
+}  // namespace dalwick::platform

@@ -1,0 +1,107 @@
+// The sysop's terminal: shows the cell screen on it and reads its keys, and
+// leaves it as it was found on every way out of the program.
+//
+// Usage in a main.cpp:
+//
+//   platform::ProcessEnvironment env;
+//   platform::TerminalSession term(env, /*useStdio=*/callerIsOnStdio);
+//   platform::CellScreen screen;
+//   screen.AttachRenderer(term.Renderer());      // nullptr when headless
+//   platform::Keyboard& keyboard = term.Keyboard();  // a NoKeyboard when headless
+//   ... run the program; screen.Present() shows what changed ...
+//   term.Suspend(); run the sysop's shell; term.Resume();
+//
+// The session opens standard input and output when they are a terminal, and
+// the process's terminal device (/dev/tty) otherwise or when the caller's line
+// is on standard input and output; never the caller's own terminal (when the
+// caller's pty is the controlling terminal). With no terminal to open (a pipe,
+// no controlling terminal, no usable TERM) it is headless: no renderer, no
+// keys, no error, and the terminal library (platform/terminal_screen.h) is
+// never loaded. A terminal found with no terminal library to draw it is said
+// on standard error, and the session is headless. Keys are read raw, so
+// Ctrl-C and Ctrl-Z are keys, not signals. The terminal's modes, cursor and
+// colours come back when the session ends, at std::exit, and on SIGINT,
+// SIGTERM, SIGHUP, SIGQUIT and the fatal signals (which then go on to their
+// previous action).
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "platform/base/environment.h"
+#include "platform/base/unique_fd.h"
+#include "platform/keys/key_decoder.h"
+#include "platform/keys/keyboard.h"
+#include "platform/line/line.h"
+#include "platform/screen/screen.h"
+
+namespace dalwick::platform {
+
+/// How long a lone Esc waits for the rest of a key sequence (ESCDELAY changes it).
+inline constexpr std::chrono::milliseconds kEscDelay{40};
+
+struct TerminalDevice;
+class TerminalScreen;
+
+/// Reads the terminal raw without waiting and gives PC key codes.
+class TerminalKeyboard : public Keyboard {
+ public:
+  /// Reads keys from the descriptor `fd` (left open; not owned).
+  explicit TerminalKeyboard(int fd, std::chrono::milliseconds escDelay = kEscDelay);
+  ~TerminalKeyboard() override;
+  TerminalKeyboard(const TerminalKeyboard&) = delete;
+  TerminalKeyboard& operator=(const TerminalKeyboard&) = delete;
+  std::string ReadKey() override;
+  /// Readable while a key waits, in the terminal or already read and decoded
+  /// (one read can bring several keys); -1 once the terminal has hung up.
+  int WaitHandle() const override;
+  bool HungUp() const override { return closed_ && next_.empty() && !decoder_.Pending(); }
+  /// Drops keys typed but not yet read (and any half sequence).
+  void Discard();
+
+ private:
+  bool ReadAvailable(std::chrono::milliseconds wait);
+  void SignalQueued();
+
+  int fd_;
+  std::chrono::milliseconds escDelay_;
+  KeyDecoder decoder_;
+  std::string next_;  // a decoded key not yet handed out
+  bool closed_ = false;
+  UniqueFd epollFd_;   // the terminal and queuedFd_ together
+  UniqueFd queuedFd_;  // an eventfd, readable while a key is held here
+};
+
+/// The sysop's terminal, open for the lifetime of this object (one at a time).
+class TerminalSession {
+ public:
+  /// Opens the terminal; `useStdio` says the caller's line is on stdin/stdout.
+  TerminalSession(const Environment& env, bool useStdio);
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  /// True when there is no terminal to show the screen on.
+  bool Headless() const { return device_ == nullptr; }
+  /// The renderer for CellScreen::AttachRenderer; nullptr when headless.
+  platform::Renderer* Renderer();
+  /// The sysop's keyboard; a keyboard without keys when headless.
+  platform::Keyboard& Keyboard();
+  /// Gives the terminal back in its own modes (for the sysop's shell); with
+  /// `clear`, the terminal's own screen is cleared as well.
+  void Suspend(bool clear = false);
+  /// Takes the terminal again and redraws the whole screen on the next Present.
+  void Resume();
+  /// The terminal as a program's standard input, output and error output
+  /// (the sysop's shell); all -1 when headless.
+  ChildHandles Handles() const;
+
+ private:
+  std::unique_ptr<TerminalDevice> device_;
+  std::unique_ptr<TerminalScreen> screen_;  // from the terminal library's module
+  std::unique_ptr<TerminalKeyboard> keyboard_;
+  NoKeyboard noKeyboard_;
+};
+
+}  // namespace dalwick::platform
