@@ -18,8 +18,10 @@ namespace dalwick::dropfile::testing {
 
 /// The folder of the drop-file fixtures in the source tree.
 inline std::string FixtureDir() {
-  return (std::filesystem::path(__FILE__).parent_path().parent_path() / "tests/fixtures/dropfiles")
-      .string();
+  // This header is reached through the build tree's include links: the real
+  // folder is where the links lead.
+  const auto here = std::filesystem::canonical(__FILE__);
+  return (here.parent_path().parent_path() / "tests/fixtures/dropfiles").string();
 }
 
 /// The bytes of a file.
