@@ -325,6 +325,26 @@ TEST_F(WholeVisit, CallerTerminalKeysAreNoAnswers) {
       {"arrows at the menu",
        {{kPressEnter, "\r"}, {kQuestion, "y"}, {kMenu, "\x1b[A\x1b[D"}, {"", "Q"}},
        true},
+      // A window title, a terminal's answers in control strings: never "2" for Ymodem.
+      {"a window title (OSC) at the menu",
+       {{kPressEnter, "\r"}, {kQuestion, "y"}, {kMenu, "\x1b]2;title\x1b\\"}, {"", "Q"}},
+       true},
+      {"OSC, DCS, APC, PM and SOS at the menu",
+       {{kPressEnter, "\r"},
+        {kQuestion, "y"},
+        {kMenu, "\x1b]0;1 2 3\a\x1bP1$r2m\x1b\\\x1b_G3\x1b\\\x1b^1\x1b\\\x1bX2\x1b\\"},
+        {"", "Q"}},
+       true},
+      {"a window title that never ends, then a key",
+       {{kPressEnter, "\r"}, {kQuestion, "y"}, {kMenu, "\x1b]2;3 1 2"}, {"", ""}, {"", "Q"}},
+       true},
+      {"a 200-byte control sequence that never ends, then a key",
+       {{kPressEnter, "\r"},
+        {kQuestion, "\x1b[" + std::string(200, '1')},
+        {"", ""},
+        {"", "y"},
+        {kMenu, "Q"}},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -336,6 +356,7 @@ TEST_F(WholeVisit, CallerTerminalKeysAreNoAnswers) {
     EXPECT_EQ(v.line.received.find(kMenu) != std::string::npos, c.menu);
     EXPECT_NE(v.line.received.find(kFarewell), std::string::npos);
     EXPECT_EQ(v.CountReceived(kQuestion), 1);
+    EXPECT_TRUE(v.runner.commandsRan.empty()) << "no transfer started";
   }
 }
 

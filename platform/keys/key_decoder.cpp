@@ -11,6 +11,9 @@ namespace dalwick::platform {
 namespace {
 
 constexpr char kEsc = 27;
+constexpr char kBel = 7;
+constexpr char kCan = 24;
+constexpr char kSub = 26;
 // Longest control sequence taken as a key; anything longer is noise and dropped.
 constexpr std::size_t kMaxSequence = 32;
 
@@ -138,12 +141,15 @@ void KeyDecoder::Feed(std::string_view bytes) {
 
 void KeyDecoder::Flush() {
   while (!buffer_.empty()) DecodeFront(true);
+  // The wait is over: a sequence or string that never ended is given up, and
+  // what comes next is read afresh.
+  skip_ = Skip::kNone;
 }
 
 void KeyDecoder::Clear() {
   buffer_.clear();
   keys_.clear();
-  skipping_ = false;
+  skip_ = Skip::kNone;
 }
 
 std::string KeyDecoder::Next() {
@@ -159,18 +165,40 @@ void KeyDecoder::EmitScan(int scanCode) {
   Emit(std::move(key));
 }
 
-KeyDecoder::Step KeyDecoder::DecodeFront(bool final) {
+KeyDecoder::Step KeyDecoder::SkipFront(bool final) {
   const auto byte = static_cast<std::uint8_t>(buffer_[0]);
-  if (skipping_) {
-    // The rest of an overlong sequence, up to its final byte.
+  if (skip_ == Skip::kControlSequence) {
+    // The rest of an overlong sequence, up to its final byte; anything that
+    // cannot stand in a sequence ends it and is read as it stands.
     if (byte == kEsc || byte < 0x20 || byte > 0x7E) {
-      skipping_ = false;
-    } else {
-      skipping_ = byte < 0x40;
-      buffer_.erase(0, 1);
+      skip_ = Skip::kNone;
       return Step::kDone;
     }
+    if (byte >= 0x40) skip_ = Skip::kNone;
+    buffer_.erase(0, 1);
+    return Step::kDone;
   }
+  // A control string's text, up to BEL or ST. CAN and SUB cancel it, as on a
+  // VT terminal; Esc before anything but "\" ends it and starts what follows.
+  if (byte == kEsc) {
+    if (buffer_.size() < 2) {
+      if (!final) return Step::kNeedMore;
+      buffer_.clear();  // half a string terminator
+      skip_ = Skip::kNone;
+      return Step::kDone;
+    }
+    skip_ = Skip::kNone;
+    if (buffer_[1] == '\\') buffer_.erase(0, 2);
+    return Step::kDone;
+  }
+  if (byte == kBel || byte == kCan || byte == kSub) skip_ = Skip::kNone;
+  buffer_.erase(0, 1);
+  return Step::kDone;
+}
+
+KeyDecoder::Step KeyDecoder::DecodeFront(bool final) {
+  if (skip_ != Skip::kNone) return SkipFront(final);
+  const auto byte = static_cast<std::uint8_t>(buffer_[0]);
   if (byte == kEsc) return DecodeEscape(final);
   if (source_ == KeySource::kCallerLine) {
     // Every other byte from the caller is a key as it stands, NUL included.
@@ -225,7 +253,7 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(bool final) {
       }
       if (i >= kMaxSequence) {
         buffer_.erase(0, i);
-        skipping_ = true;
+        skip_ = Skip::kControlSequence;
         return Step::kDone;
       }
       if (c < 0x20 || c > 0x3F) {
@@ -288,6 +316,14 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(bool final) {
       EmitScan(scanCode);
     else if (!keypad.empty())
       Emit(keypad);
+    return Step::kDone;
+  }
+  // OSC, APC and PM from either side; DCS and SOS only from the caller, since
+  // the sysop's terminal sends Alt-P and Alt-X (Alt-Shift-x) as "Esc P" and "Esc X".
+  const bool callerString = source_ == KeySource::kCallerLine && (second == 'P' || second == 'X');
+  if (second == ']' || second == '_' || second == '^' || callerString) {
+    buffer_.erase(0, 2);
+    skip_ = Skip::kString;
     return Step::kDone;
   }
   const int alt = source_ == KeySource::kSysopTerminal ? AltScanCode(second) : 0;

@@ -18,17 +18,23 @@ enum class KeySource { kSysopTerminal, kCallerLine };
 /// tmux, PuTTY, rxvt, SyncTERM-style ANSI-BBS terminals) into PC keys: one
 /// code page 437 character, or "\0" followed by the scan code of an extended
 /// key. A control sequence is taken whole, also one that is no key (a late
-/// answer to a cursor-position request), which gives nothing. Bytes come in
+/// answer to a cursor-position request), which gives nothing. A control
+/// string (OSC "Esc ]", APC "Esc _", PM "Esc ^"; from the caller also DCS
+/// "Esc P" and SOS "Esc X", which are Alt keys on the sysop's terminal) is
+/// taken whole up to BEL or ST ("Esc \") and gives nothing. Bytes come in
 /// with Feed; a sequence that may still go on waits until more bytes come or
-/// Flush says the wait is over (a lone Esc, Alt-x sent as Esc x).
+/// Flush says the wait is over (a lone Esc, Alt-x sent as Esc x). Flush also
+/// gives up a control sequence or string that never ended, so that what comes
+/// after the wait is keys again; neither keeps more than a few bytes.
 class KeyDecoder {
  public:
   explicit KeyDecoder(KeySource source = KeySource::kSysopTerminal) : source_(source) {}
   /// Decodes the bytes; complete keys queue up for Next.
   void Feed(std::string_view bytes);
   /// True while the start of a key sequence waits for its end.
-  bool Pending() const { return !buffer_.empty(); }
-  /// Takes what waits as complete: Esc alone is Esc, Esc and a letter is Alt-letter.
+  bool Pending() const { return !buffer_.empty() || skip_ != Skip::kNone; }
+  /// Takes what waits as complete: Esc alone is Esc, Esc and a letter is
+  /// Alt-letter; a sequence or string still open is given up.
   void Flush();
   /// The next decoded key, or "" when none is ready.
   std::string Next();
@@ -42,13 +48,17 @@ class KeyDecoder {
   Step DecodeFront(bool final);
   Step DecodeEscape(bool final);
   Step DecodeUtf8(bool final);
+  Step SkipFront(bool final);
   void Emit(std::string key) { keys_.push_back(std::move(key)); }
   void EmitScan(int scanCode);
 
   KeySource source_;
   std::string buffer_;
   std::deque<std::string> keys_;
-  bool skipping_ = false;  // inside an overlong sequence, dropped up to its end
+  // What is being dropped up to its end: the rest of an overlong control
+  // sequence, or a control string's text.
+  enum class Skip { kNone, kControlSequence, kString };
+  Skip skip_ = Skip::kNone;
 };
 
 /// The PC scan code of Alt with a letter or digit, or 0 when there is none.

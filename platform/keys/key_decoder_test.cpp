@@ -262,6 +262,60 @@ TEST(KeyDecoder, CallerBytesAreKeysAsTheyCome) {
   EXPECT_TRUE(DecodeCaller("\x1b[24;8").empty());
 }
 
+TEST(KeyDecoder, ControlStringsAndLongSequencesNeverBecomeKeys) {
+  // What a caller's terminal (or a hostile caller) may send at a menu: each
+  // is taken whole and gives nothing, and the "y" typed after it is read as
+  // "y" alone. The pieces come in separate reads; kQuiet is the wait for the
+  // rest of a sequence running out.
+  const std::string kQuiet = "(quiet)";
+  struct Case {
+    const char* name;
+    std::vector<std::string> pieces;
+  };
+  const std::string csi200 = "\x1b[" + std::string(200, '1');
+  const std::string osc = "\x1b]2;title 1 2 3";
+  const Case cases[] = {
+      {"a window title ended by ST", {osc + "\x1b\\y"}},
+      {"a window title ended by BEL", {osc + "\ay"}},
+      {"a window title split at its ST", {osc + "\x1b", "\\y"}},
+      {"a window title byte by byte", {"\x1b", "]", "2", ";", "3", "\x1b", "\\", "y"}},
+      {"a DCS answer", {"\x1bP1$r0m\x1b\\y"}},
+      {"an APC", {"\x1b_Gi=31;OK\x1b\\y"}},
+      {"a PM", {"\x1b^privacy 3\x1b\\y"}},
+      {"an SOS", {"\x1bXstring 2\x1b\\y"}},
+      {"a string cancelled by CAN", {osc + "\x18y"}},
+      {"a string cancelled by SUB", {osc + "\x1ay"}},
+      {"a string cut off by a sequence that is no key", {osc + "\x1b[?1;2cy"}},
+      {"an OSC that never ends, then a key after a quiet moment", {osc, kQuiet, "y"}},
+      {"a long OSC that never ends", {"\x1b]52;c;" + std::string(5000, '2'), kQuiet, "y"}},
+      {"an OSC left at its Esc", {osc + "\x1b", kQuiet, "y"}},
+      {"a 200-byte CSI with its final byte", {csi200 + "my"}},
+      {"a 200-byte CSI that never ends, then a key", {csi200, kQuiet, "y"}},
+      {"a 200-byte CSI in pieces, then a key", {csi200, csi200.substr(2), kQuiet, "y"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyDecoder decoder(KeySource::kCallerLine);
+    std::vector<std::string> keys;
+    for (const std::string& piece : c.pieces) {
+      if (piece == kQuiet) {
+        decoder.Flush();
+      } else {
+        decoder.Feed(piece);
+      }
+      for (const std::string& key : Drain(decoder)) keys.push_back(key);
+    }
+    EXPECT_EQ(keys, std::vector<std::string>{"y"});
+    EXPECT_FALSE(decoder.Pending());
+  }
+  // A string cut off by a key sequence gives that key.
+  EXPECT_EQ(DecodeCaller(osc + "\x1b[A"), std::vector<std::string>{Ext(scan::kUp)});
+  // On the sysop's terminal Esc P and Esc X stay Alt keys; OSC is taken whole.
+  EXPECT_EQ(Decode("\x1bX"), std::vector<std::string>{Ext(scan::kAltX)});
+  EXPECT_EQ(Decode("\x1bP"), std::vector<std::string>{Ext(AltScanCode('p'))});
+  EXPECT_EQ(Decode(osc + "\ax"), std::vector<std::string>{"x"});
+}
+
 TEST(AltScanCode, LettersAndDigitsByKeyboardRow) {
   EXPECT_EQ(AltScanCode('q'), 16);
   EXPECT_EQ(AltScanCode('p'), 25);
