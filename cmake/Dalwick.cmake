@@ -62,6 +62,9 @@ function(dalwick_tests name)
     return()
   endif()
   add_executable(${name} ${sources})
+  # Where the tests find their fixtures: __FILE__ is relative to the build
+  # folder when ccache's base_dir rewrote the paths, and tests change folder.
+  target_compile_definitions(${name} PRIVATE DALWICK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} dalwick_test_support GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
@@ -81,6 +84,7 @@ function(dalwick_fuzz_targets library)
   foreach(source ${sources})
     get_filename_component(name ${source} NAME_WE)
     add_executable(${name} ${source})
+    target_compile_definitions(${name} PRIVATE DALWICK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name} PRIVATE ${library})

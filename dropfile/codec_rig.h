@@ -16,12 +16,10 @@
 
 namespace dalwick::dropfile::testing {
 
-/// The folder of the drop-file fixtures in the source tree.
+/// The folder of the drop-file fixtures in the source tree (the build names
+/// it: tests change folder, and __FILE__ may be relative to the build folder).
 inline std::string FixtureDir() {
-  // This header is reached through the build tree's include links: the real
-  // folder is where the links lead.
-  const auto here = std::filesystem::canonical(__FILE__);
-  return (here.parent_path().parent_path() / "tests/fixtures/dropfiles").string();
+  return std::string(DALWICK_SOURCE_DIR) + "/tests/fixtures/dropfiles";
 }
 
 /// The bytes of a file.

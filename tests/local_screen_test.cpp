@@ -26,7 +26,7 @@ class LocalScreen : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "dalwick-local-screen-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
-    const fs::path demo = fs::path(__FILE__).parent_path().parent_path() / "demo";
+    const fs::path demo = fs::path(DALWICK_SOURCE_DIR) / "demo";
     fs::copy_file(demo / "DALWICK.DAT", dir_ / "DALWICK.DAT");
     fs::copy_file(demo / "KEY.ZIP", dir_ / "KEY.ZIP");
   }

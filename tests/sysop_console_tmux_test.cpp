@@ -84,7 +84,7 @@ class SysopConsoleOnATerminal : public ::testing::Test {
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     // TRIBBS.SYS: John Smith with an ANSI terminal and 60 minutes left.
-    std::ifstream fixture(fs::path(__FILE__).parent_path() / "fixtures/dropfiles/tribbs_lf.sys",
+    std::ifstream fixture(fs::path(DALWICK_SOURCE_DIR) / "tests/fixtures/dropfiles/tribbs_lf.sys",
                           std::ios::binary);
     std::stringstream bytes;
     bytes << fixture.rdbuf();

@@ -16,7 +16,7 @@ std::string Key(int scanCode) {
 }
 
 std::string DropFixture(const std::string& name) {
-  std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "fixtures/dropfiles" / name,
+  std::ifstream in(std::filesystem::path(DALWICK_SOURCE_DIR) / "tests/fixtures/dropfiles" / name,
                    std::ios::binary);
   std::stringstream bytes;
   bytes << in.rdbuf();
