@@ -137,7 +137,7 @@ Decoding DecodeCallInfo(record::CallerSession r, const DecodeInput& input) {
 }
 
 std::vector<FileWrite> EncodeCallInfo(const record::CallerSession& r, const platform::LocalTime&) {
-  return WholeDropFile(r, CallInfoLines(r), 36);
+  return WholeDropFile(r, CallInfoLines(r), {.written = 36, .lineCount = 36});
 }
 
 }  // namespace dalwick::dropfile

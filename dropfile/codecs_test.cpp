@@ -70,6 +70,7 @@ TEST(DropFileCodecs, EveryFixtureComesBackAsReadAndOnlyTheTimeMoves) {
       {"DOOR.SYS", {{"DOOR.SYS", {"door52_crlf.sys", "", {}, {18, 19}}}}, false},
       {"DOOR.SYS", {{"DOOR.SYS", {"door31_lf.sys", "\n", {}, {18, 19}}}}, false},
       {"DOOR.SYS", {{"DOOR.SYS", {"door33_mixed.sys", "", {}, {18, 19}}}}, false},
+      {"DOOR.SYS", {{"DOOR.SYS", {"door52_no_main_crlf.sys", "", {}, {18, 19}}}}, false},
       {"CALLINFO.BBS", {{"CALLINFO.BBS", {"callinfo_crlf.bbs", "", {}, {5, 9}}}}, false},
       {"CALLINFO.BBS",
        {{"CALLINFO.BBS", {"callinfo30_lf.bbs", "\n\n\n\n1\n\n", {}, {5, 9}}}},

@@ -85,7 +85,7 @@ Decoding DecodeDoor32(record::CallerSession r, const DecodeInput& input) {
 }
 
 std::vector<FileWrite> EncodeDoor32(const record::CallerSession& r, const platform::LocalTime&) {
-  return WholeDropFile(r, Door32Lines(r), kDoor32Lines);
+  return WholeDropFile(r, Door32Lines(r), {.written = kDoor32Lines, .lineCount = kDoor32Lines});
 }
 
 }  // namespace dalwick::dropfile

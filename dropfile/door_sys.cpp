@@ -1,5 +1,6 @@
 // DOOR.SYS, both ways: 52 lines, of which BBSes often write only the first 31
-// or 33; written back with 32 lines always, 33 with a main folder, 52 with both.
+// or 33; written back with 32 lines always, 33 with a main folder, 52 with both,
+// and never fewer than the BBS wrote.
 #include <algorithm>
 
 #include "dropfile/dropfile_text.h"
@@ -18,9 +19,9 @@ std::string DashedDate(const std::string& line) {
   return line.substr(0, 2) + "-" + (line.size() > 3 ? line.substr(3, 2) : "") + "-" + last2;
 }
 
-// The lines the BBS gets back, from the session's values.
+// Every line of the format, from the session's values.
 std::vector<std::string> DoorSysLines(const record::CallerSession& r) {
-  std::vector<std::string> lines = {
+  return {
       r.comPortText,
       r.baudText,
       Decimal(r.dataBits),
@@ -55,33 +56,33 @@ std::vector<std::string> DoorSysLines(const record::CallerSession& r) {
       Decimal(r.dailyDownloadK),
       Decimal(r.dailyDownloadLimitK),
       r.birthDate,
+      r.mainDirPath,
+      r.genDirPath,
+      r.doorSysSysopName,
+      r.alias,
+      r.eventTime,
+      YesNo(r.errorCorrected),
+      r.ansiNgText,
+      r.recordLockingText,
+      Decimal(r.defaultColor),
+      Decimal(r.timeCredits),
+      r.lastNewFilesScanDate,
+      r.loginTime,
+      r.lastCallTime,
+      Decimal(r.maxDailyFiles),
+      Decimal(r.filesDownloadedToday),
+      Decimal(r.totalUploadK),
+      Decimal(r.totalDownloadK),
+      r.comment,
+      Decimal(r.doorsOpened),
+      Decimal(r.messagesLeft),
   };
-  if (!r.mainDirPath.empty()) lines.push_back(r.mainDirPath);
-  if (!r.mainDirPath.empty() && !r.genDirPath.empty()) {
-    const std::vector<std::string> rest = {
-        r.genDirPath,
-        r.doorSysSysopName,
-        r.alias,
-        r.eventTime,
-        YesNo(r.errorCorrected),
-        r.ansiNgText,
-        r.recordLockingText,
-        Decimal(r.defaultColor),
-        Decimal(r.timeCredits),
-        r.lastNewFilesScanDate,
-        r.loginTime,
-        r.lastCallTime,
-        Decimal(r.maxDailyFiles),
-        Decimal(r.filesDownloadedToday),
-        Decimal(r.totalUploadK),
-        Decimal(r.totalDownloadK),
-        r.comment,
-        Decimal(r.doorsOpened),
-        Decimal(r.messagesLeft),
-    };
-    lines.insert(lines.end(), rest.begin(), rest.end());
-  }
-  return lines;
+}
+
+// Line 33 goes back with a main folder, lines 34 to 52 with both folders.
+std::size_t DoorSysLinesWritten(const record::CallerSession& r) {
+  if (r.mainDirPath.empty()) return 32;
+  return r.genDirPath.empty() ? 33 : kDoorSysLines;
 }
 
 }  // namespace
@@ -157,7 +158,8 @@ Decoding DecodeDoorSys(record::CallerSession r, const DecodeInput& input) {
 }
 
 std::vector<FileWrite> EncodeDoorSys(const record::CallerSession& r, const platform::LocalTime&) {
-  return WholeDropFile(r, DoorSysLines(r), kDoorSysLines);
+  return WholeDropFile(r, DoorSysLines(r),
+                       {.written = DoorSysLinesWritten(r), .lineCount = kDoorSysLines});
 }
 
 }  // namespace dalwick::dropfile

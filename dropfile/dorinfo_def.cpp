@@ -12,9 +12,9 @@ std::string SignBlank(long long value) {
   return text;
 }
 
-// The lines the BBS gets back, from the session's values.
+// Every line of the format, from the session's values.
 std::vector<std::string> DorInfoLines(const record::CallerSession& r) {
-  std::vector<std::string> lines = {
+  return {
       r.systemName.substr(0, r.systemName.find_last_not_of(' ') + 1),
       r.dropSysopFirstName,
       r.dropSysopLastName,
@@ -27,9 +27,8 @@ std::vector<std::string> DorInfoLines(const record::CallerSession& r) {
       r.graphicsModeText,
       SignBlank(r.securityLevel),
       SignBlank(r.timeLeft),
+      r.optionalLastLine,
   };
-  if (!r.optionalLastLine.empty()) lines.push_back(r.optionalLastLine);
-  return lines;
 }
 
 }  // namespace
@@ -74,7 +73,9 @@ Decoding DecodeDorInfo(record::CallerSession r, const DecodeInput& input) {
 }
 
 std::vector<FileWrite> EncodeDorInfo(const record::CallerSession& r, const platform::LocalTime&) {
-  return WholeDropFile(r, DorInfoLines(r), 13);
+  // Line 13 is the optional last line, written when it holds something.
+  return WholeDropFile(r, DorInfoLines(r),
+                       {.written = r.optionalLastLine.empty() ? 12u : 13u, .lineCount = 13});
 }
 
 }  // namespace dalwick::dropfile

@@ -9,9 +9,9 @@ std::string TrueFalse(bool on) {
   return on ? "TRUE" : "FALSE";
 }
 
-// The lines the BBS gets back, from the session's values.
+// Every line of the format, from the session's values.
 std::vector<std::string> SfDoorsLines(const record::CallerSession& r) {
-  std::vector<std::string> lines = {
+  return {
       Decimal(r.userRecordNumber),
       r.userName,
       r.password,
@@ -44,9 +44,8 @@ std::vector<std::string> SfDoorsLines(const record::CallerSession& r) {
       Decimal(r.totalDownloadK),
       r.homePhone,
       r.city,
+      r.optionalLastLine,
   };
-  if (!r.optionalLastLine.empty()) lines.push_back(r.optionalLastLine);
-  return lines;
 }
 
 }  // namespace
@@ -107,7 +106,9 @@ Decoding DecodeSfDoors(record::CallerSession r, const DecodeInput& input) {
 }
 
 std::vector<FileWrite> EncodeSfDoors(const record::CallerSession& r, const platform::LocalTime&) {
-  return WholeDropFile(r, SfDoorsLines(r), 33);
+  // Line 33 is the optional last line, written when it holds something.
+  return WholeDropFile(r, SfDoorsLines(r),
+                       {.written = r.optionalLastLine.empty() ? 32u : 33u, .lineCount = 33});
 }
 
 }  // namespace dalwick::dropfile

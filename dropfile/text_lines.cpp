@@ -1,6 +1,8 @@
 // The text drop-file codecs' shared line access, conversions and joining.
 #include "dropfile/text_lines.h"
 
+#include <algorithm>
+
 #include "dropfile/dropfile_text.h"
 
 namespace dalwick::dropfile {
@@ -54,6 +56,13 @@ void KeepLinesAsDecoded(record::CallerSession& record, LinesOfRecord lines) {
   record.kept.linesAsDecoded = lines(asRead);
 }
 
+const std::string& LineAsRead(const record::CallerSession& record, int n) {
+  static const std::string kNone;
+  const auto& lines = record.kept.linesAsRead;
+  if (n < 1 || static_cast<std::size_t>(n) > lines.size()) return kNone;
+  return lines[static_cast<std::size_t>(n - 1)];
+}
+
 FileWanted DropFile(const record::CallerSession& record, int location) {
   return {.path = record.dropFilePath, .missingLocation = location};
 }
@@ -81,25 +90,29 @@ void LoginFromText(record::CallerSession& record, std::string_view text) {
 }
 
 std::string DropFileBytes(const record::CallerSession& record, std::vector<std::string> lines,
-                          int lineCount) {
+                          LineCounts counts) {
   const auto& asRead = record.kept.linesAsRead;
   const auto& asDecoded = record.kept.linesAsDecoded;
+  // Where the format writes fewer lines than the BBS wrote (a DOOR.SYS whose
+  // main folder line is empty), the BBS's further lines still come back.
+  lines.resize(std::min(lines.size(), std::max(counts.written, asRead.size())));
   for (std::size_t i = 0; i < lines.size() && i < asRead.size() && i < asDecoded.size(); ++i) {
     if (lines[i] == asDecoded[i]) lines[i] = asRead[i];
   }
   const auto& extra = record.kept.extraLines;
   if (!extra.empty()) {
     // Lines some BBSes add after the format's own come back where they stood.
-    if (lines.size() < static_cast<size_t>(lineCount)) lines.resize(static_cast<size_t>(lineCount));
+    if (lines.size() < static_cast<std::size_t>(counts.lineCount)) {
+      lines.resize(static_cast<std::size_t>(counts.lineCount));
+    }
     lines.insert(lines.end(), extra.begin(), extra.end());
   }
   return JoinLines(lines, record.kept.lineEnds);
 }
 
 std::vector<FileWrite> WholeDropFile(const record::CallerSession& record,
-                                     std::vector<std::string> lines, int lineCount) {
-  return {
-      {.path = record.dropFilePath, .bytes = DropFileBytes(record, std::move(lines), lineCount)}};
+                                     std::vector<std::string> lines, LineCounts counts) {
+  return {{.path = record.dropFilePath, .bytes = DropFileBytes(record, std::move(lines), counts)}};
 }
 
 }  // namespace dalwick::dropfile

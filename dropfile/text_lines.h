@@ -3,6 +3,7 @@
 // the lines joined back with the file's own line ends.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -39,8 +40,13 @@ class DropFileLines {
 /// the lines after the count go into record.kept for the write-back.
 DropFileLines LinesOf(record::CallerSession& record, std::string_view bytes, int lineCount);
 
-/// The writer's lines of a format from a record.
+/// The writer's lines of a format from a record: a value for every line of
+/// the format, whether the BBS gets that line back or not.
 using LinesOfRecord = std::vector<std::string> (*)(const record::CallerSession&);
+
+/// Line n (1-based) of the text drop file as read, blanks and all; empty when
+/// the file had no such line. What a line the door never interprets goes back as.
+const std::string& LineAsRead(const record::CallerSession& record, int n);
 
 /// Keeps in record.kept what `lines` makes of the values just decoded (the
 /// time left as the minutes the BBS wrote), so that a line the writer would
@@ -61,16 +67,23 @@ void LoginFromClock(record::CallerSession& record, const platform::LocalTime& no
 /// The text's first five characters without blanks, as loginTime, and loginMinute from it.
 void LoginFromText(record::CallerSession& record, std::string_view text);
 
-/// The bytes of a text drop file: `lines` (each one whose value did not change
-/// as it was read), then (when the file had lines after the format's
-/// `lineCount`) blank lines up to the count and those lines, joined with the
-/// line ends of record.kept.
+/// How many of a format's lines the BBS gets back and how many there are.
+struct LineCounts {
+  std::size_t written = 0;  // the lines the format writes from the record's values
+  int lineCount = 0;        // the format's line count
+};
+
+/// The bytes of a text drop file: the first `written` of `lines` and, when the
+/// file had more lines than that, its lines up to the format's line count too
+/// (a BBS's lines are never cut off), each one whose value did not change as it
+/// was read; then (when the file had lines after the line count) blank lines up
+/// to the count and those lines, joined with the line ends of record.kept.
 std::string DropFileBytes(const record::CallerSession& record, std::vector<std::string> lines,
-                          int lineCount);
+                          LineCounts counts);
 
 /// The drop file at record.dropFilePath replaced whole by DropFileBytes(...).
 std::vector<FileWrite> WholeDropFile(const record::CallerSession& record,
-                                     std::vector<std::string> lines, int lineCount);
+                                     std::vector<std::string> lines, LineCounts counts);
 
 /// "Y" for on, "N" for off.
 inline std::string YesNo(bool on) {

@@ -75,7 +75,7 @@ Decoding DecodeTriBbs(record::CallerSession r, const DecodeInput& input) {
 }
 
 std::vector<FileWrite> EncodeTriBbs(const record::CallerSession& r, const platform::LocalTime&) {
-  return WholeDropFile(r, TriBbsLines(r), 18);
+  return WholeDropFile(r, TriBbsLines(r), {.written = 18, .lineCount = 18});
 }
 
 }  // namespace dalwick::dropfile

@@ -82,7 +82,7 @@ Decoding DecodeUserInfo(record::CallerSession r, const DecodeInput& input) {
 }
 
 std::vector<FileWrite> EncodeUserInfo(const record::CallerSession& r, const platform::LocalTime&) {
-  return WholeDropFile(r, UserInfoLines(r), 19);
+  return WholeDropFile(r, UserInfoLines(r), {.written = 19, .lineCount = 19});
 }
 
 }  // namespace dalwick::dropfile

@@ -85,6 +85,19 @@ TEST(WriteBackDropFile, WritesUserInfoAndLeavesTheDoorSysBesideIt) {
   EXPECT_EQ(rig.Read("DOOR.SYS"), Fixture("door52_crlf.sys"));
 }
 
+// The session that changed the level, the time and every toggle.
+void ChangeLevelTimeAndToggles(DropFileRig& rig) {
+  record::CallerSession& s = rig.session;
+  s.securityLevel += 1;
+  s.sysopTimeAdjust = 10;
+  s.screenDisplay = !s.screenDisplay;
+  s.printerOn = !s.printerOn;
+  s.pageBell = !s.pageBell;
+  s.callerAlarm = !s.callerAlarm;
+  rig.clock.Advance(std::chrono::minutes(7));
+  record::UpdateSessionTime(s, platform::MinuteOfDay(rig.clock));
+}
+
 // The sysop raised the level, took 10 minutes, flipped every toggle, and the
 // caller spent 7 minutes in the door: exactly the lines holding those values change.
 TEST(WriteBackDropFile, ChangesExactlyTheLinesOfTheValuesTheSessionChanged) {
@@ -108,17 +121,7 @@ TEST(WriteBackDropFile, ChangesExactlyTheLinesOfTheValuesTheSessionChanged) {
     DropFileRig after;
     after.Write("DOOR.SYS", Fixture("door52_crlf.sys"));
     const TextLines changed =
-        SplitLines(RoundTrip(after, c.fixture, c.dropFile, [](DropFileRig& rig) {
-          record::CallerSession& s = rig.session;
-          s.securityLevel += 1;
-          s.sysopTimeAdjust = 10;
-          s.screenDisplay = !s.screenDisplay;
-          s.printerOn = !s.printerOn;
-          s.pageBell = !s.pageBell;
-          s.callerAlarm = !s.callerAlarm;
-          rig.clock.Advance(std::chrono::minutes(7));
-          record::UpdateSessionTime(s, platform::MinuteOfDay(rig.clock));
-        }));
+        SplitLines(RoundTrip(after, c.fixture, c.dropFile, ChangeLevelTimeAndToggles));
     ASSERT_EQ(changed.lines.size(), unchanged.lines.size());
     EXPECT_EQ(changed.ends, unchanged.ends);
     std::set<int> differing;
@@ -212,6 +215,8 @@ TEST(WriteDoorSys, WritesTheValuesInTheFormsTheBbsReads) {
   EXPECT_EQ(lines.lines[14], "70000");
 }
 
+// A DOOR.SYS of 31 lines grows to the lines the door writes: 32, 33 with a
+// main folder, 52 with both folders.
 TEST(WriteDoorSys, WritesLine33OnlyWithAMainFolderAndTheRestOnlyWithBoth) {
   struct Case {
     const char* main;
@@ -222,7 +227,7 @@ TEST(WriteDoorSys, WritesLine33OnlyWithAMainFolderAndTheRestOnlyWithBoth) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.main) + "|" + c.gen);
     DropFileRig rig;
-    const std::string back = RoundTrip(rig, "door52_crlf.sys", "DOOR.SYS", [&](DropFileRig& r) {
+    const std::string back = RoundTrip(rig, "door31_lf.sys", "DOOR.SYS", [&](DropFileRig& r) {
       r.session.mainDirPath = c.main;
       r.session.genDirPath = c.gen;
     });
@@ -230,15 +235,92 @@ TEST(WriteDoorSys, WritesLine33OnlyWithAMainFolderAndTheRestOnlyWithBoth) {
   }
 }
 
+// A BBS's file with more lines than the format writes for the values it holds
+// (a Linux host has no DOS main folder for DOOR.SYS line 33, an optional last
+// line left empty): every line comes back, each byte as the BBS wrote it but
+// those of the values the session changed.
+TEST(WriteBackDropFile, KeepsTheLinesTheBbsWroteBeyondThoseTheFormatWrites) {
+  const std::string door52 = Fixture("door52_crlf.sys");
+  const struct Case {
+    const char* name;
+    const char* dropFile;
+    std::string bbs;        // what the BBS wrote
+    std::set<int> changed;  // the lines ChangeLevelTimeAndToggles changes
+  } cases[] = {
+      {"DOOR.SYS, 52 lines, line 33 empty",
+       "DOOR.SYS",
+       Fixture("door52_no_main_crlf.sys"),
+       {6, 7, 8, 9, 15, 18, 19}},
+      {"DOOR.SYS, 52 lines, line 34 empty",
+       "DOOR.SYS",
+       Edited("door52_crlf.sys", {{34, ""}}),
+       {6, 7, 8, 9, 15, 18, 19}},
+      {"DOOR.SYS, 52 lines, lines 33 and 34 blanks, two lines after",
+       "DOOR.SYS",
+       Edited("door52_crlf.sys", {{33, "   "}, {34, " "}}, "EXTRA 53\r\nEXTRA 54\r\n"),
+       {6, 7, 8, 9, 15, 18, 19}},
+      {"DOOR.SYS, 40 lines, line 33 empty, no final end",
+       "DOOR.SYS",
+       [&] {
+         TextLines text = SplitLines(door52);
+         text.lines.resize(40);
+         text.lines[32].clear();
+         text.ends.resize(40);
+         text.ends.back().clear();
+         return JoinLines(text.lines, text.ends);
+       }(),
+       {6, 7, 8, 9, 15, 18, 19}},
+      {"DORINFO1.DEF, line 13 empty",
+       "DORINFO1.DEF",
+       Edited("dorinfo1_crlf.def", {{13, ""}}),
+       {11, 12}},
+      {"DORINFO1.DEF, line 13 blanks",
+       "DORINFO1.DEF",
+       Edited("dorinfo1_crlf.def", {{13, "  "}}),
+       {11, 12}},
+      {"SFDOORS.DAT, line 33 empty",
+       "SFDOORS.DAT",
+       Edited("sfdoors_crlf.dat", {{33, ""}}),
+       {7, 11}},
+      {"SFDOORS.DAT, line 33 empty, a line after",
+       "SFDOORS.DAT",
+       Edited("sfdoors_crlf.dat", {{33, ""}}, "EXTRA 34\r\n"),
+       {7, 11}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DropFileRig same;
+    same.Write(c.dropFile, c.bbs);
+    same.UseDropFile(c.dropFile);
+    ReadDropFile(same.ctx);
+    same.FinishStartUp();
+    WriteBackDropFile(same.ctx);
+    EXPECT_EQ(same.Read(c.dropFile), c.bbs);
+
+    DropFileRig changed;
+    changed.Write(c.dropFile, c.bbs);
+    changed.UseDropFile(c.dropFile);
+    ReadDropFile(changed.ctx);
+    changed.FinishStartUp();
+    ChangeLevelTimeAndToggles(changed);
+    WriteBackDropFile(changed.ctx);
+    const TextLines bbs = SplitLines(c.bbs), back = SplitLines(changed.Read(c.dropFile));
+    ASSERT_EQ(back.lines.size(), bbs.lines.size());
+    EXPECT_EQ(back.ends, bbs.ends);
+    std::set<int> differing;
+    for (std::size_t i = 0; i < bbs.lines.size(); ++i) {
+      if (back.lines[i] != bbs.lines[i]) differing.insert(static_cast<int>(i + 1));
+    }
+    EXPECT_EQ(differing, c.changed);
+  }
+}
+
 TEST(WriteBackDropFile, WritesNumbersWithTheBlanksAndCodesEachFormatUses) {
   DropFileRig dor;
-  TextLines d = SplitLines(RoundTrip(dor, "dorinfo1_crlf.def", "DORINFO1.DEF", [](DropFileRig& r) {
-    r.session.securityLevel = -3;
-    r.session.optionalLastLine.clear();
-  }));
+  TextLines d = SplitLines(RoundTrip(dor, "dorinfo1_crlf.def", "DORINFO1.DEF",
+                                     [](DropFileRig& r) { r.session.securityLevel = -3; }));
   EXPECT_EQ(d.lines[10], "-3");
   EXPECT_EQ(d.lines[11], " 60");
-  EXPECT_EQ(d.lines.size(), 12u) << "the optional line 13 is left out when empty";
 
   struct Speed {
     const char* speed;

@@ -12,7 +12,7 @@ namespace dalwick::testing {
 namespace {
 
 std::string DropFixture(const std::string& name) {
-  std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "fixtures/dropfiles" / name,
+  std::ifstream in(std::filesystem::path(DALWICK_SOURCE_DIR) / "tests/fixtures/dropfiles" / name,
                    std::ios::binary);
   std::stringstream bytes;
   bytes << in.rdbuf();
@@ -68,13 +68,22 @@ struct Format {
 };
 
 TEST(WholeVisitDropFiles, EveryFormatIsReadAndComesBackWithOnlyTheSessionsChanges) {
-  const std::string door52 = DropFixture("door52_crlf.sys");
   const Format formats[] = {
       {"DOOR.SYS",
        {{"DOOR.SYS", "door52_crlf.sys"}},
        "John Smith",
        "",
        // Seconds left (line 18) and minutes left (line 19).
+       {{"DOOR.SYS", {18, 19}}},
+       {},
+       false,
+       19},
+      // A Linux host has no DOS main folder for line 33: the 19 lines after it
+      // still come back (the alias, the logon time, ...).
+      {"DOOR.SYS",
+       {{"DOOR.SYS", "door52_no_main_crlf.sys"}},
+       "John Smith",
+       "",
        {{"DOOR.SYS", {18, 19}}},
        {},
        false,
@@ -158,14 +167,16 @@ TEST(WholeVisitDropFiles, EveryFormatIsReadAndComesBackWithOnlyTheSessionsChange
        0},
   };
   for (const Format& f : formats) {
-    SCOPED_TRACE(f.name);
+    SCOPED_TRACE(std::string(f.name) + " " + f.files[0].fixture);
     VisitHarness v;
     const std::string dir = v.KeyPath().substr(0, v.KeyPath().size() - 8);
     for (const File& file : f.files) v.WriteFile(file.name, DropFixture(file.fixture));
     v.WriteFile("DALWICK.CFG", dir + "/" + f.files[0].name +
                                    "\r\nThe Dalwick BBS\r\nSam\r\nSysop\r\n" + f.extraConfig);
     v.WriteFile("DALWICK.DAT", VisitHarness::Flag(f.callerName, v.KeyPath()));
-    if (std::string(f.files[0].name) == "DOOR.SYS") v.doorSys_ = dropfile::SplitLines(door52).lines;
+    if (std::string(f.files[0].name) == "DOOR.SYS") {
+      v.doorSys_ = dropfile::SplitLines(DropFixture(f.files[0].fixture)).lines;
+    }
     // GTUSER.BBS counts the caller's minutes from the logon it names (14:05):
     // the door starts 25 minutes after it, not hours before it (that would be
     // a logon of the day before, with no time left).
