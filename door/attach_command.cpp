@@ -29,10 +29,18 @@ std::string Pad(std::string text, std::size_t width) {
   return text;
 }
 
-int View(const std::string& path, const platform::Environment& env) {
-  attach::ViewerLink link = attach::ViewerLink::Open(path, attach::kModeView, kViewPatience, [&] {
-    std::fprintf(stderr, "dalwick attach: waiting for the door behind %s to answer...\n",
-                 path.c_str());
+int View(const std::string& path, const std::vector<uid_t>& named,
+         const platform::Environment& env) {
+  attach::ViewerLink link = attach::ViewerLink::Open({
+      .path = path,
+      .mode = attach::kModeView,
+      .patience = kViewPatience,
+      .doors = attach::DoorUsersFor(path, named),
+      .waiting =
+          [&] {
+            std::fprintf(stderr, "dalwick attach: waiting for the door behind %s to answer...\n",
+                         path.c_str());
+          },
   });
   if (!link.Ok()) {
     std::fprintf(stderr, "dalwick attach: %s\n", link.Error().c_str());
@@ -68,14 +76,21 @@ std::string AttachTarget(const std::string& word, const platform::Environment& e
   return word;
 }
 
-std::vector<ListedNode> ListNodes(const platform::Environment& env) {
+std::vector<ListedNode> ListNodes(const platform::Environment& env,
+                                  const std::vector<uid_t>& named) {
   std::vector<ListedNode> nodes;
   for (const std::string& path : attach::SocketsIn(attach::SocketFolder(env))) {
-    attach::ViewerLink link = attach::ViewerLink::Open(path, attach::kModeList, kListPatience);
+    attach::ViewerLink link =
+        attach::ViewerLink::Open({.path = path,
+                                  .mode = attach::kModeList,
+                                  .patience = kListPatience,
+                                  .doors = attach::DoorUsersFor(path, named)});
     if (link.Ok()) {
-      nodes.push_back({path, link.Info()});
+      nodes.push_back({.path = path, .info = link.Info()});
+    } else if (link.Untrusted()) {
+      nodes.push_back({.path = path, .info = std::nullopt, .untrustedUser = link.ServedBy()});
     } else if (link.Reached()) {
-      nodes.push_back({path, std::nullopt});
+      nodes.push_back({.path = path, .info = std::nullopt});
     }
   }
   return nodes;
@@ -85,6 +100,10 @@ std::string FormatNodeList(const std::vector<ListedNode>& nodes, const std::stri
   if (nodes.empty()) return "No running nodes in " + folder + ".\n";
   std::string out = "Node  Caller                    Time left  Viewer\n";
   for (const ListedNode& node : nodes) {
+    if (!node.untrustedUser.empty()) {
+      out += "      (served by " + node.untrustedUser + ", not trusted) " + node.path + "\n";
+      continue;
+    }
     if (!node.info) {
       out += "      (busy, not answering)     " + node.path + "\n";
       continue;
@@ -101,15 +120,33 @@ std::string FormatNodeList(const std::vector<ListedNode>& nodes, const std::stri
 }
 
 int RunAttachCommand(const std::vector<std::string>& args, const platform::Environment& env) {
-  if (args.size() > 1) {
-    std::fputs("Usage: dalwick attach [NODE | SOCKET-PATH]\n", stderr);
+  std::vector<uid_t> named;
+  std::vector<std::string> words;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != "--user") {
+      words.push_back(args[i]);
+      continue;
+    }
+    const std::optional<uid_t> user =
+        i + 1 < args.size() ? attach::FindUser(args[i + 1]) : std::nullopt;
+    if (!user) {
+      std::fprintf(stderr, "dalwick attach: --user needs a user of this system%s%s\n",
+                   i + 1 < args.size() ? ": no user " : "",
+                   i + 1 < args.size() ? args[i + 1].c_str() : "");
+      return 2;
+    }
+    named.push_back(*user);
+    ++i;
+  }
+  if (words.size() > 1) {
+    std::fputs("Usage: dalwick attach [--user USER]... [NODE | SOCKET-PATH]\n", stderr);
     return 2;
   }
-  if (args.empty()) {
-    std::fputs(FormatNodeList(ListNodes(env), attach::SocketFolder(env)).c_str(), stdout);
+  if (words.empty()) {
+    std::fputs(FormatNodeList(ListNodes(env, named), attach::SocketFolder(env)).c_str(), stdout);
     return 0;
   }
-  return View(AttachTarget(args[0], env), env);
+  return View(AttachTarget(words[0], env), named, env);
 }
 
 }  // namespace dalwick::door

@@ -226,8 +226,10 @@ TEST_F(AttachServerTest, AnotherUsersViewerAndAnotherUsersDoorAreRefusedByTheirC
   const pid_t child = fork();
   if (child == 0) {
     if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(2);
-    // The viewer's own check comes first: a door of another user is not trusted.
-    std::string got = ViewerLink::Open(path_, kModeView, 5s).Error() + "\n";
+    // The folder is root's, so this viewer trusts the door; the door refuses it.
+    std::string got =
+        ViewerLink::Open({.path = path_, .patience = 5s, .doors = DoorUsersFor(path_)}).Error() +
+        "\n";
     TestViewer viewer(path_, kModeView);
     pollfd p{viewer.fd(), POLLIN, 0};
     poll(&p, 1, 5000);
@@ -243,9 +245,7 @@ TEST_F(AttachServerTest, AnotherUsersViewerAndAnotherUsersDoorAreRefusedByTheirC
     std::this_thread::sleep_for(5ms);
   }
   EXPECT_EQ(testing::ReadQuiet(report.first.get(), 50ms),
-            path_ +
-                " is served by another user's program, not by a door of yours; not attaching\n" +
-                std::string(kOtherUser));
+            std::string(kOtherUser) + "\n" + std::string(kOtherUser));
   EXPECT_FALSE(server->HasViewer());
 }
 

@@ -1,6 +1,7 @@
 // The attach socket: its name, opening it for a door, reaching it from a viewer.
 #include "platform/attach/attach_socket.h"
 
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -152,8 +153,6 @@ SocketResult ConnectTo(const std::string& path) {
   return result;
 }
 
-namespace {
-
 std::optional<uid_t> PeerUser(int fd) {
   ucred peer{};
   socklen_t length = sizeof peer;
@@ -161,16 +160,53 @@ std::optional<uid_t> PeerUser(int fd) {
   return peer.uid;
 }
 
-}  // namespace
-
 bool PeerMayAttach(int fd) {
   const std::optional<uid_t> peer = PeerUser(fd);
   return peer && (*peer == geteuid() || *peer == 0);
 }
 
-bool PeerIsOurDoor(int fd) {
+DoorUsers DoorUsersFor(const std::string& socketPath, std::vector<uid_t> named) {
+  std::filesystem::path folder = std::filesystem::path(socketPath).parent_path();
+  if (folder.empty()) folder = ".";
+  DoorUsers users{.folderOwner = geteuid(), .named = std::move(named)};
+  struct stat st {};
+  if (stat(folder.c_str(), &st) == 0) users.folderOwner = st.st_uid;
+  return users;
+}
+
+std::string CheckDoorPeer(int fd, const DoorUsers& users, const std::string& path) {
   const std::optional<uid_t> peer = PeerUser(fd);
-  return peer && (*peer == geteuid() || geteuid() == 0);
+  if (!peer) return "cannot tell who serves " + path + "; not attaching";
+  if (*peer == geteuid() || *peer == users.folderOwner ||
+      std::find(users.named.begin(), users.named.end(), *peer) != users.named.end()) {
+    return {};
+  }
+  return path + " is served by " + UserName(*peer) + ", who neither owns its folder (" +
+         UserName(users.folderOwner) + " does) nor is a user named with --user; not attaching";
+}
+
+std::string UserName(uid_t uid) {
+  passwd entry{};
+  passwd* found = nullptr;
+  char buffer[4096];
+  if (getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr) {
+    return found->pw_name;
+  }
+  return "uid " + std::to_string(uid);
+}
+
+std::optional<uid_t> FindUser(const std::string& name) {
+  if (name.empty()) return std::nullopt;
+  passwd entry{};
+  passwd* found = nullptr;
+  char buffer[4096];
+  if (getpwnam_r(name.c_str(), &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr) {
+    return found->pw_uid;
+  }
+  if (name.size() <= 9 && name.find_first_not_of("0123456789") == std::string::npos) {
+    return static_cast<uid_t>(std::stoul(name));
+  }
+  return std::nullopt;
 }
 
 }  // namespace dalwick::platform::attach

@@ -2,6 +2,9 @@
 // a killed door left behind), reaching it, and who may.
 #pragma once
 
+#include <sys/types.h>
+
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,10 +42,31 @@ SocketResult ConnectTo(const std::string& path);
 /// user or as root (the door's check of a viewer).
 bool PeerMayAttach(int fd);
 
-/// True when the process at the other end of `fd` runs as this program's
-/// user, or this program runs as root (the viewer's check of a door: in a
-/// shared folder another user could serve a socket of that name and read
-/// the sysop's keys).
-bool PeerIsOurDoor(int fd);
+/// The users whose doors a viewer talks to. In a shared folder another user
+/// could serve a socket of a node's name, show a false screen and read the
+/// sysop's keys (a password typed at a false prompt among them), so a viewer,
+/// root's too, trusts only these.
+struct DoorUsers {
+  uid_t folderOwner = 0;     // the owner of the socket's folder
+  std::vector<uid_t> named;  // the users the sysop named (--user)
+};
+
+/// Whose doors a viewer of `socketPath` trusts: this program's own user, the
+/// owner of the socket's folder, and `named`.
+DoorUsers DoorUsersFor(const std::string& socketPath, std::vector<uid_t> named = {});
+
+/// The user of the process at the other end of `fd`.
+std::optional<uid_t> PeerUser(int fd);
+
+/// Empty when the door at the other end of `fd` runs as one of `users`
+/// (or as this program's user); else why not, as a sentence for the sysop
+/// that names the user who serves `path`.
+std::string CheckDoorPeer(int fd, const DoorUsers& users, const std::string& path);
+
+/// A user's login name, or "uid N" when the user has none.
+std::string UserName(uid_t uid);
+
+/// The user a sysop names: a login name or a number; nothing when unknown.
+std::optional<uid_t> FindUser(const std::string& name);
 
 }  // namespace dalwick::platform::attach

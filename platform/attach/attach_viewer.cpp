@@ -61,8 +61,8 @@ void ShowImage(CellScreen& screen, const ScreenImage& image) {
 
 }  // namespace
 
-ViewerLink ViewerLink::Open(const std::string& path, char mode, std::chrono::milliseconds patience,
-                            const std::function<void()>& waiting) {
+ViewerLink ViewerLink::Open(const ViewerRequest& request) {
+  const std::string& path = request.path;
   ViewerLink link;
   SocketResult connected = ConnectTo(path);
   if (!connected.fd) {
@@ -73,17 +73,18 @@ ViewerLink ViewerLink::Open(const std::string& path, char mode, std::chrono::mil
   }
   const int fd = connected.fd.get();
   link.reached_ = true;
-  if (!PeerIsOurDoor(fd)) {
-    link.error_ =
-        path + " is served by another user's program, not by a door of yours; not attaching";
+  if (std::string refused = CheckDoorPeer(fd, request.doors, path); !refused.empty()) {
+    link.error_ = std::move(refused);
+    const std::optional<uid_t> peer = PeerUser(fd);
+    link.servedBy_ = peer ? UserName(*peer) : "an unknown user";
     return link;
   }
-  if (!SendFrame(fd, EncodeFrame(FrameType::kHello, std::string(1, mode)))) {
+  if (!SendFrame(fd, EncodeFrame(FrameType::kHello, std::string(1, request.mode)))) {
     link.error_ = "the door behind " + path + " closed the connection";
     return link;
   }
   const auto start = Clock::now();
-  const auto deadline = start + patience;
+  const auto deadline = start + request.patience;
   bool toldWaiting = false;
   for (;;) {
     const bool open = ReadInto(fd, link.reader_);
@@ -110,7 +111,7 @@ ViewerLink ViewerLink::Open(const std::string& path, char mode, std::chrono::mil
     }
     if (!toldWaiting && now - start >= std::chrono::seconds(1)) {
       toldWaiting = true;
-      if (waiting) waiting();
+      if (request.waiting) request.waiting();
     }
     const auto next = toldWaiting ? deadline : std::min(deadline, start + std::chrono::seconds(1));
     pollfd p{fd, POLLIN, 0};

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/attach/attach_protocol.h"
+#include "platform/attach/attach_socket.h"
 #include "platform/base/unique_fd.h"
 #include "platform/keys/keyboard.h"
 #include "platform/screen/screen.h"
@@ -19,6 +20,17 @@ namespace dalwick::platform::attach {
 /// key uses.
 inline constexpr char kDetachKey = 0x1D;
 
+/// What a viewer asks of a door's socket.
+struct ViewerRequest {
+  std::string path;
+  char mode = kModeView;  // kModeView or kModeList
+  std::chrono::milliseconds patience{};
+  DoorUsers doors{};  // whose doors this viewer talks to
+  /// Runs once when the door has not answered within a second (it may be
+  /// busy in a transfer).
+  std::function<void()> waiting{};
+};
+
 /// A viewer's connection to a door, once the door has answered its hello.
 class ViewerLink {
  public:
@@ -28,11 +40,10 @@ class ViewerLink {
   ViewerLink(const ViewerLink&) = delete;
   ViewerLink& operator=(const ViewerLink&) = delete;
 
-  /// Connects to `path`, says hello in `mode` (kModeView or kModeList) and
-  /// waits up to `patience` for the door's answer; `waiting` runs once when
-  /// the door has not answered within a second (it may be busy in a transfer).
-  static ViewerLink Open(const std::string& path, char mode, std::chrono::milliseconds patience,
-                         const std::function<void()>& waiting = {});
+  /// Connects to the request's socket, checks that one of its door users
+  /// serves it, says hello in its mode and waits up to its patience for the
+  /// door's answer.
+  static ViewerLink Open(const ViewerRequest& request);
 
   /// True when the door answered with its info (and, for a viewer, took it).
   bool Ok() const { return static_cast<bool>(fd_); }
@@ -41,6 +52,10 @@ class ViewerLink {
   /// True when a door was reached at all (false: nobody listens there, as
   /// behind a socket a killed door left).
   bool Reached() const { return reached_; }
+  /// True when the socket is served by a user this viewer does not trust.
+  bool Untrusted() const { return !servedBy_.empty(); }
+  /// Who serves an untrusted socket.
+  const std::string& ServedBy() const { return servedBy_; }
   const NodeInfo& Info() const { return info_; }
   int Fd() const { return fd_.get(); }
   FrameReader& Reader() { return reader_; }
@@ -49,6 +64,7 @@ class ViewerLink {
   UniqueFd fd_;
   bool reached_ = false;
   std::string error_;
+  std::string servedBy_;
   NodeInfo info_;
   FrameReader reader_;
 };
