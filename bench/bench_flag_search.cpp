@@ -33,6 +33,8 @@
 #include <vector>
 
 #include "common/caller_flag.h"
+#include "common/caller_name.h"
+#include "common/flag_reader.h"
 #include "door/flag_search.h"
 #include "tests/harness/harness.h"
 
@@ -78,7 +80,7 @@ std::string FlagFile(long count) {
     do {
       name = std::string(kFirst[random() % std::size(kFirst)]) + " " +
              kLast[random() % std::size(kLast)];
-    } while (dalwick::door::FlagNamesCaller(name, "John", "John Smith"));
+    } while (dalwick::common::CallerNameMatcher("John", "John Smith").Matches(name));
     std::snprintf(created, sizeof created,
                   "Flag Was Created On: %02d-%02d-19%02d At: %02d:%02d:%02d.",
                   static_cast<int>(random() % 12 + 1), static_cast<int>(random() % 28 + 1),
@@ -132,11 +134,12 @@ Run TimeGrep(const fs::path& node) {
 double TimeLibrary(const fs::path& node) {
   const auto start = Clock::now();
   std::ifstream file(node / "DALWICK.DAT", std::ios::binary);
-  dalwick::door::FlagFileReader reader(file);
-  const std::optional<dalwick::common::CallerFlag> flag =
+  dalwick::common::FlagFileReader reader(file);
+  const std::optional<dalwick::door::FoundFlag> found =
       dalwick::door::FindCallerFlag(reader, "John", "John Smith");
   const auto end = Clock::now();
-  if (!flag || flag->filePath != "C:\\REG\\JOHN.ZIP") Fail("the library missed the last flag");
+  if (!found || found->flag.filePath != "C:\\REG\\JOHN.ZIP")
+    Fail("the library missed the last flag");
   return Seconds(end - start);
 }
 

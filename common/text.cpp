@@ -30,4 +30,13 @@ std::string LowerCase(std::string_view text) {
   return out;
 }
 
+bool ReadTextLine(std::istream& in, std::string& line) {
+  if (!std::getline(in, line)) {
+    line.clear();
+    return false;
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
 }  // namespace dalwick::common

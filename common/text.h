@@ -1,6 +1,7 @@
 // Small text helpers both programs use on code page 437 strings.
 #pragma once
 
+#include <istream>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,9 @@ char UpperCase(char c);
 
 /// One character in lower case (ASCII letters only).
 char LowerCase(char c);
+
+/// Reads one text line ended by CR LF, a bare LF or the end of the file; the
+/// line end is not part of the result. False at the end of the file.
+bool ReadTextLine(std::istream& in, std::string& line);
 
 }  // namespace dalwick::common

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <string>
 
-#include "common/caller_flag.h"
 #include "common/text.h"
 #include "console/delay.h"
 #include "console/display.h"

@@ -4,7 +4,6 @@
 #include <fstream>
 #include <string>
 
-#include "common/caller_flag.h"
 #include "common/text.h"
 #include "console/display.h"
 #include "console/file_display.h"

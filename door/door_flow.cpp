@@ -65,13 +65,15 @@ void OpenFlagFile(session::SessionContext& ctx, const std::string& path, std::if
 // again before the caller is asked anything.
 std::optional<common::CallerFlag> SearchFlagFile(session::SessionContext& ctx) {
   const record::CallerSession& s = ctx.record();
-  const std::string path = ctx.files.HostPath("DALWICK.DAT");
+  const std::string path = ctx.files.HostPath(common::kFlagFileName);
   std::ifstream file;
   OpenFlagFile(ctx, path, file);
-  FlagFileReader reader(file);
-  return console::Trap(
+  common::FlagFileReader reader(file);
+  std::optional<FoundFlag> found = console::Trap(
       ctx.console, 0, [&] { return FindCallerFlag(reader, s.firstName, s.userName); },
       "reading " + platform::PathInFolder(path));
+  if (!found) return std::nullopt;
+  return std::move(found->flag);
 }
 
 void ShowFlag(console::Console& console, const common::CallerFlag& flag) {

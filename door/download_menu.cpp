@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 
+#include "common/delivery_log.h"
 #include "common/text.h"
 #include "console/box.h"
 #include "console/caller_keys.h"
@@ -216,7 +217,7 @@ void Transfer(session::SessionContext& ctx, DoorParts& parts, const std::string&
   DiscardTransferLeftovers(console);
   if (outcome.status == 0 && !outcome.hungUp) {
     const std::string line = DeliveryLogLine(s.userName, filePath, console.clock.Now());
-    const std::string logPath = ctx.files.HostPath("DALWICK.LOG");
+    const std::string logPath = ctx.files.HostPath(common::kDeliveryLogName);
     try {
       platform::AppendLine(logPath, line);
     } catch (const platform::FileFailure& failure) {
@@ -237,8 +238,10 @@ std::vector<std::string> DszCommand(std::string_view dszProgram, int comPort,
 
 std::string DeliveryLogLine(std::string_view userName, std::string_view filePath,
                             const platform::LocalTime& when) {
-  return std::string(userName) + " Downloaded " + std::string(filePath) + " On " +
-         platform::DateText(when) + " At " + platform::TimeText(when) + ".\r\n";
+  return common::FormatDeliveryLine({.userName = std::string(userName),
+                                     .filePath = std::string(filePath),
+                                     .date = platform::DateText(when),
+                                     .time = platform::TimeText(when)});
 }
 
 void Farewell(session::SessionContext& ctx) {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "common/caller_flag.h"
+#include "common/flag_reader.h"
 #include "common/text.h"
 #include "dropfile/codec.h"
 #include "platform/files/file_status.h"
@@ -17,7 +18,7 @@
 namespace dalwick::door {
 namespace {
 
-constexpr const char* kFlagFile = "DALWICK.DAT";
+constexpr std::string_view kFlagFile = common::kFlagFileName;
 
 // Why a file the door must read (and perhaps write back) is not usable.
 std::string FileProblem(const platform::FileStatus& status, bool needsWrite) {
@@ -119,26 +120,24 @@ void CheckFlagFile(const NodeCheckInput& input, std::vector<CheckLine>& out) {
     return;
   }
   std::ifstream in(host, std::ios::binary);
+  common::FlagFileReader reader(in);
   std::size_t lines = 0, flags = 0, missing = 0;
-  std::vector<std::string> record;
-  for (std::string line; common::ReadTextLine(in, line);) {
-    ++lines;
-    record.push_back(line);
-    if (record.size() < 5) continue;
+  while (const std::optional<common::FlagLines> record = reader.Next()) {
+    lines += static_cast<std::size_t>(record->count);
+    if (!record->Whole()) continue;
     ++flags;
-    const std::string path = common::TrimBlanks(record[3]);
+    const std::string path = common::TrimBlanks(record->line[3]);
     const std::string fileProblem =
         path.empty() ? "no file named"
                      : FileProblem(platform::StatusOf(input.files.HostPath(path)), false);
     if (!fileProblem.empty()) {
       ++missing;
-      out.push_back({"flag " + std::to_string(flags) + " (" + common::TrimBlanks(record[1]) +
-                         "): file " + Quoted(path),
+      out.push_back({"flag " + std::to_string(flags) + " (" +
+                         common::TrimBlanks(record->CallerName()) + "): file " + Quoted(path),
                      fileProblem});
     }
-    record.clear();
   }
-  if (in.bad()) {
+  if (reader.ReadError() != 0) {
     out.push_back({std::string(kFlagFile), "read error"});
     return;
   }

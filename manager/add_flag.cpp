@@ -17,8 +17,8 @@ using enum Colour;
 namespace {
 
 std::string CreatedLine(const platform::LocalTime& now) {
-  return "Flag Was Created On: " + platform::DateText(now) + " At: " + platform::TimeText(now) +
-         ".";
+  return common::FormatCreatedLine(
+      {.date = platform::DateText(now), .time = platform::TimeText(now)});
 }
 
 // The name of the file a path names, for a search that found nothing.
@@ -59,7 +59,7 @@ common::CallerFlag MakeCallerFlag(std::string name, std::string_view path, std::
                                   const platform::LocalTime& now) {
   ProperCase(name);
   ProperCase(comment);
-  return common::CallerFlag{std::string(79, '-'), TrimBlanks(name), CreatedLine(now),
+  return common::CallerFlag{common::SeparatorLine(), TrimBlanks(name), CreatedLine(now),
                             UpperCase(path), TrimBlanks(comment)};
 }
 
@@ -81,7 +81,7 @@ void AddFlag(ManagerParts& parts) {
   console.Color(kWhite, kBlack);
   console.ClearScreen();
   FlagAppender file;
-  const std::string flagFile = parts.disk.HostPath(kFlagFile);
+  const std::string flagFile = parts.disk.HostPath(common::kFlagFileName);
   if (file.Open(flagFile) != 0) {
     ShowNotice(parts, kCannotOpenText);
     return;

@@ -1,4 +1,5 @@
-// dalwadd's commands for scripts: add, list, remove and log, without the windowed screen.
+// dalwadd's command line: its options, and the commands for scripts (add,
+// list, remove, log) as one table that the usage text and the dispatch share.
 #include "manager/commands.h"
 
 #include <algorithm>
@@ -9,88 +10,52 @@
 
 #include <sys/stat.h>
 
+#include "common/caller_flag.h"
+#include "common/caller_name.h"
+#include "common/delivery_log.h"
+#include "common/flag_reader.h"
 #include "common/text.h"
 #include "manager/add_flag.h"
+#include "manager/command_text.h"
 #include "manager/flag_file.h"
 #include "manager/flag_rewrite.h"
-#include "platform/line/utf8_codec.h"
 
 namespace dalwick::manager {
-
-const char* const kCommandUsage =
-    "Usage: dalwadd                          the windowed manager (add, purge, review, search)\n"
-    "       dalwadd add NAME PATH [COMMENT]  flag NAME to be sent PATH\n"
-    "       dalwadd list [TEXT]              the flags whose name holds TEXT, one a line\n"
-    "       dalwadd remove NAME|NUMBER       remove the flags of NAME, or flag NUMBER\n"
-    "       dalwadd log [TEXT]               the deliveries in DALWICK.LOG that hold TEXT\n"
-    "       dalwadd --help | --version\n"
-    "\n"
-    "Works on DALWICK.DAT, DALWICK.BAK and DALWICK.LOG in the current folder.\n"
-    "list prints NUMBER, NAME, CREATED (YYYY-MM-DD HH:MM:SS), PATH and COMMENT\n"
-    "separated by tabs; remove prints the flags it removed the same way.\n"
-    "TEXT and NAME are compared without regard to case.\n"
-    "\n"
-    "Exit codes: 0 done; 1 nothing listed, or no such flag to remove; 2 wrong\n"
-    "arguments; 3 PATH is no existing, readable plain file; 4 DALWICK.DAT,\n"
-    "DALWICK.BAK or DALWICK.LOG cannot be read or written.\n";
-
 namespace {
 
-bool HasControlCharacters(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u < 32 || u == 127;
-  });
-}
-
-// A text from the command line (UTF-8, or plain ASCII) in the code page 437
-// that DALWICK.DAT holds; none when it has a character that code page lacks.
-std::optional<std::string> ToFileText(std::string_view text) {
-  if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) {
-    return std::string(text);
-  }
-  platform::Utf8Decoder decoder;
-  std::string cp437 = decoder.Decode(text);
-  if (decoder.pending() || platform::Cp437ToUtf8Terminal(cp437) != text) return std::nullopt;
-  return cp437;
-}
-
-// A field of DALWICK.DAT as one column of the tab-separated output.
-std::string Column(std::string_view text) {
-  std::string out = platform::Cp437ToUtf8Terminal(text);
-  std::replace(out.begin(), out.end(), '\t', ' ');
-  return out;
-}
-
-// "Flag Was Created On: MM-DD-YYYY At: HH:MM:SS." as YYYY-MM-DD HH:MM:SS;
-// another line as it stands.
-std::string CreatedColumn(std::string_view line) {
-  constexpr std::string_view kHead = "Flag Was Created On: ";
-  constexpr std::string_view kAt = " At: ";
-  if (line.size() == kHead.size() + 10 + kAt.size() + 9 && line.starts_with(kHead) &&
-      line.substr(kHead.size() + 10, kAt.size()) == kAt && line.back() == '.') {
-    const std::string_view date = line.substr(kHead.size(), 10);
-    const std::string_view time = line.substr(kHead.size() + 10 + kAt.size(), 8);
-    return std::string(date.substr(6, 4)) + "-" + std::string(date.substr(0, 2)) + "-" +
-           std::string(date.substr(3, 2)) + " " + std::string(time);
-  }
-  return Column(line);
-}
-
-std::string ListLine(int number, const common::CallerFlag& flag) {
-  return std::to_string(number) + "\t" + Column(flag.callerName) + "\t" +
-         CreatedColumn(flag.createdLine) + "\t" + Column(flag.filePath) + "\t" +
-         Column(flag.comments) + "\n";
-}
-
 int Usage(const CommandParts& parts, std::string_view problem) {
-  parts.err << "dalwadd: " << problem << "\nTry 'dalwadd --help'.\n";
-  return kExitUsage;
+  return UsageError(parts.err, problem);
 }
 
 int FileError(const CommandParts& parts, std::string_view file, std::string_view what) {
   parts.err << "dalwadd: " << file << ": " << what << "\n";
   return kExitFileError;
+}
+
+// A word of the command line as the flag file holds it, or the usage error
+// that names it (`what`: "NAME", "TEXT").
+std::optional<std::string> FileTextOf(const CommandParts& parts, std::string_view what,
+                                      std::string_view word, int& status) {
+  FileText text = ToFileText(word);
+  if (!text.text) {
+    status = Usage(parts, std::string(what) + " " + text.problem);
+    return std::nullopt;
+  }
+  return std::move(text.text);
+}
+
+// The created line as YYYY-MM-DD HH:MM:SS; another line as it stands.
+std::string CreatedColumn(std::string_view line) {
+  const std::optional<common::FlagCreated> created = common::ParseCreatedLine(line);
+  if (!created) return Column(line);
+  const std::string& d = created->date;
+  return d.substr(6, 4) + "-" + d.substr(0, 2) + "-" + d.substr(3, 2) + " " + created->time;
+}
+
+std::string ListLine(long number, const common::FlagLines& record) {
+  return std::to_string(number) + "\t" + Column(record.line[1]) + "\t" +
+         CreatedColumn(record.line[2]) + "\t" + Column(record.line[3]) + "\t" +
+         Column(record.line[4]) + "\n";
 }
 
 // Opens a file of the folder for reading: a missing file is an empty one
@@ -110,15 +75,16 @@ std::optional<int> OpenForReading(const CommandParts& parts, std::string_view na
 }
 
 int Add(const CommandParts& parts, const std::vector<std::string>& args) {
-  if (args.size() < 3 || args.size() > 4) return Usage(parts, "add takes NAME PATH [COMMENT]");
   const std::string comment = args.size() == 4 ? args[3] : "";
   for (const std::string& text : {args[1], args[2], comment}) {
     if (HasControlCharacters(text))
       return Usage(parts, "a flag's texts hold no control characters");
   }
-  const std::optional<std::string> name = ToFileText(args[1]);
-  const std::optional<std::string> note = ToFileText(comment);
-  if (!name || !note) return Usage(parts, "NAME and COMMENT must be code page 437 characters");
+  int status = kExitUsage;
+  const std::optional<std::string> name = FileTextOf(parts, "NAME", args[1], status);
+  if (!name) return status;
+  const std::optional<std::string> note = FileTextOf(parts, "COMMENT", comment, status);
+  if (!note) return status;
   if (common::TrimBlanks(*name).empty()) return Usage(parts, "NAME is empty");
   const std::string& path = args[2];
   if (!IsReadablePlainFile(parts.disk, path)) {
@@ -127,89 +93,91 @@ int Add(const CommandParts& parts, const std::vector<std::string>& args) {
   }
   const common::CallerFlag flag = MakeCallerFlag(*name, path, *note, parts.clock.Now());
   FlagAppender file;
-  const std::string host = parts.disk.HostPath(kFlagFile);
+  const std::string host = parts.disk.HostPath(common::kFlagFileName);
   int error = file.Open(host);
   if (error == 0) error = file.Append(common::FormatCallerFlag(flag));
-  if (error != 0) return FileError(parts, kFlagFile, std::strerror(error));
+  if (error != 0) return FileError(parts, common::kFlagFileName, std::strerror(error));
   return kExitDone;
 }
 
 int List(const CommandParts& parts, const std::vector<std::string>& args) {
-  if (args.size() > 2) return Usage(parts, "list takes at most one TEXT");
-  const std::optional<std::string> text = ToFileText(args.size() == 2 ? args[1] : "");
-  if (!text) return Usage(parts, "TEXT must be code page 437 characters");
+  int status = kExitUsage;
+  const std::optional<std::string> text =
+      FileTextOf(parts, "TEXT", args.size() == 2 ? args[1] : "", status);
+  if (!text) return status;
   std::ifstream in;
-  if (const auto failed = OpenForReading(parts, kFlagFile, in)) return *failed;
-  int number = 0;
+  if (const auto failed = OpenForReading(parts, common::kFlagFileName, in)) return *failed;
+  if (!in.is_open()) return kExitNoMatch;
+  const common::NameSearch search(*text);
+  common::FlagFileReader reader(in);
   bool listed = false;
-  FlagRecord record;
-  while (in.is_open() && ReadFlagRecord(in, record)) {
-    ++number;
-    if (!NameHolds(record.flag.callerName, *text)) continue;
-    parts.out << ListLine(number, record.flag);
+  while (const std::optional<common::FlagLines> record = reader.Next()) {
+    if (!search.Matches(record->CallerName())) continue;
+    parts.out << ListLine(record->number, *record);
     listed = true;
   }
-  if (in.is_open() && in.bad()) return FileError(parts, kFlagFile, "read error");
+  if (reader.ReadError() != 0) return FileError(parts, common::kFlagFileName, "read error");
   return listed ? kExitDone : kExitNoMatch;
 }
 
-// Whether `remove`'s argument picks the record: its number, or its name
-// without regard to case and outer blanks.
+// Whether `remove`'s argument picks the record: its number, or the caller
+// it names as the door would offer them the flag.
 struct Pick {
-  std::optional<int> number;
-  std::string name;
-  bool Picks(int n, const common::CallerFlag& flag) const {
-    if (number) return n == *number;
-    return UpperCase(TrimBlanks(flag.callerName)) == name;
+  std::optional<long> number;
+  std::optional<common::CallerNameMatcher> caller;
+  bool Picks(const common::FlagLines& record) const {
+    if (number) return record.number == *number;
+    return caller->Matches(record.CallerName());
   }
 };
 
 int Remove(const CommandParts& parts, const std::vector<std::string>& args) {
-  if (args.size() != 2) return Usage(parts, "remove takes one NAME or NUMBER");
   Pick pick;
   const std::string& word = args[1];
   if (!word.empty() &&
       std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    pick.number = word.size() > 9 ? -1 : std::stoi(word);
+    pick.number = word.size() > 9 ? -1 : std::stol(word);
   } else {
-    const std::optional<std::string> name = ToFileText(word);
-    if (!name || HasControlCharacters(word))
-      return Usage(parts, "NAME must be code page 437 characters");
-    pick.name = UpperCase(TrimBlanks(*name));
-    if (pick.name.empty()) return Usage(parts, "NAME is empty");
+    if (HasControlCharacters(word)) return Usage(parts, "NAME holds control characters");
+    int status = kExitUsage;
+    const std::optional<std::string> name = FileTextOf(parts, "NAME", word, status);
+    if (!name) return status;
+    if (common::TrimBlanks(*name).empty()) return Usage(parts, "NAME is empty");
+    pick.caller = common::CallerNameMatcher::ForFullName(*name);
   }
+  const auto noSuchFlag = [&] {
+    parts.err << "dalwadd: no flag " << word << " in " << common::kFlagFileName << "\n";
+    return kExitNoMatch;
+  };
   // A look first, so a remove that finds nothing leaves DALWICK.BAK as it is.
   {
     std::ifstream in;
-    if (const auto failed = OpenForReading(parts, kFlagFile, in)) return *failed;
+    if (const auto failed = OpenForReading(parts, common::kFlagFileName, in)) return *failed;
+    if (!in.is_open()) return noSuchFlag();
+    common::FlagFileReader reader(in);
     bool found = false;
-    int number = 0;
-    FlagRecord record;
-    while (!found && in.is_open() && ReadFlagRecord(in, record))
-      found = pick.Picks(++number, record.flag);
-    if (!found) {
-      parts.err << "dalwadd: no flag " << word << " in " << kFlagFile << "\n";
-      return kExitNoMatch;
+    while (!found) {
+      const std::optional<common::FlagLines> record = reader.Next();
+      if (!record) break;
+      found = pick.Picks(*record);
     }
+    if (reader.ReadError() != 0) return FileError(parts, common::kFlagFileName, "read error");
+    if (!found) return noSuchFlag();
   }
   FlagRewrite rewrite(parts.disk);
   RewriteStatus status = rewrite.Begin();
   std::string removed;
   if (status == RewriteStatus::kDone) {
-    int number = 0;
-    FlagRecord record;
-    while (ReadFlagRecord(rewrite.Records(), record)) {
-      if (pick.Picks(++number, record.flag)) {
-        removed += ListLine(number, record.flag);
-      } else if (!rewrite.Keep(record)) {
+    common::FlagFileReader& records = rewrite.Records();
+    while (const std::optional<common::FlagLines> record = records.Next()) {
+      if (pick.Picks(*record)) {
+        removed += ListLine(record->number, *record);
+      } else if (!rewrite.Keep(*record)) {
         break;
       }
     }
     // Another remove took the flag meanwhile: nothing to do.
-    if (removed.empty()) {
-      parts.err << "dalwadd: no flag " << word << " in " << kFlagFile << "\n";
-      return kExitNoMatch;
-    }
+    if (removed.empty()) return noSuchFlag();
     status = rewrite.Commit();
   }
   switch (status) {
@@ -217,49 +185,184 @@ int Remove(const CommandParts& parts, const std::vector<std::string>& args) {
       parts.out << removed;
       return kExitDone;
     case RewriteStatus::kNotWritable:
-      return FileError(parts, kFlagFile, "cannot be written; nothing removed");
+      return FileError(parts, common::kFlagFileName, "cannot be written; nothing removed");
     case RewriteStatus::kBackupFailed:
-      return FileError(parts, kBackupFile, "could not be made; nothing removed");
+      return FileError(parts, common::kFlagBackupName,
+                       "could not be made or read; nothing removed");
     case RewriteStatus::kRewriteFailed:
-      return FileError(parts, kFlagFile, "the new file could not be written; nothing removed");
+      return FileError(parts, common::kFlagFileName,
+                       "the new file could not be written; nothing removed");
     case RewriteStatus::kReplaced:
-      return FileError(parts, kFlagFile,
+      return FileError(parts, common::kFlagFileName,
                        "replaced by another dalwadd meanwhile; nothing removed, try again");
   }
   return kExitFileError;
 }
 
+// A delivery as one line of `log`: NAME, PATH and YYYY-MM-DD HH:MM:SS
+// separated by tabs; a line that is no delivery as it stands.
+std::string DeliveryColumns(std::string_view line) {
+  const std::optional<common::Delivery> d = common::ParseDeliveryLine(line);
+  if (!d) return Column(line) + "\n";
+  return Column(d->userName) + "\t" + Column(d->filePath) + "\t" + d->date.substr(6, 4) + "-" +
+         d->date.substr(0, 2) + "-" + d->date.substr(3, 2) + " " + d->time + "\n";
+}
+
+// Whether `log`'s TEXT picks the line: in the caller's name as list finds it, or in the path.
+bool LogPicks(const common::NameSearch& search, std::string_view folded, std::string_view line) {
+  const std::optional<common::Delivery> d = common::ParseDeliveryLine(line);
+  if (!d) return search.Matches(line);
+  return search.Matches(d->userName) ||
+         common::FoldCase(d->filePath).find(folded) != std::string::npos;
+}
+
 int Log(const CommandParts& parts, const std::vector<std::string>& args) {
-  if (args.size() > 2) return Usage(parts, "log takes at most one TEXT");
-  const std::optional<std::string> text = ToFileText(args.size() == 2 ? args[1] : "");
-  if (!text) return Usage(parts, "TEXT must be code page 437 characters");
+  int status = kExitUsage;
+  const std::optional<std::string> text =
+      FileTextOf(parts, "TEXT", args.size() == 2 ? args[1] : "", status);
+  if (!text) return status;
   std::ifstream in;
-  if (const auto failed = OpenForReading(parts, kLogFile, in)) return *failed;
+  if (const auto failed = OpenForReading(parts, common::kDeliveryLogName, in)) return *failed;
+  const common::NameSearch search(*text);
+  const std::string folded = common::FoldCase(*text);
   bool listed = false;
   std::string line;
   while (in.is_open() && common::ReadTextLine(in, line)) {
-    if (!NameHolds(line, *text)) continue;
-    parts.out << platform::Cp437ToUtf8Terminal(line) << "\n";
+    if (!LogPicks(search, folded, line)) continue;
+    parts.out << DeliveryColumns(line);
     listed = true;
   }
-  if (in.is_open() && in.bad()) return FileError(parts, kLogFile, "read error");
+  if (in.is_open() && in.bad()) return FileError(parts, common::kDeliveryLogName, "read error");
   return listed ? kExitDone : kExitNoMatch;
+}
+
+// One command of the table: its name, its arguments as the usage text
+// spells them and how many it takes, its line of help, and what runs it.
+struct Command {
+  std::string_view name;
+  std::string_view arguments;
+  std::size_t fewest, most;  // words after the name
+  std::string_view help;
+  int (*run)(const CommandParts&, const std::vector<std::string>&);
+};
+
+constexpr Command kCommands[] = {
+    {"add", "NAME PATH [COMMENT]", 2, 3, "flag NAME to be sent PATH", Add},
+    {"list", "[TEXT]", 0, 1, "the flags whose name holds TEXT, one a line", List},
+    {"remove", "NAME|NUMBER", 1, 1, "remove the flags the door would offer NAME, or flag NUMBER",
+     Remove},
+    {"log", "[TEXT]", 0, 1, "the deliveries in DALWICK.LOG whose name or path holds TEXT", Log},
+};
+
+// An option and its line of help.
+struct OptionHelp {
+  std::string_view spelling, help;
+};
+
+constexpr OptionHelp kOptionHelp[] = {
+    {"--dir FOLDER", "work in FOLDER, the door's folder (else $DALWICK_DIR, else the current one)"},
+    {"-h, --help", "this text"},
+    {"-V, --version", "the version and the licence"},
+};
+
+std::string Padded(std::string text, std::size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text + " ";
 }
 
 }  // namespace
 
-bool IsCommand(std::string_view word) {
-  return word == "add" || word == "list" || word == "remove" || word == "log";
+std::string UsageText() {
+  std::size_t width = std::string_view("[--dir FOLDER]").size();
+  for (const Command& c : kCommands)
+    width = std::max(width, c.name.size() + 1 + c.arguments.size());
+  std::string text = "Usage: dalwadd [--dir FOLDER] " + Padded("", width - 1) +
+                     "the windowed manager (add, purge, review, search, log)\n";
+  for (const Command& c : kCommands) {
+    text += "       dalwadd [--dir FOLDER] ";
+    text += Padded(std::string(c.name) + " " + std::string(c.arguments), width);
+    text += c.help;
+    text += "\n";
+  }
+  text += "\nOptions, before the command:\n";
+  for (const OptionHelp& o : kOptionHelp) {
+    text += "  " + Padded(std::string(o.spelling), 14) + std::string(o.help) + "\n";
+  }
+  text +=
+      "\n"
+      "Works on DALWICK.DAT, DALWICK.BAK and DALWICK.LOG (and the rotated logs) in\n"
+      "the folder; a relative PATH is found from there, as the door finds it.\n"
+      "list prints NUMBER, NAME, CREATED (YYYY-MM-DD HH:MM:SS), PATH and COMMENT\n"
+      "separated by tabs; remove prints the flags it removed the same way; log\n"
+      "prints NAME, PATH and DELIVERED (YYYY-MM-DD HH:MM:SS).\n"
+      "TEXT and NAME are compared without regard to case, as the door compares names.\n"
+      "\n"
+      "Exit codes: 0 done; 1 nothing listed, or no such flag to remove; 2 wrong\n"
+      "options or arguments; 3 PATH is no existing, readable plain file; 4 the\n"
+      "folder, DALWICK.DAT, DALWICK.BAK or DALWICK.LOG cannot be read or written.\n";
+  return text;
+}
+
+std::string VersionText() {
+  return std::string("dalwadd (Dalwick) ") + DALWICK_VERSION +
+         "\n"
+         "License MIT: <https://opensource.org/licenses/MIT>.\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
+}
+
+Options ParseOptions(const std::vector<std::string>& args) {
+  Options options;
+  std::size_t at = 0;
+  for (; at < args.size(); ++at) {
+    const std::string& word = args[at];
+    if (word == "--") {
+      ++at;
+      break;
+    }
+    if (word.empty() || word[0] != '-') break;
+    if (word == "-h" || word == "--help") {
+      options.help = true;
+    } else if (word == "-V" || word == "--version") {
+      options.version = true;
+    } else if (word == "--dir") {
+      if (at + 1 == args.size() || args[at + 1].empty()) {
+        options.problem = "--dir needs a FOLDER";
+        return options;
+      }
+      options.folder = args[++at];
+    } else if (word.starts_with("--dir=")) {
+      options.folder = word.substr(6);
+      if (options.folder->empty()) {
+        options.problem = "--dir needs a FOLDER";
+        return options;
+      }
+    } else {
+      options.problem = "unknown option '" + word + "'";
+      return options;
+    }
+  }
+  options.command.assign(args.begin() + static_cast<std::ptrdiff_t>(at), args.end());
+  return options;
+}
+
+int UsageError(std::ostream& err, std::string_view problem) {
+  err << "dalwadd: " << problem << "\nTry 'dalwadd --help'.\n";
+  return kExitUsage;
 }
 
 int RunCommand(const CommandParts& parts, const std::vector<std::string>& args) {
   if (args.empty()) return Usage(parts, "no command");
-  const std::string& command = args.front();
-  if (command == "add") return Add(parts, args);
-  if (command == "list") return List(parts, args);
-  if (command == "remove") return Remove(parts, args);
-  if (command == "log") return Log(parts, args);
-  return Usage(parts, "unknown command '" + command + "'");
+  const std::string& name = args.front();
+  for (const Command& c : kCommands) {
+    if (name != c.name) continue;
+    const std::size_t given = args.size() - 1;
+    if (given < c.fewest || given > c.most) {
+      return Usage(parts, std::string(c.name) + " takes " + std::string(c.arguments));
+    }
+    return c.run(parts, args);
+  }
+  return Usage(parts, "unknown command '" + name + "'");
 }
 
 }  // namespace dalwick::manager

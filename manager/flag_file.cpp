@@ -1,4 +1,4 @@
-// DALWICK.DAT as the manager reads, appends and rewrites it.
+// DALWICK.DAT as the manager appends to it and locks it, and the file facts a rewrite checks.
 #include "manager/flag_file.h"
 
 #include <cerrno>
@@ -11,45 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "common/text.h"
-
 namespace dalwick::manager {
-namespace {
-
-constexpr size_t kBlock = 1 << 16;
-
-}  // namespace
-
-bool ReadFlagRecord(std::istream& in, FlagRecord& record) {
-  record = FlagRecord{};
-  std::string* fields[] = {&record.flag.separatorLine, &record.flag.callerName,
-                           &record.flag.createdLine, &record.flag.filePath, &record.flag.comments};
-  for (std::string* field : fields) {
-    if (!common::ReadTextLine(in, *field)) break;
-    ++record.lines;
-  }
-  return record.lines > 0;
-}
-
-bool NameHolds(std::string_view name, std::string_view text) {
-  return common::UpperCase(name).find(common::UpperCase(text)) != std::string::npos;
-}
-
-bool AtEnd(std::istream& in) {
-  return in.peek() == std::char_traits<char>::eof();
-}
-
-std::string FormatRecordLines(const FlagRecord& record) {
-  const std::string* fields[] = {&record.flag.separatorLine, &record.flag.callerName,
-                                 &record.flag.createdLine, &record.flag.filePath,
-                                 &record.flag.comments};
-  std::string out;
-  for (int i = 0; i < record.lines && i < 5; ++i) {
-    out += *fields[i];
-    out += "\r\n";
-  }
-  return out;
-}
 
 int FlagFileLock::Acquire(const std::string& hostPath, int flags) {
   Release();
@@ -108,29 +70,6 @@ FileIdentity IdentityOf(const std::string& hostPath) {
   struct stat st {};
   if (stat(hostPath.c_str(), &st) != 0) return {};
   return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-}
-
-std::int64_t FileSize(const std::string& hostPath) {
-  struct stat st {};
-  if (stat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-  return static_cast<std::int64_t>(st.st_size);
-}
-
-bool SameContentAndSynced(const std::string& original, const std::string& copy) {
-  const platform::UniqueFile a(std::fopen(original.c_str(), "rb"));
-  const platform::UniqueFile b(std::fopen(copy.c_str(), "rb"));
-  if (!a || !b) return false;
-  std::vector<char> left(kBlock), right(kBlock);
-  for (;;) {
-    const size_t n = std::fread(left.data(), 1, kBlock, a.get());
-    const size_t m = std::fread(right.data(), 1, kBlock, b.get());
-    if (n != m || std::memcmp(left.data(), right.data(), n) != 0 || std::ferror(a.get()) ||
-        std::ferror(b.get())) {
-      return false;
-    }
-    if (n < kBlock) break;
-  }
-  return fsync(fileno(b.get())) == 0;
 }
 
 }  // namespace dalwick::manager

@@ -1,37 +1,13 @@
-// DALWICK.DAT as the manager reads, appends and rewrites it.
+// DALWICK.DAT as the manager appends to it and locks it, and the file facts a rewrite checks.
 #pragma once
 
 #include <cstdint>
-#include <istream>
 #include <string>
 #include <string_view>
 
-#include "common/caller_flag.h"
 #include "platform/base/unique_fd.h"
 
 namespace dalwick::manager {
-
-/// The flag file and its backup, in the current directory.
-inline constexpr std::string_view kFlagFile = "DALWICK.DAT";
-inline constexpr std::string_view kBackupFile = "DALWICK.BAK";
-/// The door's delivery log, which the manager only shows.
-inline constexpr std::string_view kLogFile = "DALWICK.LOG";
-
-/// One record as read: five lines, or fewer when the file ends inside a record.
-struct FlagRecord {
-  common::CallerFlag flag;
-  int lines = 0;
-};
-
-/// Reads the next record, line by line; false when no line is left.
-bool ReadFlagRecord(std::istream& in, FlagRecord& record);
-/// True when nothing is left to read.
-bool AtEnd(std::istream& in);
-/// The search's rule: the text occurs in the name without regard to case (an
-/// empty text is in every name).
-bool NameHolds(std::string_view name, std::string_view text);
-/// The lines the record had, each ended by CR LF.
-std::string FormatRecordLines(const FlagRecord& record);
 
 /// DALWICK.DAT held under the manager's advisory lock (flock, exclusive),
 /// which every append and the commit of every rewrite take, so a rewrite
@@ -81,9 +57,5 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 FileIdentity IdentityOf(const std::string& hostPath);
-/// The size of a host file, or -1 when it cannot be read.
-std::int64_t FileSize(const std::string& hostPath);
-/// True when both host files hold the same bytes; the second is synced to disk.
-bool SameContentAndSynced(const std::string& original, const std::string& copy);
 
 }  // namespace dalwick::manager

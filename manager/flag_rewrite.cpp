@@ -5,9 +5,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include "manager/filespec/file_copy.h"
 #include "platform/base/unique_fd.h"
 #include "platform/files/file_names.h"
 
@@ -19,9 +19,36 @@ constexpr size_t kBlock = 1 << 16;
 
 }  // namespace
 
-FlagRewrite::FlagRewrite(DosDisk& disk) : disk_(disk), target_(disk.HostPath(kFlagFile)) {}
+FlagRewrite::FlagRewrite(DosDisk& disk)
+    : disk_(disk), target_(disk.HostPath(common::kFlagFileName)) {}
 
 FlagRewrite::~FlagRewrite() = default;
+
+bool FlagRewrite::WriteBackup(int source) {
+  struct stat st {};
+  if (fstat(source, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  try {
+    platform::AtomicFile backup(disk_.HostPath(common::kFlagBackupName));
+    std::vector<char> block(kBlock);
+    std::int64_t copied = 0;
+    for (;;) {
+      const ssize_t n = pread(source, block.data(), block.size(), static_cast<off_t>(copied));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return false;
+      if (n == 0) break;
+      backup.Write(std::string_view(block.data(), static_cast<std::size_t>(n)));
+      copied += n;
+    }
+    backup.Commit();
+    backupSize_ = copied;
+    // The backup carries DALWICK.DAT's date and time, as a DOS copy does.
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    utimensat(AT_FDCWD, backup.target().c_str(), times, 0);
+  } catch (const platform::FileFailure&) {
+    return false;
+  }
+  return true;
+}
 
 RewriteStatus FlagRewrite::Begin() {
   if (CheckWritable(target_) != 0) return RewriteStatus::kNotWritable;
@@ -30,17 +57,11 @@ RewriteStatus FlagRewrite::Begin() {
     FlagFileLock lock;
     if (lock.Acquire(target_, O_RDONLY) != 0) return RewriteStatus::kBackupFailed;
     before_ = IdentityOf(target_);
-    if (FileExists(disk_, kBackupFile)) DeleteFile(disk_, kBackupFile);
-    // One named file: no wildcard search, and the copy keeps DALWICK.DAT's date and time.
-    if (CopyOneFile(disk_, kFlagFile, kBackupFile) != 0) return RewriteStatus::kBackupFailed;
-    const std::string backup = disk_.HostPath(kBackupFile);
-    backupSize_ = FileSize(backup);
-    if (backupSize_ < 0 || !SameContentAndSynced(target_, backup)) {
-      return RewriteStatus::kBackupFailed;
-    }
+    if (!WriteBackup(lock.Fd())) return RewriteStatus::kBackupFailed;
   }
-  backup_.open(disk_.HostPath(kBackupFile), std::ios::binary);
+  backup_.open(disk_.HostPath(common::kFlagBackupName), std::ios::binary);
   if (!backup_.is_open()) return RewriteStatus::kBackupFailed;
+  records_.emplace(backup_);
   try {
     // A DALWICK.DAT that is a link (nodes sharing one file) stays a link: the
     // file it names is replaced, and keeps its mode, owner and group.
@@ -62,9 +83,9 @@ bool FlagRewrite::Flush() {
   return !failed_;
 }
 
-bool FlagRewrite::Keep(const FlagRecord& record) {
+bool FlagRewrite::Keep(const common::FlagLines& record) {
   if (failed_) return false;
-  pending_ += FormatRecordLines(record);
+  pending_ += record.Text();
   return pending_.size() < kBlock || Flush();
 }
 
@@ -85,6 +106,7 @@ bool FlagRewrite::CopyTail(std::int64_t offset) {
 
 RewriteStatus FlagRewrite::Commit() {
   if (failed_ || out_ == nullptr) return RewriteStatus::kRewriteFailed;
+  if (records_ && records_->ReadError() != 0) return RewriteStatus::kBackupFailed;
   // The commit holds the lock: no append goes to the old file between the
   // copy of what was appended meanwhile and the rename.
   FlagFileLock lock;

@@ -4,9 +4,9 @@
 #include <fstream>
 #include <string>
 
-#include "common/caller_flag.h"
+#include "common/delivery_log.h"
+#include "common/text.h"
 #include "manager/fade.h"
-#include "manager/flag_file.h"
 #include "manager/record_display.h"
 
 namespace dalwick::manager {
@@ -15,7 +15,7 @@ using enum Colour;
 
 void ShowDeliveryLog(ManagerParts& parts) {
   ManagerConsole& console = parts.console;
-  std::ifstream in(parts.disk.HostPath(kLogFile), std::ios::binary);
+  std::ifstream in(parts.disk.HostPath(common::kDeliveryLogName), std::ios::binary);
   std::string line;
   if (!in.is_open() || !common::ReadTextLine(in, line)) {
     ShowNotice(parts, kNoDeliveriesText);

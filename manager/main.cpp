@@ -1,11 +1,16 @@
 // dalwadd, the flag manager: wires the real screen, keyboard, clock, random
 // source and file names together and runs the title and the menu.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <unistd.h>
 
 #include "common/program_exit.h"
 #include "manager/commands.h"
@@ -42,32 +47,45 @@ class SysopKeyboard : public platform::Keyboard {
   platform::Keyboard& keyboard_;
 };
 
+// Works from the folder --dir or DALWICK_DIR names; an exit code when it cannot.
+std::optional<int> EnterFolder(const std::optional<std::string>& option,
+                               const platform::Environment& env) {
+  std::optional<std::string> folder = option;
+  if (!folder) folder = env.Get("DALWICK_DIR");
+  if (!folder || folder->empty()) return std::nullopt;
+  if (chdir(folder->c_str()) != 0) {
+    std::fprintf(stderr, "dalwadd: %s %s: %s\n", option ? "--dir" : "DALWICK_DIR", folder->c_str(),
+                 std::strerror(errno));
+    return manager::kExitFileError;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The commands and --help/--version count only as the first word.
-  if (argc >= 2) {
-    const std::string_view first = argv[1];
-    if (first == "--help") {
-      std::fputs(manager::kCommandUsage, stdout);
-      return 0;
-    }
-    if (first == "--version") {
-      std::printf("dalwadd %s\n", DALWICK_VERSION);
-      return 0;
-    }
-    platform::ProcessEnvironment env;
-    const platform::FileNames names(env);
+  const manager::Options options = manager::ParseOptions({argv + 1, argv + argc});
+  // A usage error writes nothing anywhere but standard error.
+  if (!options.problem.empty()) return manager::UsageError(std::cerr, options.problem);
+  if (options.help) {
+    std::fputs(manager::UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::fputs(manager::VersionText().c_str(), stdout);
+    return 0;
+  }
+  platform::ProcessEnvironment env;
+  if (const std::optional<int> failed = EnterFolder(options.folder, env)) return *failed;
+  const platform::FileNames names(env);
+  if (!options.command.empty()) {
     platform::SystemClock clock;
     manager::DosDisk disk(names);
-    const std::vector<std::string> args(argv + 1, argv + argc);
     const int status = manager::RunCommand(
-        {.disk = disk, .clock = clock, .out = std::cout, .err = std::cerr}, args);
+        {.disk = disk, .clock = clock, .out = std::cout, .err = std::cerr}, options.command);
     std::cout.flush();
     return status;
   }
-  platform::ProcessEnvironment env;
-  const platform::FileNames names(env);
   platform::TerminalSession terminal(env, false);
   if (terminal.Headless()) {
     std::fputs("dalwadd needs a terminal: run it from the sysop's console.\n", stderr);

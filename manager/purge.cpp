@@ -2,6 +2,7 @@
 #include "manager/purge.h"
 
 #include <fstream>
+#include <optional>
 
 #include "manager/fade.h"
 #include "manager/flag_rewrite.h"
@@ -42,14 +43,13 @@ void PurgeFlags(ManagerParts& parts) {
     ShowFailure(parts, status);
     return;
   }
-  std::istream& in = rewrite.Records();
-  FlagRecord record;
-  while (ReadFlagRecord(in, record)) {
-    ShowRecord(parts, record.flag, 2);
+  common::FlagFileReader& in = rewrite.Records();
+  while (const std::optional<common::FlagLines> record = in.Next()) {
+    ShowRecord(parts, record->Flag(), 2);
     const std::string answer =
         AskAtPrompt(parts, "Press Enter To Save This Record, <X> To Eliminate! <E/X/>: ", 10, 60);
-    if (UpperCase(answer) != "X" && !rewrite.Keep(record)) break;
-    if (AtEnd(in)) break;
+    if (UpperCase(answer) != "X" && !rewrite.Keep(*record)) break;
+    if (in.AtEnd()) break;
     ClearRecordArea(parts);
   }
   if (const RewriteStatus status = rewrite.Commit(); status != RewriteStatus::kDone) {

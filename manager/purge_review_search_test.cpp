@@ -71,18 +71,25 @@ TEST_F(FlagOperations, ReviewEndsAtOnceOnQ) {
 }
 
 TEST_F(FlagOperations, SearchMatchesPartOfTheNameWithoutRegardToCase) {
-  Write(Dat(), ThreeFlags());
+  Write(Dat(), ThreeFlags() + Flag("Zo\x89 \x81Nal") + Flag("Smith, John", "C:\\C.ZIP"));
   struct Case {
     std::vector<std::string> lines;
     std::vector<std::string> shown;  // the names shown, in order
     bool notice;
   } cases[] = {
-      {{"smi", "n", "n"}, {"John Smith", "Mary Smithers"}, true},
+      {{"smi", "n", "n", "n"}, {"John Smith", "Mary Smithers", "Smith, John"}, true},
       {{"SMI", "y"}, {"John Smith"}, false},
-      {{"", "", "", ""}, {"John Smith", "Al Jackson", "Mary Smithers"}, true},
+      {{"", "", "", "", "", ""},
+       {"John Smith", "Al Jackson", "Mary Smithers", "Zo\x89 \x81Nal", "Smith, John"},
+       true},
       {{"zzz"}, {}, false},
       {{"jackson", "n"}, {"Al Jackson"}, false},
-      {{"mary", "N"}, {"Mary Smithers"}, true},
+      {{"mary", "N"}, {"Mary Smithers"}, false},
+      // Code page 437 letters in either case, as the door compares them.
+      {{"\x9Anal", "n"}, {"Zo\x89 \x81Nal"}, false},
+      {{"ZO\x89 \x81NAL", "n"}, {"Zo\x89 \x81Nal"}, false},
+      // The caller the door would offer the flag to.
+      {{"john smith", "n", "n"}, {"John Smith", "Smith, John"}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines.front());
@@ -147,8 +154,9 @@ TEST_F(FlagOperations, LowerCaseFilesOnDiskAreTheFlagFileAndItsBackup) {
   ASSERT_TRUE(Run({"x", "", ""}, PurgeFlags));
   EXPECT_EQ(Read(root_ / "dalwick.dat"),
             Flag("Al Jackson") + Flag("Mary Smithers", "C:\\B.ZIP", ""));
-  EXPECT_FALSE(fs::exists(root_ / "dalwick.bak"));
-  EXPECT_EQ(Read(Bak()), ThreeFlags());
+  // The backup found in lower case is the one replaced, under its own name.
+  EXPECT_EQ(Read(root_ / "dalwick.bak"), ThreeFlags());
+  EXPECT_FALSE(fs::exists(Bak()));
   ASSERT_TRUE(Run({"", "q"}, ReviewFlags));
   EXPECT_TRUE(Shows(0, 4, 1, " Al Jackson "));
 }

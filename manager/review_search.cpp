@@ -2,9 +2,11 @@
 #include "manager/review_search.h"
 
 #include <fstream>
+#include <optional>
 
+#include "common/caller_name.h"
+#include "common/flag_reader.h"
 #include "manager/fade.h"
-#include "manager/flag_file.h"
 #include "manager/record_display.h"
 #include "manager/window.h"
 
@@ -13,12 +15,12 @@ namespace dalwick::manager {
 using enum Colour;
 
 bool OpenFlagFileForReading(ManagerParts& parts, std::ifstream& in) {
-  in.open(parts.disk.HostPath(kFlagFile), std::ios::binary);
-  if (!in.is_open() || !FileExists(parts.disk, kFlagFile)) {
+  in.open(parts.disk.HostPath(common::kFlagFileName), std::ios::binary);
+  if (!in.is_open() || !FileExists(parts.disk, common::kFlagFileName)) {
     ShowNotice(parts, kFlagFileMissingText);
     return false;
   }
-  if (AtEnd(in)) {
+  if (in.peek() == std::char_traits<char>::eof()) {
     ShowNotice(parts, kFlagFileEmptyText);
     return false;
   }
@@ -26,18 +28,18 @@ bool OpenFlagFileForReading(ManagerParts& parts, std::ifstream& in) {
 }
 
 void ReviewFlags(ManagerParts& parts) {
-  std::ifstream in;
-  if (!OpenFlagFileForReading(parts, in)) return;
-  FlagRecord record;
-  while (ReadFlagRecord(in, record)) {
-    ShowRecord(parts, record.flag, 2);
+  std::ifstream file;
+  if (!OpenFlagFileForReading(parts, file)) return;
+  common::FlagFileReader in(file);
+  while (const std::optional<common::FlagLines> record = in.Next()) {
+    ShowRecord(parts, record->Flag(), 2);
     const std::string answer =
         AskAtPrompt(parts, "Press Enter For Next Record Or <Q> To Quit!: ", 10, 48);
     if (UpperCase(answer) == "Q") {
       FadeScreen(parts.video, kAllBlack);
       return;
     }
-    if (AtEnd(in)) break;
+    if (in.AtEnd()) break;
     ClearRecordArea(parts);
   }
   EndOfFileNotice(parts);
@@ -51,19 +53,17 @@ void SearchFlags(ManagerParts& parts) {
   parts.console.Color(kWhite, kBlack);
   parts.console.Locate(2, 6);
   const std::string wanted = parts.console.ReadItem();
-  std::ifstream in;
-  if (!OpenFlagFileForReading(parts, in)) return;
-  FlagRecord record;
-  while (ReadFlagRecord(in, record)) {
-    if (!NameHolds(record.flag.callerName, wanted)) {
-      if (AtEnd(in)) break;
-      continue;
-    }
-    ShowRecord(parts, record.flag, 4);
+  std::ifstream file;
+  if (!OpenFlagFileForReading(parts, file)) return;
+  common::FlagFileReader in(file);
+  const common::NameSearch search(wanted);
+  while (const std::optional<common::FlagLines> record = in.Next()) {
+    if (!search.Matches(record->CallerName())) continue;
+    ShowRecord(parts, record->Flag(), 4);
     const std::string answer =
         AskAtPrompt(parts, "Is This The One You Are Looking For? <Y/N>: ", 11, 48);
     if (UpperCase(answer) == "Y") break;
-    if (AtEnd(in)) {
+    if (in.AtEnd()) {
       EndOfFileNotice(parts);
       return;
     }

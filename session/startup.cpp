@@ -7,7 +7,6 @@
 #include <sstream>
 #include <vector>
 
-#include "common/caller_flag.h"
 #include "common/program_exit.h"
 #include "common/text.h"
 #include "console/delay.h"

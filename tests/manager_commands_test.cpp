@@ -15,6 +15,9 @@
 #include <set>
 #include <sstream>
 
+#include "common/caller_name_cases.h"
+#include "common/cp437.h"
+#include "common/text.h"
 #include "tests/support/files.h"
 #include "tests/support/programs.h"
 #include "tests/support/tmux_session.h"
@@ -143,11 +146,19 @@ TEST_F(DalwaddCommands, WrongArgumentsAndFilesGiveTheirExitCodesAndWriteNothing)
       {{"add", "   ", "reg/tamsel.arj"}, 2, "NAME is empty"},
       {{"add", "John\r\nSmith", "reg/tamsel.arj"}, 2, "no control characters"},
       {{"add", "John Smith", "reg/tamsel.arj", "a\tb"}, 2, "no control characters"},
-      {{"add", "John ☃", "reg/tamsel.arj"}, 2, "code page 437"},
+      {{"add", "John ☃", "reg/tamsel.arj"}, 2, "NAME has a character that code page 437 lacks"},
+      {{"add", "John ☺", "reg/tamsel.arj"}, 2, "NAME has a character that code page 437 lacks"},
+      // Latin-1 from a terminal set to another character set: no UTF-8 at all.
+      {{"add", "J\xE9r\xF4me", "reg/tamsel.arj"}, 2, "NAME is not valid UTF-8"},
+      {{"add", "John", "reg/tamsel.arj", "caf\xE9"}, 2, "COMMENT is not valid UTF-8"},
+      {{"list", "\xC3"}, 2, "TEXT is not valid UTF-8"},
+      {{"list", "\xC0\xAF"}, 2, "TEXT is not valid UTF-8"},  // an overlong "/"
+      {{"remove", "Zo\xEB"}, 2, "NAME is not valid UTF-8"},
+      {{"log", "\xED\xA0\x80"}, 2, "TEXT is not valid UTF-8"},  // a surrogate
       {{"add", "John Smith"}, 2, "add takes NAME PATH [COMMENT]"},
       {{"add", "a", "reg/tamsel.arj", "c", "d"}, 2, "add takes NAME PATH [COMMENT]"},
-      {{"list", "a", "b"}, 2, "at most one TEXT"},
-      {{"remove"}, 2, "one NAME or NUMBER"},
+      {{"list", "a", "b"}, 2, "list takes [TEXT]"},
+      {{"remove"}, 2, "remove takes NAME|NUMBER"},
       {{"remove", "John Smith"}, 1, "no flag John Smith"},
       {{"list"}, 1, ""},
       {{"log"}, 1, ""},
@@ -210,39 +221,139 @@ TEST_F(DalwaddCommands, RemoveByNumberOrNameKeepsTheOldFileInTheBackup) {
   }
 }
 
-TEST_F(DalwaddCommands, LogPrintsTheDeliveriesThatHoldTheText) {
+TEST_F(DalwaddCommands, LogPrintsTheDeliveriesWhoseNameOrPathHoldsTheText) {
   std::ofstream(dir_ / "DALWICK.LOG", std::ios::binary)
-      << "John Smith Downloaded C:\\REG\\KEY.ZIP On 03-07-1994 At 21:05\r\n"
-      << "Mary Jones Downloaded C:\\REG\\B.ZIP On 03-08-1994 At 10:00\r\n"
+      << "John Smith Downloaded C:\\REG\\KEY.ZIP On 03-07-1994 At 21:05:33.\r\n"
+      << "Mary Jones Downloaded C:\\REG\\B.ZIP On 03-08-1994 At 10:00:00.\r\n"
+      << "a line that is no delivery\r\n"
       << "\x8F"
-         "sa Berg Downloaded C:\\C.ZIP On 03-09-1994 At 11:00\r\n";
+         "sa Berg Downloaded C:\\C.ZIP On 03-09-1994 At 11:00:01.\r\n";
   Result r = Run({"log"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out,
-            "John Smith Downloaded C:\\REG\\KEY.ZIP On 03-07-1994 At 21:05\n"
-            "Mary Jones Downloaded C:\\REG\\B.ZIP On 03-08-1994 At 10:00\n"
-            "Åsa Berg Downloaded C:\\C.ZIP On 03-09-1994 At 11:00\n");
-  r = Run({"log", "mary"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "Mary Jones Downloaded C:\\REG\\B.ZIP On 03-08-1994 At 10:00\n");
-  r = Run({"log", "nobody"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "");
+            "John Smith\tC:\\REG\\KEY.ZIP\t1994-03-07 21:05:33\n"
+            "Mary Jones\tC:\\REG\\B.ZIP\t1994-03-08 10:00:00\n"
+            "a line that is no delivery\n"
+            "Åsa Berg\tC:\\C.ZIP\t1994-03-09 11:00:01\n");
+  struct Case {
+    std::string text, out;
+  } cases[] = {
+      {"mary", "Mary Jones\tC:\\REG\\B.ZIP\t1994-03-08 10:00:00\n"},
+      {"smith john", "John Smith\tC:\\REG\\KEY.ZIP\t1994-03-07 21:05:33\n"},
+      {"key.zip", "John Smith\tC:\\REG\\KEY.ZIP\t1994-03-07 21:05:33\n"},
+      {"åsa", "Åsa Berg\tC:\\C.ZIP\t1994-03-09 11:00:01\n"},
+      {"1994", ""},  // the date is no name and no path
+      {"nobody", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    r = Run({"log", c.text});
+    EXPECT_EQ(r.status, c.out.empty() ? 1 : 0);
+    EXPECT_EQ(r.out, c.out);
+  }
 }
 
-TEST_F(DalwaddCommands, HelpAndVersionAsTheFirstWordOnlyAndNothingWritten) {
-  Result r = Run({"--help"});
+TEST_F(DalwaddCommands, OptionsBeforeTheCommandAndUsageErrorsThatWriteNothing) {
+  struct Case {
+    std::vector<std::string> words;
+    int status;
+    std::string out;  // a regular expression
+    std::string err;
+  } cases[] = {
+      {{"-h"},
+       0,
+       "Usage: dalwadd [^]*dalwadd \\[--dir FOLDER\\] add NAME PATH \\[COMMENT\\][^]*"
+       "Exit codes: 0 done[^]*",
+       ""},
+      {{"--help"}, 0, "Usage: dalwadd [^]*", ""},
+      {{"--dir", "nowhere", "--help"}, 0, "Usage: dalwadd [^]*", ""},
+      {{"-V"}, 0, "dalwadd \\(Dalwick\\) [0-9][0-9.]*\nLicense MIT[^\n]*\n[^]*", ""},
+      {{"--version"}, 0, "dalwadd \\(Dalwick\\) [0-9][0-9.]*\nLicense MIT[^\n]*\n[^]*", ""},
+      {{"--chek"}, 2, "", "dalwadd: unknown option '--chek'\nTry 'dalwadd --help'.\n"},
+      {{"--HELP"}, 2, "", "dalwadd: unknown option '--HELP'\nTry 'dalwadd --help'.\n"},
+      {{"-x"}, 2, "", "dalwadd: unknown option '-x'\nTry 'dalwadd --help'.\n"},
+      {{"-"}, 2, "", "dalwadd: unknown option '-'\nTry 'dalwadd --help'.\n"},
+      {{"-H", "list"}, 2, "", "dalwadd: unknown option '-H'\nTry 'dalwadd --help'.\n"},
+      {{"--dir"}, 2, "", "dalwadd: --dir needs a FOLDER\nTry 'dalwadd --help'.\n"},
+      {{"--dir="}, 2, "", "dalwadd: --dir needs a FOLDER\nTry 'dalwadd --help'.\n"},
+      {{"--dir", "nowhere", "list"}, 4, "", "dalwadd: --dir nowhere: No such file or directory\n"},
+      // After the command every word is an argument; "--" ends the options.
+      {{"list", "--version"}, 1, "", ""},
+      {{"list", "-x"}, 1, "", ""},
+      {{"--", "list"}, 1, "", ""},
+      {{"--", "-x"}, 2, "", "dalwadd: unknown command '-x'\nTry 'dalwadd --help'.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words.front() + (c.words.size() > 1 ? " " + c.words[1] : ""));
+    const Result r = Run(c.words);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_TRUE(std::regex_match(r.out, std::regex(c.out))) << r.out;
+    EXPECT_EQ(r.err, c.err);
+    // Nothing written: no flag file, no backup, no error log.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);  // reg/
+  }
+}
+
+// dalwadd run from another folder: --dir, --dir=, DALWICK_DIR, and --dir over DALWICK_DIR.
+TEST_F(DalwaddCommands, TheDoorsFolderFromAnywhere) {
+  const fs::path elsewhere = dir_ / "elsewhere";
+  fs::create_directory(elsewhere);
+  const auto run = [&](const std::string& env, const std::vector<std::string>& words) {
+    std::string command =
+        "cd " + Quoted(elsewhere.string()) + " && " + env + " " + Quoted(BinDir() + "/dalwadd");
+    for (const std::string& word : words) command.append(" ").append(Quoted(word));
+    command += " </dev/null >" + Quoted((dir_ / ".out").string()) + " 2>&1";
+    const int status = std::system(command.c_str());
+    Result result;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = ReadFile(dir_ / ".out");
+    fs::remove(dir_ / ".out");
+    return result;
+  };
+  // A relative PATH is checked from the door's folder, where the door will look for it.
+  Result r = run("", {"--dir", dir_.string(), "add", "John Smith", "reg/tamsel.arj"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  r = run("", {"--dir=" + dir_.string(), "add", "Mary Jones", "reg/tamsel.arj"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_FALSE(fs::exists(elsewhere / "DALWICK.DAT"));
+  r = run("DALWICK_DIR=" + Quoted(dir_.string()), {"list", "mary"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("dalwadd add NAME PATH [COMMENT]"), std::string::npos);
-  EXPECT_NE(r.out.find("Exit codes: 0 done"), std::string::npos);
-  r = Run({"--version"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_TRUE(std::regex_match(r.out, std::regex("dalwadd [0-9][0-9.]*\n"))) << r.out;
-  // Later, --version is a TEXT like any other.
-  r = Run({"list", "--version"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);  // reg/
+  EXPECT_TRUE(r.out.starts_with("2\tMary Jones\t")) << r.out;
+  r = run("DALWICK_DIR=" + Quoted(dir_.string()), {"remove", "john smith"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(fs::exists(dir_ / "DALWICK.BAK"));
+  // --dir wins over DALWICK_DIR; the folder it names holds no flags.
+  r = run("DALWICK_DIR=" + Quoted(dir_.string()), {"--dir", elsewhere.string(), "list"});
+  EXPECT_EQ(r.status, 1) << r.out;
+  r = run("DALWICK_DIR=/nonexistent/folder", {"list"});
+  EXPECT_EQ(r.status, 4);
+  EXPECT_EQ(r.out, "dalwadd: DALWICK_DIR /nonexistent/folder: No such file or directory\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 0);
+}
+
+// The door's table of names and the callers they name: `remove NAME` takes
+// exactly the flags the door would offer the caller NAME, and `list NAME`
+// finds every one of them, code page 437 letters in any case included.
+TEST_F(DalwaddCommands, NamesMatchAsTheDoorMatchesThem) {
+  for (const common::CallerNameCase& c : common::CallerNameCases()) {
+    const std::string user = common::TrimBlanks(c.user);
+    // A BBS gives the full name's first word as the first name.
+    if (user.empty() || user.substr(0, user.find(' ')) != common::TrimBlanks(c.first)) continue;
+    SCOPED_TRACE(c.line + " / " + c.user);
+    const std::string flags = FlagLines(c.line, "C:\\A.ZIP", "");
+    std::ofstream(dir_ / "DALWICK.DAT", std::ios::binary) << flags;
+    const std::string asTyped = common::Cp437TextToUtf8(c.user);
+    Result r = Run({"list", asTyped});
+    if (c.names) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_TRUE(r.out.starts_with("1\t" + common::Cp437TextToUtf8(c.line) + "\t")) << r.out;
+    }
+    r = Run({"remove", asTyped});
+    EXPECT_EQ(r.status, c.names ? 0 : 1) << r.err;
+    EXPECT_EQ(Dat(), c.names ? "" : flags);
+    fs::remove(dir_ / "DALWICK.DAT");
+    fs::remove(dir_ / "DALWICK.BAK");
+  }
 }
 
 // `dalwadd add` in a loop in one process while another removes: every added

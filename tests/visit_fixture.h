@@ -15,6 +15,7 @@
 
 #include "common/caller_flag.h"
 #include "common/program_exit.h"
+#include "common/text.h"
 #include "console/console.h"
 #include "door/visit.h"
 #include "platform/base/environment.h"
