@@ -208,6 +208,16 @@ std::string PathInFolder(const std::string& hostPath) {
   return error ? hostPath : hostPath + " in " + folder.string();
 }
 
+namespace {
+
+// Back to blocking reads and writes: the open alone was not to wait.
+bool ClearNonBlocking(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  return flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+}  // namespace
+
 OpenedFile OpenToRead(const std::string& hostPath) {
   OpenedFile file;
   file.fd.Reset(open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -219,7 +229,28 @@ OpenedFile OpenToRead(const std::string& hostPath) {
   file.folder = S_ISDIR(st.st_mode);
   file.plain = S_ISREG(st.st_mode);
   file.size = static_cast<std::uint64_t>(st.st_size);
+  if (file.plain && !ClearNonBlocking(file.fd.get())) file.error = errno;
   return file;
+}
+
+UniqueFd OpenRegularFile(const std::string& hostPath, OpenFor purpose) {
+  const int access = purpose == OpenFor::kReading ? O_RDONLY : O_WRONLY;
+  UniqueFd fd(open(hostPath.c_str(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd) {
+    const int error = errno;
+    // A FIFO nobody reads refuses a writer that will not wait: not a file.
+    struct stat st {};
+    if (error == ENXIO && stat(hostPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      throw FileFailure{kBadFileModeNumber};
+    }
+    FailOn(error, hostPath);
+  }
+  struct stat st {};
+  if (fstat(fd.get(), &st) != 0) Fail(errno);
+  if (S_ISDIR(st.st_mode)) Fail(EISDIR);
+  if (!S_ISREG(st.st_mode)) throw FileFailure{kBadFileModeNumber};
+  if (!ClearNonBlocking(fd.get())) Fail(errno);
+  return fd;
 }
 
 bool FileExists(const std::string& hostPath) {

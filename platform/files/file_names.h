@@ -79,8 +79,9 @@ struct FileFailure {
 std::string PathInFolder(const std::string& hostPath);
 
 /// A file opened for reading without waiting (a pipe with no writer or a
-/// serial device with no carrier would hold a plain open for ever), and what
-/// its handle says it is: one open answers every question below.
+/// serial device with no carrier would hold a plain open for ever; a regular
+/// file's handle then reads as any other), and what its handle says it is:
+/// one open answers every question below.
 struct OpenedFile {
   UniqueFd fd;    // not valid when the open failed
   int error = 0;  // errno of the failed open, or of a failed fstat on the handle
@@ -94,6 +95,19 @@ struct OpenedFile {
 
 /// Opens `hostPath` for reading as OpenedFile describes.
 OpenedFile OpenToRead(const std::string& hostPath);
+
+/// What a regular file is opened for: reading, or writing where it is (never
+/// created, never cut short).
+enum class OpenFor { kReading, kWriting };
+
+/// The regular file at `hostPath`, opened the way every file a BBS or the
+/// sysop may have put there is: without waiting, then back to blocking reads
+/// and writes, and checked on the open handle (fstat), so that the file
+/// checked is the file used. A symlink is followed. Throws FileFailure: the
+/// open's own error (missing 53, no folder 76, denied 70, ...), a folder's
+/// (75), or Bad File Mode (54) for anything that is not a regular file (a
+/// FIFO, a device such as /dev/zero, a socket).
+UniqueFd OpenRegularFile(const std::string& hostPath, OpenFor purpose);
 
 /// True when the host path can be opened for reading.
 bool FileExists(const std::string& hostPath);

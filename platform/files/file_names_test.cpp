@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -173,6 +174,48 @@ TEST(FileHelpers, FailuresCarryTheirErrorNumbers) {
       EXPECT_EQ(f.errNumber, 70);
     }
     chmod(dir.path().c_str(), 0700);
+  }
+}
+
+// Every odd thing where a file belongs, opened in a child so that an open that
+// waits ends by its alarm instead of the test run: the error number the door
+// reports for it, or a handle that reads and writes as any file's does.
+TEST(OpenRegularFile, RefusesWhatIsNotARegularFileWithoutWaiting) {
+  TempDir dir;
+  dir.Touch("USERS.PCB", "record");
+  fs::create_directory(dir.path() + "/folder");
+  ASSERT_EQ(mkfifo((dir.path() + "/fifo").c_str(), 0600), 0);
+  fs::create_symlink(dir.path() + "/fifo", dir.path() + "/link-to-fifo");
+  fs::create_symlink("/dev/zero", dir.path() + "/link-to-zero");
+  const struct {
+    const char* name;
+    int errNumber;  // 0: opened
+  } cases[] = {
+      {"USERS.PCB", 0},     {"fifo", 54},      {"link-to-fifo", 54},
+      {"link-to-zero", 54}, {"/dev/zero", 54}, {"/dev/null", 54},
+      {"folder", 75},       {"missing", 53},   {"no/such/x", 76},
+  };
+  for (const auto& c : cases) {
+    for (const OpenFor purpose : {OpenFor::kReading, OpenFor::kWriting}) {
+      SCOPED_TRACE(std::string(c.name) + (purpose == OpenFor::kReading ? " to read" : " to write"));
+      const std::string path = c.name[0] == '/' ? c.name : dir.path() + "/" + c.name;
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        alarm(5);
+        try {
+          const UniqueFd fd = OpenRegularFile(path, purpose);
+          // Blocking again: the open alone was not to wait.
+          _exit((fcntl(fd.get(), F_GETFL) & O_NONBLOCK) != 0 ? 99 : 0);
+        } catch (const FileFailure& failure) {
+          _exit(failure.errNumber);
+        }
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status)) << "the open waited";
+      EXPECT_EQ(WEXITSTATUS(status), c.errNumber);
+    }
   }
 }
 

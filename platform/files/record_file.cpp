@@ -50,8 +50,9 @@ void LockBytes(int fd, short type, off_t offset, std::size_t length, int shareRe
 std::string ReadRecord(const std::string& hostPath, long number, std::size_t size, RecordLock lock,
                        Clock& clock) {
   const off_t offset = RecordOffset(number, size);
-  UniqueFd fd(open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) throw FileFailure{RunTimeErrorNumber(errno, hostPath)};
+  // A FIFO or a device in the users file's place is Bad File Mode, not a
+  // door held for ever or a record of zeros.
+  const UniqueFd fd = OpenRegularFile(hostPath, OpenFor::kReading);
   if (lock.lock) LockBytes(fd.get(), F_RDLCK, offset, size, lock.shareRetries, clock);
   std::string bytes(size, '\0');
   std::size_t done = 0;
@@ -73,8 +74,7 @@ void WriteRecordInPlace(const std::string& hostPath, long number, std::size_t si
                         std::string_view bytes, RecordLock lock, Clock& clock) {
   const off_t offset = RecordOffset(number, size);
   if (bytes.empty()) return;
-  UniqueFd fd(open(hostPath.c_str(), O_WRONLY | O_CLOEXEC));
-  if (fd.get() < 0) throw FileFailure{RunTimeErrorNumber(errno, hostPath)};
+  const UniqueFd fd = OpenRegularFile(hostPath, OpenFor::kWriting);
   if (lock.lock) LockBytes(fd.get(), F_WRLCK, offset, size, lock.shareRetries, clock);
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -91,8 +91,7 @@ void WriteRecordInPlace(const std::string& hostPath, long number, std::size_t si
 
 void RewriteFileInPlace(const std::string& hostPath, std::string_view bytes, int shareRetries,
                         Clock& clock) {
-  UniqueFd fd(open(hostPath.c_str(), O_WRONLY | O_CLOEXEC));
-  if (!fd) throw FileFailure{RunTimeErrorNumber(errno, hostPath)};
+  const UniqueFd fd = OpenRegularFile(hostPath, OpenFor::kWriting);
   LockBytes(fd.get(), F_WRLCK, 0, 0, shareRetries,
             clock);  // length 0: the whole file, however long
   if (ftruncate(fd.get(), 0) != 0) Fail(errno);
