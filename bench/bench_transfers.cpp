@@ -56,7 +56,7 @@
 
 #include "platform/line/tcp_no_delay.h"
 #include "platform/line/telnet_filter.h"
-#include "platform/line/telnet_relay.h"
+#include "platform/line/transfer_relay.h"
 #include "tests/harness/caller_end.h"
 #include "tests/harness/harness.h"
 
@@ -64,7 +64,7 @@ namespace {
 
 using namespace dalwick::harness;
 using dalwick::platform::TelnetFilter;
-using dalwick::platform::TelnetRelay;
+using dalwick::platform::TransferRelay;
 
 constexpr milliseconds kPromptLimit(15000);
 constexpr milliseconds kTransferLimit(300000);
@@ -175,7 +175,7 @@ double Receive(const Protocol& protocol, const CallerEnd& caller, LineKind kind,
   int pair[2] = {-1, -1};
   const bool relayed = kind == LineKind::kPty;
   if (relayed && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) Fail("socketpair");
-  std::optional<TelnetRelay> telnet;
+  std::optional<TransferRelay> telnet;
   if (kind == LineKind::kTelnet) telnet.emplace(callerEnd, callerEnd, *caller.telnet());
   const int end = relayed ? pair[1] : telnet ? telnet->driverHandles().in : callerEnd;
   const pid_t receiver =
@@ -281,7 +281,7 @@ double Bare(const Protocol& protocol, LineKind kind, const fs::path& flagged,
   std::optional<Pty> pty;
   std::optional<TcpPair> tcp;
   TelnetFilter doorTelnet, callerTelnet;
-  std::optional<TelnetRelay> sendSide;
+  std::optional<TransferRelay> sendSide;
   std::optional<dalwick::platform::TcpNoDelay> atOnce;
   int sockets[2] = {-1, -1};
   int senderEnd = -1, callerEnd = -1;

@@ -15,7 +15,7 @@
 #include "common/cp437.h"
 #include "door/banner.h"
 #include "platform/line/telnet_filter.h"
-#include "platform/line/telnet_relay.h"
+#include "platform/line/transfer_relay.h"
 #include "tests/door_end_to_end.h"
 #include "tests/support/tmux_session.h"
 
@@ -193,7 +193,7 @@ TEST_F(CallerLineEndToEnd, EveryProtocolThroughTheDoorOnATelnetLineDeliversTheFi
     // The caller's telnet client: its own filter between the line and the
     // screen, keys and receiver.
     platform::TelnetFilter client;
-    platform::TelnetRelay relay(tcp.second.get(), tcp.second.get(), client);
+    platform::TransferRelay relay(tcp.second.get(), tcp.second.get(), client);
     caller_ = relay.driverHandles().in;
     DeliverWith(key);
     door_.reset();

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/line/telnet_filter.h"
-#include "platform/line/telnet_relay.h"
+#include "platform/line/transfer_relay.h"
 #include "tests/support/pty_pair.h"
 
 namespace dalwick::testing {
@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::TelnetFilter;
-using platform::TelnetRelay;
+using platform::TransferRelay;
 
 // Starts argv in `cwd` on `fd` as standard input and output.
 pid_t Start(const std::vector<std::string>& argv, int fd, const fs::path& cwd) {
@@ -119,8 +119,8 @@ TEST_F(TelnetTransfer, EveryProtocolDeliversTheFileByteIdentical) {
     TelnetFilter doorFilter, callerFilter;
     Negotiate(doorFilter, callerFilter, c.binary);
     {
-      TelnetRelay door(tcp.first.get(), tcp.first.get(), doorFilter);
-      TelnetRelay caller(tcp.second.get(), tcp.second.get(), callerFilter);
+      TransferRelay door(tcp.first.get(), tcp.first.get(), doorFilter);
+      TransferRelay caller(tcp.second.get(), tcp.second.get(), callerFilter);
       const pid_t receiver = Start(c.receiver, caller.driverHandles().in, dir_ / "caller");
       const pid_t sender = Start(c.sender, door.driverHandles().in, dir_);
       EXPECT_EQ(Wait(sender), 0);

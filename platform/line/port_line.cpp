@@ -7,6 +7,7 @@
 #include "platform/line/handle_kind.h"
 #include "platform/line/null_line.h"
 #include "platform/line/serial_line.h"
+#include "platform/line/utf8_codec.h"
 
 namespace dalwick::platform {
 namespace {
@@ -16,6 +17,11 @@ constexpr int kMaxCom = 15;
 // caller who floods the line cannot hold the door in one read.
 constexpr int kPullLimit = 4096;
 constexpr int kMostFlushPulls = 64;
+
+std::chrono::milliseconds Now() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now().time_since_epoch());
+}
 
 TelnetSetting TelnetSettingOf(const std::optional<std::string>& value) {
   if (value == "on") return TelnetSetting::kOn;
@@ -69,8 +75,15 @@ ChildHandles PortLine::StartTransfer() {
   Flush();
   const ChildHandles line = inner_->TransferHandles();
   noDelay_.emplace(line.out);
-  if (!telnet_ || line.in < 0 || line.out < 0) return line;
-  relay_ = std::make_unique<TelnetRelay>(line.in, line.out, *telnet_);
+  if (!filters_.ChangesTransfers() || line.in < 0 || line.out < 0) return line;
+  // What the caller sent that the line has read is the driver's first input.
+  std::string held;
+  while (held.size() < kPullLimit && inner_->CharAvailable()) {
+    held += static_cast<char>(inner_->ReadChar());
+  }
+  keys_.clear();
+  keysRead_ = 0;
+  relay_ = std::make_unique<TransferRelay>(line.in, line.out, filters_, std::move(held));
   return relay_->driverHandles();
 }
 
@@ -120,7 +133,7 @@ int PortLine::OpenPort(const PortSettings& settings) {
     // A different line: let go of the old one before opening the new.
     Flush();
     inner_.reset();
-    telnet_.reset();
+    filters_.Clear();
     keys_.clear();
     keysRead_ = 0;
     switch (choice.kind) {
@@ -164,24 +177,33 @@ void PortLine::StartTelnet(bool hostSaysTelnet) {
                             KindOfHandle(choice_.in) == HandleKind::kTcpSocket &&
                             PeerStartsWithTelnet(choice_.in, kTelnetSniff));
   }
-  if (!on || telnet_) return;
-  telnet_.emplace();
-  inner_->SendString(telnet_->Offers());
+  if (!on || telnet()) return;
+  auto telnet = std::make_unique<TelnetFilter>();
+  const std::string offers = telnet->Offers();
+  filters_.AddNextToLine(std::move(telnet));
+  inner_->SendString(offers);
+}
+
+void PortLine::UseUtf8(bool on) {
+  if (auto* utf8 = filters_.Find<Utf8Terminal>(); utf8 != nullptr && !on) {
+    filters_.Remove(utf8);
+  } else if (utf8 == nullptr && on) {
+    filters_.AddNextToDoor(std::make_unique<Utf8Terminal>());
+  }
 }
 
 void PortLine::Release() {
   Flush();
   inner_ = std::make_unique<NullLine>();
   choice_ = LineChoice{};
-  telnet_.reset();
+  filters_.Clear();
   open_ = false;
 }
 
 void PortLine::Flush() {
   if (gathered_.empty()) return;
-  std::string bytes = utf8_ ? Cp437ToUtf8Terminal(gathered_) : std::move(gathered_);
+  const std::string bytes = filters_.Send(gathered_);
   gathered_.clear();
-  if (telnet_) bytes = telnet_->Send(bytes);
   inner_->SendString(bytes);
 }
 
@@ -195,12 +217,9 @@ bool PortLine::Pull() {
     raw += static_cast<char>(inner_->ReadChar());
   }
   if (raw.empty()) return false;
-  if (telnet_) {
-    TelnetReceived received = telnet_->Receive(raw);
-    if (!received.replies.empty()) inner_->SendString(received.replies);
-    raw = std::move(received.data);
-  }
-  keys_ += utf8_ ? decoder_.Decode(raw) : raw;
+  LineReceived received = filters_.Receive(raw, Now());
+  if (!received.replies.empty()) inner_->SendString(received.replies);
+  keys_ += received.data;
   return true;
 }
 

@@ -10,10 +10,10 @@
 
 #include "platform/base/environment.h"
 #include "platform/line/line.h"
+#include "platform/line/line_filter.h"
 #include "platform/line/tcp_no_delay.h"
 #include "platform/line/telnet_filter.h"
-#include "platform/line/telnet_relay.h"
-#include "platform/line/utf8_codec.h"
+#include "platform/line/transfer_relay.h"
 
 namespace dalwick::platform {
 
@@ -75,19 +75,21 @@ class PortLine : public Line {
   int WaitHandle() const override;
   ChildHandles TransferHandles() const override;
   void Flush() override;
-  void UseUtf8(bool on) override { utf8_ = on; }
+  void UseUtf8(bool on) override;
   /// By ChooseDoor32Line; the sysop's DALWICK_LINE wins.
   bool UseDoor32Line(int commType, int handle) override;
-  /// On a telnet line the driver gets a socket pair relayed through the
-  /// line's telnet filter (the caller's keys and the door's output are not
-  /// translated for it: a transfer is binary); elsewhere the line's own
-  /// handles. A TCP line sends each write at once until EndTransfer.
+  /// On a line whose filters change a transfer (telnet) the driver gets a
+  /// socket pair relayed through them, in transfer mode (the caller's keys
+  /// and the door's output are not translated for it: a transfer is binary);
+  /// elsewhere the line's own handles. A TCP line sends each write at once
+  /// until EndTransfer.
   ChildHandles StartTransfer() override;
   void EndTransfer() override;
 
   /// The telnet filter while the line speaks telnet, else null.
-  TelnetFilter* telnet() { return telnet_ ? &*telnet_ : nullptr; }
-  bool utf8() const { return utf8_; }
+  TelnetFilter* telnet() const { return filters_.Find<TelnetFilter>(); }
+  /// What the line's bytes go through, in order from the line.
+  LineFilters& filters() { return filters_; }
 
   /// Lets go of the device or handle now, as the destructor does: a device
   /// gets its modes back (DTR stays up), a handle stays open for the BBS.
@@ -100,7 +102,7 @@ class PortLine : public Line {
   const LineChoice& choice() const { return choice_; }
 
  private:
-  bool Filtering() const { return telnet_ || utf8_; }
+  bool Filtering() const { return !filters_.empty(); }
   void StartTelnet(bool hostSaysTelnet);
   bool Pull();
 
@@ -113,13 +115,11 @@ class PortLine : public Line {
   std::unique_ptr<Line> inner_;
   std::string failure_;
   bool open_ = false;
-  std::optional<TelnetFilter> telnet_;
-  std::unique_ptr<TelnetRelay> relay_;  // while a driver runs on a telnet line
-  std::optional<TcpNoDelay> noDelay_;   // while a driver runs on a TCP line
-  bool utf8_ = false;
-  Utf8Decoder decoder_;
-  std::string gathered_;  // the door's output not yet sent
-  std::string keys_;      // the caller's bytes after the filters, not yet read
+  LineFilters filters_;
+  std::unique_ptr<TransferRelay> relay_;  // while a driver runs through the filters
+  std::optional<TcpNoDelay> noDelay_;     // while a driver runs on a TCP line
+  std::string gathered_;                  // the door's output not yet sent
+  std::string keys_;                      // the caller's bytes after the filters, not yet read
   std::size_t keysRead_ = 0;
 };
 

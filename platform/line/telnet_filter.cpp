@@ -89,54 +89,82 @@ void TelnetFilter::DataByte(std::uint8_t byte, std::string& data) {
   if (c == kCr && !rawData) parse_ = Parse::kCr;
 }
 
-TelnetReceived TelnetFilter::Receive(std::string_view bytes) {
+TelnetReceived TelnetFilter::Receive(std::string_view bytes, std::chrono::milliseconds now) {
   TelnetReceived out;
   out.data.reserve(bytes.size());
-  for (char c : bytes) {
-    const auto byte = static_cast<std::uint8_t>(c);
-    switch (parse_) {
-      case Parse::kData:
-      case Parse::kCr:
-        if (byte == kIac) {
-          // A command between CR and its NUL or LF ends the pair.
-          parse_ = Parse::kIac;
-        } else {
-          DataByte(byte, out.data);
-        }
-        break;
-      case Parse::kIac:
-        sawCommand_ = true;
-        if (byte == kIac) {
-          parse_ = Parse::kData;
-          DataByte(byte, out.data);
-        } else if (byte >= kWill && byte <= kDont) {
-          verb_ = byte;
-          parse_ = Parse::kVerb;
-        } else if (byte == kSb) {
-          parse_ = Parse::kSub;
-        } else {
-          // NOP, data mark, break, interrupt, are-you-there, erase, go-ahead:
-          // nothing for the door.
-          parse_ = Parse::kData;
-        }
-        break;
-      case Parse::kVerb:
-        Negotiate(verb_, byte, out.replies);
-        parse_ = Parse::kData;
-        break;
-      case Parse::kSub:
-        // Subnegotiation of an option the door refused: skipped to its IAC SE.
-        if (byte == kIac) parse_ = Parse::kSubIac;
-        break;
-      case Parse::kSubIac:
-        parse_ = byte == kSe ? Parse::kData : Parse::kSub;
-        break;
+  const bool inSub = parse_ == Parse::kSub || parse_ == Parse::kSubIac;
+  // A client that opened a subnegotiation and never closed it is given its
+  // keys back.
+  if (inSub && now - subStart_ >= kSubnegotiationTime) parse_ = Parse::kData;
+  for (std::size_t i = 0; i < bytes.size();) {
+    // Runs of plain data are copied whole: most of what a client sends, and
+    // all but a few bytes of a file in transfer.
+    if (parse_ == Parse::kData) {
+      std::size_t stop = i;
+      while (stop < bytes.size() && static_cast<std::uint8_t>(bytes[stop]) != kIac &&
+             bytes[stop] != kCr) {
+        ++stop;
+      }
+      out.data.append(bytes.data() + i, stop - i);
+      i = stop;
+      if (i == bytes.size()) break;
     }
+    Take(static_cast<std::uint8_t>(bytes[i++]), now, out);
   }
   return out;
 }
 
-std::string TelnetFilter::Send(std::string_view bytes) const {
+void TelnetFilter::Take(std::uint8_t byte, std::chrono::milliseconds now, TelnetReceived& out) {
+  switch (parse_) {
+    case Parse::kData:
+    case Parse::kCr:
+      if (byte == kIac) {
+        // A command between CR and its NUL or LF ends the pair.
+        parse_ = Parse::kIac;
+      } else {
+        DataByte(byte, out.data);
+      }
+      break;
+    case Parse::kIac:
+      sawCommand_ = true;
+      if (byte == kIac) {
+        parse_ = Parse::kData;
+        DataByte(byte, out.data);
+      } else if (byte >= kWill && byte <= kDont) {
+        verb_ = byte;
+        parse_ = Parse::kVerb;
+      } else if (byte == kSb) {
+        parse_ = Parse::kSub;
+        subBytes_ = 0;
+        subStart_ = now;
+      } else {
+        // NOP, data mark, break, interrupt, are-you-there, erase, go-ahead:
+        // nothing for the door.
+        parse_ = Parse::kData;
+      }
+      break;
+    case Parse::kVerb:
+      Negotiate(verb_, byte, out.replies);
+      parse_ = Parse::kData;
+      break;
+    case Parse::kSub:
+      // Subnegotiation of an option the door refused: skipped to its IAC SE,
+      // or given up once it holds more than any client would send, and the
+      // byte taken as if it had never begun.
+      if (++subBytes_ > kMostSubnegotiation) {
+        parse_ = Parse::kData;
+        Take(byte, now, out);
+      } else if (byte == kIac) {
+        parse_ = Parse::kSubIac;
+      }
+      break;
+    case Parse::kSubIac:
+      parse_ = byte == kSe ? Parse::kData : Parse::kSub;
+      break;
+  }
+}
+
+std::string TelnetFilter::Send(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 64 + 8);
   const bool binary = sendsBinary();

@@ -5,9 +5,13 @@
 #pragma once
 
 #include <array>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "platform/line/line_filter.h"
 
 namespace dalwick::platform {
 
@@ -25,19 +29,25 @@ inline constexpr std::uint8_t kEcho = 1;
 inline constexpr std::uint8_t kSuppressGoAhead = 3;
 }  // namespace telnet
 
-/// What a piece of the client's bytes became.
-struct TelnetReceived {
-  std::string data;     // the caller's own bytes, commands removed
-  std::string replies;  // answers to negotiation, to be sent to the client as they are
-};
+/// What a piece of the client's bytes became: the caller's own bytes with
+/// the commands removed, and the answers to negotiation.
+using TelnetReceived = LineReceived;
 
 /// One telnet connection's filter. The door offers to echo, to suppress
 /// go-ahead and binary transmission both ways, accepts the client's binary
 /// and go-ahead suppression, and refuses every other option. Negotiation
 /// follows the rule that a request for a state already in force is not
-/// answered, so the two ends never loop.
-class TelnetFilter {
+/// answered, so the two ends never loop. A subnegotiation that is not closed
+/// within kMostSubnegotiation bytes or kSubnegotiationTime is given up, and
+/// what follows is the caller's again.
+class TelnetFilter : public LineFilter {
  public:
+  /// The most a subnegotiation may hold (the door refuses every option that
+  /// has one, so this is only a client's stray IAC SB).
+  static constexpr std::size_t kMostSubnegotiation = 1024;
+  /// How long a subnegotiation may stay open.
+  static constexpr std::chrono::milliseconds kSubnegotiationTime{2000};
+
   /// How the client's end of line reaches the door.
   enum class Newlines {
     kOneKey,  // CR NUL and CR LF are one CR: Enter is one key
@@ -47,14 +57,18 @@ class TelnetFilter {
   /// The door's opening offers; once, when the filter is put on the line.
   std::string Offers();
 
-  /// Filters bytes from the client; a command or a CR pair split across
-  /// reads is put together.
-  TelnetReceived Receive(std::string_view bytes);
+  /// Filters bytes from the client that arrived at `now`; a command or a CR
+  /// pair split across reads is put together.
+  TelnetReceived Receive(std::string_view bytes, std::chrono::milliseconds now) override;
+  /// As above, all at one moment.
+  TelnetReceived Receive(std::string_view bytes) { return Receive(bytes, {}); }
 
   /// The door's bytes as they go to the client: 0xFF doubled, and while the
   /// door may not send binary, a CR not followed by LF sent as CR NUL.
-  std::string Send(std::string_view bytes) const;
+  std::string Send(std::string_view bytes) override;
 
+  /// A transfer takes the client's data as sent; the door's fields take Enter as one key.
+  void SetTransfer(bool on) override { newlines_ = on ? Newlines::kAsSent : Newlines::kOneKey; }
   void SetNewlines(Newlines newlines) { newlines_ = newlines; }
   Newlines newlines() const { return newlines_; }
 
@@ -76,10 +90,13 @@ class TelnetFilter {
 
   void Negotiate(std::uint8_t verb, std::uint8_t option, std::string& replies);
   void DataByte(std::uint8_t byte, std::string& data);
+  void Take(std::uint8_t byte, std::chrono::milliseconds now, TelnetReceived& out);
 
   std::array<Option, 256> options_{};
   Parse parse_ = Parse::kData;
   std::uint8_t verb_ = 0;
+  std::size_t subBytes_ = 0;              // in the open subnegotiation
+  std::chrono::milliseconds subStart_{};  // when it opened
   Newlines newlines_ = Newlines::kOneKey;
   bool sawCommand_ = false;
 };

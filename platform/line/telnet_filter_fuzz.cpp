@@ -1,26 +1,34 @@
-// Fuzz target: the telnet filter on any bytes from a client, cut at every
-// point, and the door's bytes through the filter and back.
+// Fuzz target: the telnet filter on any bytes from a client, cut at a few
+// points the input chooses (all together, and the first alone), and the
+// door's bytes through the filter and back.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/line/fuzz_cuts.h"
 #include "platform/line/telnet_filter.h"
 
 namespace {
 
+using dalwick::platform::FuzzCuts;
+using dalwick::platform::FuzzPieces;
 using dalwick::platform::TelnetFilter;
 using dalwick::platform::TelnetReceived;
 
-TelnetReceived InTwo(std::string_view in, std::size_t cut, TelnetFilter::Newlines newlines) {
+TelnetReceived InPieces(const std::vector<std::string_view>& pieces,
+                        TelnetFilter::Newlines newlines) {
   TelnetFilter filter;
   filter.Offers();
   filter.SetNewlines(newlines);
-  TelnetReceived got = filter.Receive(in.substr(0, cut));
-  TelnetReceived rest = filter.Receive(in.substr(cut));
-  got.data += rest.data;
-  got.replies += rest.replies;
+  TelnetReceived got;
+  for (std::string_view piece : pieces) {
+    TelnetReceived part = filter.Receive(piece);
+    got.data += part.data;
+    got.replies += part.replies;
+  }
   return got;
 }
 
@@ -32,16 +40,18 @@ void Check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view in(reinterpret_cast<const char*>(data), size);
+  const std::vector<std::size_t> cuts = FuzzCuts(in);
   for (auto newlines : {TelnetFilter::Newlines::kOneKey, TelnetFilter::Newlines::kAsSent}) {
-    const TelnetReceived whole = InTwo(in, 0, newlines);
+    const TelnetReceived whole = InPieces({in}, newlines);
     Check(whole.data.size() <= in.size());
     // Every reply is one three-byte command.
     Check(whole.replies.size() % 3 == 0);
-    const std::size_t cuts = in.size() < 512 ? in.size() : 512;
-    for (std::size_t cut = 1; cut <= cuts; ++cut) {
-      const TelnetReceived split = InTwo(in, cut, newlines);
+    if (!cuts.empty()) {
+      const TelnetReceived split = InPieces(FuzzPieces(in, {cuts.front()}), newlines);
       Check(split.data == whole.data && split.replies == whole.replies);
     }
+    const TelnetReceived pieces = InPieces(FuzzPieces(in, cuts), newlines);
+    Check(pieces.data == whole.data && pieces.replies == whole.replies);
   }
   // The door's bytes reach a client's filter unchanged once binary is agreed.
   TelnetFilter door;

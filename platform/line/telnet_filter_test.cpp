@@ -110,6 +110,53 @@ TEST(TelnetFilter, EverySplitOfTheInputGivesTheSameResult) {
   }
 }
 
+TEST(TelnetFilter, ASubnegotiationNeverClosedIsGivenUpAndTheKeysAfterItCountAgain) {
+  using std::chrono::milliseconds;
+  const std::string sb = std::string(1, static_cast<char>(kIac)) + "\xFA";
+  const std::string se = std::string(1, static_cast<char>(kIac)) + "\xF0";
+  const milliseconds bound = TelnetFilter::kSubnegotiationTime;
+  struct Piece {
+    std::string bytes;
+    milliseconds at;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Piece> pieces;
+    std::string data;
+  };
+  const Case cases[] = {
+      {"IAC SB and three bytes, then a key within the bound: still inside",
+       {{sb + "\x18\x01x", 0ms}, {"Y", bound - 1ms}},
+       ""},
+      {"IAC SB and three bytes, then a key once the bound has passed",
+       {{sb + "\x18\x01x", 0ms}, {"Y\r", bound}},
+       "Y\r"},
+      {"closed in time: skipped, the key after it kept",
+       {{sb + "\x18\x01xterm", 0ms}, {se + "Y", bound - 1ms}},
+       "Y"},
+      {"the bound runs from the IAC SB, not from the last byte",
+       {{sb + "\x18", 0ms}, {"a", bound - 1ms}, {"Y", bound + 1ms}},
+       "Y"},
+      {"more than the most a subnegotiation holds: the rest is keys",
+       {{sb + std::string(TelnetFilter::kMostSubnegotiation, 'z') + "Yes", 0ms}},
+       "Yes"},
+      {"exactly the most, then IAC SE: all skipped",
+       {{sb + std::string(TelnetFilter::kMostSubnegotiation, 'z') + se + "k", 0ms}},
+       "k"},
+      {"given up: a doubled 0xFF after it is one data byte again",
+       {{sb + std::string(TelnetFilter::kMostSubnegotiation, 'z') + "\xFF\xFFk", 0ms}},
+       "\xFFk"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TelnetFilter filter;
+    filter.Offers();
+    std::string data;
+    for (const Piece& piece : c.pieces) data += filter.Receive(piece.bytes, piece.at).data;
+    EXPECT_EQ(data, c.data);
+  }
+}
+
 TEST(TelnetFilter, TransferDataKeepsEveryByteInBinaryMode) {
   TelnetFilter filter;
   filter.Offers();

@@ -67,4 +67,12 @@ std::string Utf8Decoder::Decode(std::string_view utf8) {
   return out;
 }
 
+std::string Utf8Terminal::Send(std::string_view bytes) {
+  return transfer_ ? std::string(bytes) : Cp437ToUtf8Terminal(bytes);
+}
+
+LineReceived Utf8Terminal::Receive(std::string_view bytes, std::chrono::milliseconds) {
+  return {.data = transfer_ ? std::string(bytes) : decoder_.Decode(bytes), .replies = {}};
+}
+
 }  // namespace dalwick::platform

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/line/line_filter.h"
+
 namespace dalwick::platform {
 
 /// The door's bytes as a UTF-8 terminal shows them: ASCII and control codes
@@ -29,6 +31,20 @@ class Utf8Decoder {
   char32_t codePoint_ = 0;
   char32_t smallest_ = 0;  // below this the sequence was overlong
   int needed_ = 0;
+};
+
+/// The codec as a filter on the caller's line: the door's bytes to UTF-8,
+/// the terminal's UTF-8 to keys; a transfer passes untouched.
+class Utf8Terminal : public LineFilter {
+ public:
+  std::string Send(std::string_view bytes) override;
+  LineReceived Receive(std::string_view bytes, std::chrono::milliseconds now) override;
+  void SetTransfer(bool on) override { transfer_ = on; }
+  bool ChangesTransfers() const override { return false; }
+
+ private:
+  Utf8Decoder decoder_;
+  bool transfer_ = false;
 };
 
 }  // namespace dalwick::platform

@@ -1,5 +1,5 @@
-// A protocol driver on a telnet line.
-#include "platform/line/telnet_relay.h"
+// A protocol driver on a line with filters.
+#include "platform/line/transfer_relay.h"
 
 #include <array>
 #include <cerrno>
@@ -50,33 +50,44 @@ bool WriteSome(int fd, bool socket, std::string& pending, std::size_t& from) {
   return true;
 }
 
+std::chrono::milliseconds Now() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now().time_since_epoch());
+}
+
 }  // namespace
 
-TelnetRelay::TelnetRelay(int lineIn, int lineOut, TelnetFilter& filter)
-    : lineIn_(lineIn), lineOut_(lineOut), filter_(filter) {
+TransferRelay::TransferRelay(int lineIn, int lineOut, LineFilter& filters, std::string held)
+    : lineIn_(lineIn), lineOut_(lineOut), filters_(filters), held_(std::move(held)) {
   std::array<int, 2> pair{-1, -1};
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair.data()) != 0) return;
   relayEnd_.Reset(pair[0]);
   driverEnd_.Reset(pair[1]);
-  filter_.SetNewlines(TelnetFilter::Newlines::kAsSent);
+  filters_.SetTransfer(true);
   thread_ = std::thread([this] { Run(); });
 }
 
-TelnetRelay::~TelnetRelay() {
+TransferRelay::~TransferRelay() {
   Finish();
 }
 
-void TelnetRelay::Finish() {
+void TransferRelay::Finish() {
   driverEnd_.Reset();
   if (thread_.joinable()) thread_.join();
   relayEnd_.Reset();
-  filter_.SetNewlines(TelnetFilter::Newlines::kOneKey);
+  filters_.SetTransfer(false);
 }
 
-void TelnetRelay::Run() {
+void TransferRelay::Run() {
   const bool lineIsSocket = IsSocket(lineOut_);
   std::string toLine, toDriver;
   std::size_t toLineFrom = 0, toDriverFrom = 0;
+  if (!held_.empty()) {
+    LineReceived received = filters_.Receive(held_, Now());
+    toDriver = std::move(received.data);
+    toLine = std::move(received.replies);
+    held_.clear();
+  }
   bool driverOpen = true;  // the driver may still send
   bool lineOpen = true;    // the caller may still send
   bool lineDead = false;   // the caller is gone: what the driver sends goes nowhere
@@ -109,7 +120,7 @@ void TelnetRelay::Run() {
       if (driverOpen && toLine.empty()) {
         const ssize_t n = ReadSome(relayEnd_.get(), buffer.data(), buffer.size());
         if (n > 0) {
-          toLine = filter_.Send(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+          toLine = filters_.Send(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
         } else if (n == 0) {
           driverOpen = false;
         }
@@ -124,8 +135,8 @@ void TelnetRelay::Run() {
     if (lineOpen && toDriver.empty() && (lineInReady & (POLLIN | POLLHUP | POLLERR))) {
       const ssize_t n = ReadSome(lineIn_, buffer.data(), buffer.size());
       if (n > 0) {
-        TelnetReceived received =
-            filter_.Receive(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+        LineReceived received =
+            filters_.Receive(std::string_view(buffer.data(), static_cast<std::size_t>(n)), Now());
         toDriver = std::move(received.data);
         toLine += received.replies;
         if (!toDriver.empty() && !WriteSome(relayEnd_.get(), true, toDriver, toDriverFrom)) {
