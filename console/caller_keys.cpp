@@ -25,6 +25,28 @@ std::string ReadCallerKey(Console& console) {
   return decoder.Next();
 }
 
+void HoldCallerKeys(Console& console) {
+  // One call reads at most this much, the dropped bytes included (a drop
+  // takes what the line holds, some tens of KiB at a time).
+  constexpr int kMostReads = 4096, kMostDrops = 32;
+  ConsoleState& st = console.state;
+  platform::KeyDecoder& decoder = st.callerKeys;
+  const std::int64_t now = console.clock.Monotonic().count();
+  int reads = 0, drops = 0;
+  while (console.line.CharAvailable() != 0) {
+    if (decoder.KeysWaiting() >= kPauseKeptKeys) {
+      if (++drops > kMostDrops) return;
+      console.line.FlushInput();
+      continue;
+    }
+    if (++reads > kMostReads) return;
+    const int byte = console.line.ReadChar();
+    if (console.session.useFossil && byte == '*') continue;
+    decoder.Feed(std::string(1, static_cast<char>(byte)));
+    st.callerByteMs = now;
+  }
+}
+
 std::optional<std::chrono::milliseconds> CallerKeyWait(Console& console) {
   const ConsoleState& st = console.state;
   if (!st.callerKeys.Pending()) return std::nullopt;

@@ -25,6 +25,17 @@ std::string ReadCallerKey(Console& console);
 /// it stands; nullopt when none waits.
 std::optional<std::chrono::milliseconds> CallerKeyWait(Console& console);
 
+/// How many of the caller's keys a pause keeps for the fields after it;
+/// what the caller sends beyond them while the door pauses is dropped.
+inline constexpr std::size_t kPauseKeptKeys = 256;
+
+/// Reads what the caller has sent while the door pauses, so that the line
+/// never stands full of unread input (a hang-up behind a flood would wait
+/// behind it): the keys are kept for the next field as a field would have
+/// read them, up to kPauseKeptKeys, and the rest is dropped. Returns after
+/// a bounded amount, so that the pause keeps its time however fast bytes come.
+void HoldCallerKeys(Console& console);
+
 /// Forgets what the caller typed that no field has read, on the line and in
 /// a half sequence.
 void FlushCallerKeys(Console& console);

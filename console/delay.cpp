@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "console/caller_keys.h"
+
 namespace dalwick::console {
 
 void Delay(platform::Clock& clock, int units) {
@@ -14,15 +16,22 @@ void Delay(Console& console, int units) {
   console.line.Flush();
   if (units <= 0) return;
   // The pause ends early when the caller hangs up, so that the session's end
-  // (noticed by the next field, or already under way) comes at once. It is
-  // watched in short steps too: a serial line's carrier drop wakes no poll.
+  // (noticed by the next field, or already under way) comes at once. It
+  // reads the line meanwhile: what the caller types is kept for the next
+  // field, and a line left unread would fill and hold the hang-up behind
+  // it. It is watched in short steps too: a serial line's carrier drop
+  // wakes no poll.
+  const bool remote = !console.session.localMode;
   const std::chrono::milliseconds end = console.clock.Monotonic() + kDelayUnit * units;
   for (;;) {
-    if (!console.session.localMode && console.line.CarrierLost() != 0) return;
+    if (remote) {
+      HoldCallerKeys(console);
+      if (console.line.CarrierLost() != 0) return;
+    }
     const std::chrono::milliseconds left = end - console.clock.Monotonic();
     if (left.count() <= 0) return;
     const std::chrono::milliseconds step = std::min(left, kHangUpCheck);
-    if (!console.waiter.WaitForHangUp(step)) console.clock.Sleep(step);
+    if (!remote || !console.waiter.WaitForLine(step)) console.clock.Sleep(step);
   }
 }
 

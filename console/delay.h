@@ -14,11 +14,12 @@ inline constexpr std::chrono::milliseconds kDelayUnit{989};
 /// Sleeps `units` delay units on the clock; 0 or less returns at once.
 void Delay(platform::Clock& clock, int units);
 
-/// How often a delay looks at the caller's carrier besides waking on a hang-up.
+/// How often a delay looks at the caller's carrier besides waking on the line.
 inline constexpr std::chrono::milliseconds kHangUpCheck{50};
 
 /// The door's delay: what it sent the caller goes out first, then it sleeps,
-/// ending early when the caller's line hangs up.
+/// ending early when the caller's line hangs up. What the caller types
+/// meanwhile is read and kept for the next field (HoldCallerKeys).
 void Delay(Console& console, int units);
 
 }  // namespace dalwick::console

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/text.h"
+#include "console/caller_keys.h"
 #include "console/delay.h"
 #include "console/display.h"
 #include "console/input_field.h"
@@ -149,7 +150,8 @@ bool ShowBytes(Console& console, const platform::FileNames& files, std::string_v
       console.line.SendString(bytes);
       console.line.Flush();
       if (console.line.CarrierLost() != 0) EndAtCarrierLoss(console);
-      if (StopsRawDisplay(console.line.ReadChar())) break;
+      const std::string key = ReadCallerKey(console);
+      if (key.size() == 1 && StopsRawDisplay(static_cast<unsigned char>(key[0]))) break;
     }
     const std::string local = console.keyboard.ReadKey();
     if (local.size() == 1 && StopsRawDisplay(static_cast<unsigned char>(local[0]))) break;

@@ -1,6 +1,7 @@
 // GetKey and PlayAnsiMusic.
 #include "console/get_key.h"
 
+#include "console/caller_keys.h"
 #include "console/door_clock.h"
 #include "console/input_field.h"
 #include "console/sysop_keys.h"
@@ -19,8 +20,10 @@ std::string GetKey(Console& console) {
   }
   if (key.empty() && !s.localMode) {
     if (console.line.CarrierLost() != 0) EndAtCarrierLoss(console);
-    const int remote = console.line.ReadChar();
-    if (remote != 0) key = std::string(1, static_cast<char>(remote));
+    // The caller's keys as fields read them: a key a pause kept comes first,
+    // a terminal's sequence is no key here.
+    const std::string remote = ReadCallerKey(console);
+    if (remote.size() == 1 && remote[0] != '\0') key = remote;
   }
   if (!key.empty()) {
     st.lastKeyTime = DoorSeconds(console);

@@ -40,6 +40,8 @@ class KeyDecoder {
   std::string Next();
   /// True when a decoded key waits for Next.
   bool Ready() const { return !keys_.empty(); }
+  /// How many decoded keys wait for Next.
+  std::size_t KeysWaiting() const { return keys_.size(); }
   /// Forgets every byte and key not yet taken.
   void Clear();
 

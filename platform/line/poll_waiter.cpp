@@ -30,15 +30,15 @@ void PollWaiter::Wait(std::chrono::milliseconds limit) {
   extra_->Service();
 }
 
-bool PollWaiter::WaitForHangUp(std::chrono::milliseconds limit) {
+bool PollWaiter::WaitForLine(std::chrono::milliseconds limit) {
   const int lineFd = line_.WaitHandle();
   if (lineFd < 0) return false;
   line_.Flush();
   // A pause is a quiet moment: the viewer's held frame goes now, after the caller's bytes.
   if (extra_ != nullptr) extra_->Quiet();
-  // Input is not asked for, so only a hang-up (or a socket's peer closing
-  // its side) ends the sleep early.
-  pollfd p{lineFd, POLLRDHUP, 0};
+  // The caller's bytes wake it so that the pause reads them: a line left
+  // unread fills up, and a hang-up behind it would never arrive.
+  pollfd p{lineFd, POLLIN | POLLRDHUP, 0};
   if (poll(&p, 1, static_cast<int>(limit.count())) < 0 && errno != EINTR) return false;
   return true;
 }

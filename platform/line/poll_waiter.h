@@ -19,7 +19,7 @@ class PollWaiter : public InputWaiter {
   PollWaiter(Line& line, Keyboard& keyboard, WaitSource* extra = nullptr)
       : line_(line), keyboard_(keyboard), extra_(extra) {}
   void Wait(std::chrono::milliseconds limit) override;
-  bool WaitForHangUp(std::chrono::milliseconds limit) override;
+  bool WaitForLine(std::chrono::milliseconds limit) override;
 
  private:
   // True when the line or the keyboard woke it.

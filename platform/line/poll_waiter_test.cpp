@@ -111,22 +111,27 @@ TEST_F(PollWaiterTest, SleepsOutTheLimitWhenNothingHappens) {
   EXPECT_GE(TimeWait(waiter, 60ms), 60ms);
 }
 
-TEST_F(PollWaiterTest, APauseSleepsThroughTypingAndWakesOnTheHangUp) {
-  WriteAll(sockets.second.get(), "typed during the pause");
+TEST_F(PollWaiterTest, APauseWakesOnTheLineAloneAndLeavesItsBytesThere) {
+  WriteAll(keys.second.get(), "k");  // the sysop's key waits for the field after the pause
   auto start = Clock::now();
-  EXPECT_TRUE(waiter.WaitForHangUp(60ms));
-  EXPECT_GE(Clock::now() - start, 60ms) << "typing ended the pause";
+  EXPECT_TRUE(waiter.WaitForLine(60ms));
+  EXPECT_GE(Clock::now() - start, 60ms) << "a sysop's key ended the pause";
+  WriteAll(sockets.second.get(), "typed during the pause");
+  start = Clock::now();
+  EXPECT_TRUE(waiter.WaitForLine(kLong));
+  EXPECT_LT(Clock::now() - start, kLong / 2) << "the caller's bytes did not wake the pause";
+  EXPECT_EQ(line.ReadChar(), 't');  // the waiter reads nothing itself
+  line.FlushInput();
   const pid_t waiting = gettid();
   std::thread caller([&] {
     EXPECT_TRUE(WaitUntilAsleep(waiting));
     sockets.second.Reset();
   });
   start = Clock::now();
-  EXPECT_TRUE(waiter.WaitForHangUp(kLong));
+  EXPECT_TRUE(waiter.WaitForLine(kLong));
   EXPECT_LT(Clock::now() - start, kLong / 2);
   caller.join();
   EXPECT_EQ(line.CarrierLost(), 1);
-  EXPECT_EQ(line.ReadChar(), 't');  // what was typed is still there
 }
 
 TEST(PollWaiter, SleepsOutTheLimitWithNothingToWaitOn) {

@@ -12,10 +12,10 @@ class InputWaiter {
   virtual ~InputWaiter() = default;
   /// Returns when input (or a hang-up) waits on either side, or after at most `limit`.
   virtual void Wait(std::chrono::milliseconds limit) = 0;
-  /// Sleeps up to `limit`, woken early only by the caller's line hanging up
-  /// (what the caller types meanwhile stays on the line). False when this
-  /// waiter cannot watch the line: the caller then sleeps on its clock.
-  virtual bool WaitForHangUp(std::chrono::milliseconds limit) {
+  /// Sleeps up to `limit`, woken early only by the caller's line: a received
+  /// byte or a hang-up (the sysop's keys wait). False when this waiter cannot
+  /// watch the line: the caller then sleeps on its clock.
+  virtual bool WaitForLine(std::chrono::milliseconds limit) {
     (void)limit;
     return false;
   }
