@@ -90,6 +90,8 @@ void ShowFlag(console::Console& console, const common::CallerFlag& flag) {
 [[noreturn]] void FlagFound(session::SessionContext& ctx, DoorParts& parts,
                             const common::CallerFlag& flag) {
   console::Console& console = ctx.console;
+  // What the caller is shown is what may be sent.
+  const Offer offer = OfferOf(ctx, flag.filePath);
   ShowFlag(console, flag);
   const std::string prompt =
       ctx.record().firstName + ", Do You Want To Download This File? <Y/n>: ";
@@ -97,7 +99,7 @@ void ShowFlag(console::Console& console, const common::CallerFlag& flag) {
     const std::string answer = common::UpperCase(console::InputField(
         console, {.maxLen = 1, .timeOut = std::chrono::seconds(180), .autoEnter = true},
         {.text = prompt, .colors = {.fg = Color::kLightMagenta}, .row = 10, .col = 2}));
-    if (answer == "Y") DownloadMenu(ctx, parts, flag.filePath);
+    if (answer == "Y") DownloadMenu(ctx, parts, offer);
     if (answer == "N") {
       console::ClearScreen(console, 0);
       Farewell(ctx);

@@ -1,6 +1,8 @@
 // The download menu: the protocol choice, the DSZ run and the delivery log.
 #include "door/download_menu.h"
 
+#include <fcntl.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -51,11 +53,17 @@ void DrawMenu(console::Console& console) {
                      {.center = true, .newLine = true, .colorCodes = true});
 }
 
+// How long the line must be quiet before the menu takes keys again: after a
+// transfer that ended well the receiver has said its last (what is left is
+// at most its closing answer on its way); after one that failed, or never
+// started, a receiver may still be retrying or cancelling.
+enum class Quiet : std::int64_t { kAfterDelivery = 250, kAfterFailure = 1000 };
+
 // What the receiver sent (an aborted Zmodem's header, CANs and backspaces) is
 // not for the menu. Its last bytes may still be on their way when the driver
-// ends, so the line is emptied until it has been quiet for a second.
-void DiscardTransferLeftovers(console::Console& console) {
-  constexpr std::int64_t kQuietMs = 1000, kMostMs = 5000;
+// ends, so the line is emptied until it has been quiet for a while.
+void DiscardTransferLeftovers(console::Console& console, Quiet quiet) {
+  const std::int64_t kQuietMs = static_cast<std::int64_t>(quiet), kMostMs = 5000;
   console::FlushCallerKeys(console);
   const std::int64_t begin = console.clock.Monotonic().count();
   std::int64_t quietSince = begin;
@@ -70,6 +78,25 @@ void DiscardTransferLeftovers(console::Console& console) {
       quietSince = console.clock.Monotonic().count();
     }
   }
+}
+
+// A receiver the caller's terminal has started (or will start at the sight of
+// a Zmodem header) is told to give up, as lrzsz tells it, so its retries never
+// reach the menu as keys.
+void CancelReceiver(console::Console& console) {
+  console.line.SendString(platform::kCancelReceiver);
+  console.line.Flush();
+}
+
+// What the caller reads on the line while the driver waits for a receiver that
+// has not answered: the driver writes it when nothing has moved.
+std::string WaitNote(const console::Console& console) {
+  constexpr std::string_view kNote =
+      "Start The Download On Your Terminal Now, Or Press Ctrl-X Five Times To Cancel.";
+  const std::string centred = std::string((80 - kNote.size()) / 2, ' ') + std::string(kNote);
+  if (!console.session.ansiGraphics) return "\r\n\r\n" + centred + "\r\n";
+  const console::AnsiPair yellow = console::AnsiColor(console, 14, 0);
+  return "\x1b[14;1H" + yellow.prefix + yellow.suffix + centred + "\r\n";
 }
 
 // Where TOLVANE.ERR says a protocol driver failed to start.
@@ -178,18 +205,32 @@ void ReportDriverNotStarted(console::Console& console, const std::string& driver
   console::PressEnter(console);
 }
 
-void Transfer(session::SessionContext& ctx, DoorParts& parts, const std::string& filePath,
-              const Protocol& protocol) {
+// The flagged file is gone, or is no longer the file offered: a receiver the
+// caller has started is cancelled before the design's message.
+void FileNotFound(console::Console& console) {
+  CancelReceiver(console);
+  DiscardTransferLeftovers(console, Quiet::kAfterFailure);
+  console::ClearScreen(console, 0);
+  console::DisplayAt(console, "The File To Send Was Not Found!", {.fg = Color::kLightRed},
+                     {.row = 11, .center = true, .newLine = true});
+  console::PressEnter(console);
+  DiscardTransferLeftovers(console, Quiet::kAfterDelivery);
+}
+
+// How a transfer attempt ended, for the menu that follows it.
+enum class Attempt { kDelivered, kNotCompleted, kToldAlready };
+
+Attempt Transfer(session::SessionContext& ctx, DoorParts& parts, const Offer& offer,
+                 const Protocol& protocol) {
   console::Console& console = ctx.console;
   const record::CallerSession& s = ctx.record();
+  const std::string& filePath = offer.filePath;
   const std::string hostPath = filePath.empty() ? std::string() : ctx.files.HostPath(filePath);
-  // Only a regular file: a FIFO or a device (/dev/zero) would never end.
-  if (hostPath.empty() || !platform::SendableFileSize(hostPath)) {
-    console::ClearScreen(console, 0);
-    console::DisplayAt(console, "The File To Send Was Not Found!", {.fg = Color::kLightRed},
-                       {.row = 11, .center = true, .newLine = true});
-    console::PressEnter(console);
-    return;
+  // Only a regular file (a FIFO or a device such as /dev/zero would never
+  // end), and only the one that was offered.
+  if (!OpenOfferedFile(hostPath, offer.identity)) {
+    FileNotFound(console);
+    return Attempt::kToldAlready;
   }
 
   console::ClearScreen(console, 0);
@@ -199,33 +240,50 @@ void Transfer(session::SessionContext& ctx, DoorParts& parts, const std::string&
 
   // A local session has no caller's line to send over: the driver would
   // take the sysop's own terminal for the line.
-  if (s.localMode) return;
+  if (s.localMode) return Attempt::kToldAlready;
+  // Opened once, here, and checked on that handle: the driver is handed this
+  // descriptor, so a file or a link put at the path during the pause is
+  // never what goes out.
+  const platform::UniqueFd file = OpenOfferedFile(hostPath, offer.identity);
+  // Inherited by the driver (and by nothing else: no other program runs
+  // while it does), above the descriptors a child rearranges.
+  const platform::UniqueFd handed(file ? fcntl(file.get(), F_DUPFD, 10) : -1);
+  if (!handed) {
+    FileNotFound(console);
+    return Attempt::kToldAlready;
+  }
   console.screen.Present();
   DriverWords words{console, filePath};
   const platform::DriverOutcome outcome = parts.runner.RunDriver({
       .argv = DszCommand(parts.dszProgram, s.comPort, protocol.commandWord, hostPath),
       .io = console.line.StartTransfer(),
-      .environment = {"DSZLRZ_PROGRESS_FD=2"},
+      .environment = {"DSZLRZ_PROGRESS_FD=2", "DSZLRZ_FILE_FD=" + std::to_string(handed.get()),
+                      "DSZLRZ_WAIT_NOTE=" + WaitNote(console)},
       .onErrorLine = [&words](std::string_view line) { words.Take(line); },
       .silenceLimit = DriverSilenceLimit(ctx.env),
   });
   console.line.EndTransfer();
   if (outcome.startError != 0) {
+    CancelReceiver(console);
+    DiscardTransferLeftovers(console, Quiet::kAfterFailure);
     ReportDriverNotStarted(console, parts.dszProgram, outcome.startError);
-    return;
+    DiscardTransferLeftovers(console, Quiet::kAfterDelivery);
+    return Attempt::kToldAlready;
   }
-  DiscardTransferLeftovers(console);
-  if (outcome.status == 0 && !outcome.hungUp) {
-    const std::string line = DeliveryLogLine(s.userName, filePath, console.clock.Now());
-    const std::string logPath = ctx.files.HostPath(common::kDeliveryLogName);
-    try {
-      platform::AppendLine(logPath, line);
-    } catch (const platform::FileFailure& failure) {
-      std::fprintf(stderr, "dalwick: cannot write the delivery log %s: %s\n", logPath.c_str(),
-                   std::string(console::ErrorText(failure.errNumber)).c_str());
-      console::RuntimeErrorHandler(console, failure.errNumber, 0);
-    }
+  const bool delivered = outcome.status == 0 && !outcome.hungUp;
+  if (!delivered) CancelReceiver(console);
+  DiscardTransferLeftovers(console, delivered ? Quiet::kAfterDelivery : Quiet::kAfterFailure);
+  if (!delivered) return Attempt::kNotCompleted;
+  const std::string line = DeliveryLogLine(s.userName, filePath, console.clock.Now());
+  const std::string logPath = ctx.files.HostPath(common::kDeliveryLogName);
+  try {
+    platform::AppendLine(logPath, line);
+  } catch (const platform::FileFailure& failure) {
+    std::fprintf(stderr, "dalwick: cannot write the delivery log %s: %s\n", logPath.c_str(),
+                 std::string(console::ErrorText(failure.errNumber)).c_str());
+    console::RuntimeErrorHandler(console, failure.errNumber, 0);
   }
+  return Attempt::kDelivered;
 }
 
 }  // namespace
@@ -254,12 +312,24 @@ void Farewell(session::SessionContext& ctx) {
   session::EndSession(ctx, "");
 }
 
-void DownloadMenu(session::SessionContext& ctx, DoorParts& parts, const std::string& filePath) {
+Offer OfferOf(const session::SessionContext& ctx, const std::string& filePath) {
+  return {.filePath = filePath,
+          .identity = filePath.empty() ? std::nullopt : IdentityOf(ctx.files.HostPath(filePath))};
+}
+
+void DownloadMenu(session::SessionContext& ctx, DoorParts& parts, const Offer& offer) {
   console::Console& console = ctx.console;
   const std::string prompt =
       ctx.record().firstName + ", Press < Q > To Quit, Or < 1 - 3 > To Proceed With Download: ";
+  Attempt last = Attempt::kToldAlready;
   for (;;) {
     DrawMenu(console);
+    // Under the menu's box, in its colours: the caller who waited for a
+    // transfer that never came learns why the menu is back.
+    if (last == Attempt::kNotCompleted) {
+      console::DisplayAt(console, "The Transfer Was Not Completed.", {.fg = Color::kLightRed},
+                         {.row = 14, .center = true, .newLine = true});
+    }
     for (;;) {
       const std::string answer = common::UpperCase(console::InputField(
           console,
@@ -275,7 +345,7 @@ void DownloadMenu(session::SessionContext& ctx, DoorParts& parts, const std::str
       }
       if (chosen != nullptr) {
         console::ClearScreen(console, 0);
-        Transfer(ctx, parts, filePath, *chosen);
+        last = Transfer(ctx, parts, offer, *chosen);
         break;
       }
       if (answer == "Q") {

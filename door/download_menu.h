@@ -2,10 +2,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "door/offered_file.h"
 #include "platform/base/clock.h"
 #include "platform/process/process.h"
 #include "session/session_context.h"
@@ -29,10 +31,20 @@ std::vector<std::string> DszCommand(std::string_view dszProgram, int comPort,
 std::string DeliveryLogLine(std::string_view userName, std::string_view filePath,
                             const platform::LocalTime& when);
 
+/// The flagged file as the caller is offered it: its path as flagged and
+/// what that path led to when the flag was shown (when anything was there).
+struct Offer {
+  std::string filePath;
+  std::optional<FileIdentity> identity;
+};
+
+/// The offer of `filePath`, as its path leads now.
+Offer OfferOf(const session::SessionContext& ctx, const std::string& filePath);
+
 /// Shows the menu until the caller quits (the farewell) or the prompt times
-/// out; each transfer that ends well is logged to DALWICK.LOG. Never returns.
-[[noreturn]] void DownloadMenu(session::SessionContext& ctx, DoorParts& parts,
-                               const std::string& filePath);
+/// out; each transfer that ends well is logged to DALWICK.LOG. Only the
+/// offered file is sent. Never returns.
+[[noreturn]] void DownloadMenu(session::SessionContext& ctx, DoorParts& parts, const Offer& offer);
 
 /// The farewell line, a second's pause and the end of the session.
 [[noreturn]] void Farewell(session::SessionContext& ctx);

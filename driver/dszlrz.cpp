@@ -13,10 +13,15 @@
 // an Xmodem receiver has taken the last block, and sb's own report that a
 // Ymodem batch is closing.
 //
+// The file is opened once, here or by the door (which hands the descriptor
+// over), and checked on that descriptor; the sender reads that same open file
+// through a link in a private folder, under the file's own name, so a file
+// swapped in at the path meanwhile is never what goes out.
+//
 // While the sender runs the adapter sleeps in poll(): on the caller's line
 // (a hang-up ends the sender), the sender's error output (its progress, passed
 // on as progress lines), and signals. A transfer on which nothing has moved
-// for the idle limit is stopped.
+// for the idle limit is stopped. A file the receiver skipped is no delivery.
 #include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -37,9 +42,9 @@
 #include "driver/line_relay.h"
 #include "driver/lrzsz_output.h"
 #include "driver/sender_process.h"
+#include "driver/sent_file.h"
 #include "driver/written_bytes.h"
 #include "platform/base/unique_fd.h"
-#include "platform/files/file_names.h"
 #include "platform/process/transfer_progress.h"
 
 namespace {
@@ -54,6 +59,7 @@ constexpr int kUsage = 2;
 constexpr int kNotSendable = 3;
 constexpr int kHungUp = 4;
 constexpr int kIdleStopped = 5;
+constexpr int kSkipped = 6;
 constexpr int kCannotStart = 127;
 
 // How long a sender may go on once the receiver has the whole file and its
@@ -61,8 +67,14 @@ constexpr int kCannotStart = 127;
 constexpr auto kClosingLimit = seconds(3);
 // How long a sender may still end on its own after the caller's line closed.
 constexpr auto kHangUpGrace = milliseconds(200);
+// sz's first header ("rz\r**\x18B00..."), written before the receiver
+// answers: not a byte of the file.
+constexpr std::uint64_t kZmodemOpening = 64;
 // Progress lines at most this often.
 constexpr auto kProgressEvery = milliseconds(250);
+// A transfer on which nothing has moved this long after the start has no
+// receiver yet: the caller is told how to start one (DSZLRZ_WAIT_NOTE).
+constexpr auto kNoteAfter = seconds(5);
 
 constexpr const char* kHelp =
     "Usage: dszlrz port N sx|sb|sz PATH   send PATH over standard input and output\n"
@@ -70,9 +82,12 @@ constexpr const char* kHelp =
     "\n"
     "The DSZ command line as dalwick gives it: sx is Xmodem, sb Ymodem, sz Zmodem,\n"
     "run with lrzsz. N is accepted and not used: the line is standard input and\n"
-    "output. DSZLRZ_PROGRESS_FD=N writes progress lines to descriptor N;\n"
+    "output. DSZLRZ_FILE_FD=N sends the file open on descriptor N (PATH gives\n"
+    "its name); DSZLRZ_PROGRESS_FD=N writes progress lines to descriptor N;\n"
     "DSZLRZ_IDLE_LIMIT=S stops a transfer on which nothing moved for S seconds\n"
-    "(default 60). See dszlrz(1).\n";
+    "(default 60); DSZLRZ_WAIT_NOTE=TEXT is written to the line when nothing\n"
+    "has moved 5 s after the start. Exit 0 only for a file the receiver took\n"
+    "(a skipped one is 6). See dszlrz(1).\n";
 
 std::string Lower(const char* text) {
   std::string out(text);
@@ -127,16 +142,23 @@ bool HungUp(short revents) {
   return (revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)) != 0;
 }
 
+// Tells the caller's receiver to give up, as lrzsz does.
+void CancelReceiver() {
+  WriteAll(1, platform::kCancelReceiver);
+}
+
 class Transfer {
  public:
-  Transfer(const Command& command, std::string path, std::uint64_t size)
+  Transfer(const Command& command, std::string path, driver::SentFile& file)
       : command_(command),
         path_(std::move(path)),
-        output_(command.protocol, size),
-        sentFile_(path_) {
+        file_(file),
+        output_(command.protocol, file.size()),
+        heldFile_(file.device(), file.inode(), file.fd()) {
     progress_.protocol = command.name;
-    progress_.total = size;
+    progress_.total = file.size();
     progress_.file = path_;
+    if (const char* note = std::getenv("DSZLRZ_WAIT_NOTE")) waitNote_ = note;
     progressFd_ = static_cast<int>(EnvNumber("DSZLRZ_PROGRESS_FD").value_or(-1));
     idleLimit_ = seconds(std::max(1L, EnvNumber("DSZLRZ_IDLE_LIMIT").value_or(60)));
   }
@@ -165,18 +187,29 @@ class Transfer {
     // each time: only where the closing rules need it (Xmodem and Ymodem on a
     // terminal line); elsewhere the progress is told from what it has written.
     verbose_ = onTerminal && command_.protocol != driver::Protocol::kZmodem;
+    const std::string& senderPath = file_.SenderPath();
+    if (senderPath.empty()) {
+      CancelReceiver();
+      return Fail("no private folder for the file");
+    }
     driver::SenderProcess sender({.program = command_.program,
-                                  .path = path_,
+                                  .path = senderPath,
+                                  .file = file_.fd(),
                                   .input = relayed ? relayToSender.get() : 0,
                                   .verbose = verbose_});
     // The sender holds its own copy: the relay sees its end when it ends.
     relayToSender.Reset();
-    if (!sender.started()) return kCannotStart;
-    written_.emplace(sender.pid(), driver::LineBytesPerFileByte(command_.protocol, path_));
+    if (!sender.started()) {
+      CancelReceiver();
+      return kCannotStart;
+    }
+    written_.emplace(sender.pid(), driver::LineBytesPerFileByte(command_.protocol, file_.fd()),
+                     command_.protocol == driver::Protocol::kZmodem ? kZmodemOpening : 0);
     std::optional<driver::Pump> fromCaller;
     if (relayed) fromCaller.emplace(0, relayToCaller.get());
 
     lastActivity_ = Clock::now();
+    const Clock::time_point noteAt = lastActivity_ + kNoteAfter;
     EmitProgress(lastActivity_);
     bool watchLine = true;
     std::optional<int> result;  // the adapter's own verdict, else the sender's status
@@ -254,12 +287,24 @@ class Transfer {
         if (progressDirty_) EmitProgress(after);
         lastProgress_ = after;
       }
+      if (!noteWritten_ && after >= noteAt) {
+        noteWritten_ = true;
+        // Not a byte of the file out: the caller's terminal has not started
+        // its download (a caller whose terminal has none sees the sender's
+        // first header and nothing else).
+        if (!firstByte_ && !waitNote_.empty()) WriteAll(1, waitNote_);
+      }
     }
     sender.Reap();
     // A sender that ended well has sent it all.
     if (sender.status() == 0 && result.value_or(0) == 0) Advance(progress_.total, Clock::now());
     if (progressDirty_) EmitProgress(Clock::now());
     if (result) return *result;
+    // sz ends well for a file the receiver skipped; the caller has no file from us.
+    if (output_.Skipped()) {
+      std::fputs("dszlrz: the receiver skipped the file\n", stderr);
+      return kSkipped;
+    }
     // A sender that failed as the line went is the caller's hang-up.
     if (hungUpAt_ && sender.status() != 0) {
       std::fputs("dszlrz: the caller hung up\n", stderr);
@@ -280,6 +325,7 @@ class Transfer {
     if (hungUpAt_) next = std::min(next, *hungUpAt_ + kHangUpGrace);
     if (auto at = sender.EscalateAt()) next = std::min(next, *at);
     next = std::min(next, lastProgress_ + kProgressEvery);
+    if (!noteWritten_) next = std::min(next, lastActivity_ + kNoteAfter);
     const auto ms = std::chrono::duration_cast<milliseconds>(next - now).count();
     return static_cast<int>(std::clamp<long long>(ms + 1, 0, 60'000));
   }
@@ -297,7 +343,14 @@ class Transfer {
       }
       output_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
     }
-    for (const std::string& message : output_.TakeMessages()) {
+    for (std::string& message : output_.TakeMessages()) {
+      // The sender names the file by the link it was given: the sysop knows
+      // it by its own path.
+      const std::string& link = file_.SenderPath();
+      for (std::size_t at = message.find(link); !link.empty() && at != std::string::npos;
+           at = message.find(link, at + path_.size())) {
+        message.replace(at, link.size(), path_);
+      }
       WriteAll(2, message + "\n");
     }
     if (verbose_) Advance(output_.Sent(), Clock::now());
@@ -316,11 +369,22 @@ class Transfer {
     progressDirty_ = true;
   }
 
-  // Xmodem: sx reads the file's end and closes it only once the receiver has
-  // acknowledged the last block, before it sends the EOT, whose answer may
-  // never arrive.
-  bool LastBlockTaken(const driver::SenderProcess& sender) const {
-    return output_.LastBlockOut() && !sentFile_.HeldBy(sender.pid());
+  // sx and sb read the file's end and close it only once the receiver has
+  // acknowledged the last block, before they send the EOT (and sb the block
+  // that closes the batch), whose answers may never arrive. A sender that
+  // has not opened the file yet holds it no more than one that is done with
+  // it: done is a sender that has put the whole file on the line, or that
+  // said the last block is out.
+  bool LastBlockTaken(const driver::SenderProcess& sender) {
+    if (command_.protocol == driver::Protocol::kZmodem) return false;
+    const bool allOut =
+        verbose_ ? output_.LastBlockOut() || output_.BatchClosing()
+                 : progress_.total > 0 && written_->Sent().value_or(0) >= progress_.total;
+    if (!allOut && !heldSeen_) {
+      heldSeen_ = heldFile_.HeldBy(sender.pid());
+      return false;
+    }
+    return !heldFile_.HeldBy(sender.pid());
   }
 
   void EmitProgress(Clock::time_point now) {
@@ -335,9 +399,13 @@ class Transfer {
 
   Command command_;
   std::string path_;
+  driver::SentFile& file_;
   bool verbose_ = false;
   driver::LrzszOutput output_;
-  driver::HeldFile sentFile_;
+  driver::HeldFile heldFile_;
+  bool heldSeen_ = false;
+  std::string waitNote_;
+  bool noteWritten_ = false;
   std::optional<driver::WrittenBytes> written_;
   platform::TransferProgress progress_;
   int progressFd_ = -1;  // the door's, inherited: never closed here
@@ -370,10 +438,17 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
 
   // Only a regular file: a FIFO or a device would hold the sender for ever.
-  const std::optional<std::uint64_t> size = platform::SendableFileSize(argv[4]);
-  if (!size) {
-    std::fprintf(stderr, "dszlrz: %s: not a regular file that can be read\n", argv[4]);
+  // The door's descriptor when it handed one over: the file it checked.
+  std::optional<int> handed;
+  if (std::getenv("DSZLRZ_FILE_FD") != nullptr) {
+    handed = static_cast<int>(EnvNumber("DSZLRZ_FILE_FD").value_or(-1));
+  }
+  std::string why;
+  std::optional<driver::SentFile> file = driver::SentFile::Open(argv[4], handed, why);
+  if (!file) {
+    std::fprintf(stderr, "dszlrz: %s: %s\n", argv[4], why.c_str());
+    CancelReceiver();
     return kNotSendable;
   }
-  return Transfer(*command, argv[4], *size).Run();
+  return Transfer(*command, argv[4], *file).Run();
 }

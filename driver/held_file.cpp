@@ -11,16 +11,7 @@
 
 namespace dalwick::driver {
 
-HeldFile::HeldFile(const std::string& path) {
-  struct stat file {};
-  if (stat(path.c_str(), &file) != 0) return;
-  known_ = true;
-  device_ = file.st_dev;
-  inode_ = file.st_ino;
-}
-
 bool HeldFile::HeldBy(pid_t pid) const {
-  if (!known_) return true;
   platform::UniqueFd folder(
       open(("/proc/" + std::to_string(pid) + "/fd").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!folder) return true;
@@ -29,7 +20,7 @@ bool HeldFile::HeldBy(pid_t pid) const {
   folder.Release();
   bool held = false;
   while (const dirent* entry = readdir(entries)) {
-    if (entry->d_name[0] == '.') continue;
+    if (entry->d_name[0] == '.' || entry->d_name == inherited_) continue;
     struct stat target {};
     // Followed to what the descriptor names: the file itself, wherever the
     // path led.

@@ -12,16 +12,18 @@ namespace dalwick::driver {
 
 class HeldFile {
  public:
-  /// The file at `path` as it is now (its device and inode).
-  explicit HeldFile(const std::string& path);
+  /// The file with this device and inode; a process's descriptor `inherited`
+  /// (the one it was given the file by, open for its whole life) is not counted.
+  HeldFile(dev_t device, ino_t inode, int inherited = -1)
+      : device_(device), inode_(inode), inherited_(std::to_string(inherited)) {}
   /// False only when `pid` is known to hold no descriptor on the file; a
-  /// process or file that cannot be looked at counts as holding it.
+  /// process that cannot be looked at counts as holding it.
   bool HeldBy(pid_t pid) const;
 
  private:
-  bool known_ = false;
-  dev_t device_ = 0;
-  ino_t inode_ = 0;
+  dev_t device_;
+  ino_t inode_;
+  std::string inherited_;
 };
 
 }  // namespace dalwick::driver

@@ -80,6 +80,8 @@ void LrzszOutput::Take(std::string_view text) {
     return;
   }
   if (IsChatter(text)) return;
+  // "sz: skipped: NAME", with -q too; the receiver's ZSKIP.
+  if (StartsWith(text, "sz: skipped: ") || StartsWith(text, "skipped: ")) skipped_ = true;
   messages_.push_back(line);
 }
 

@@ -1,5 +1,6 @@
 // What lrzsz's sx, sb and sz say on their error output when run with -vv,
-// read as the progress of one file. Progress texts end at CR (they overwrite
+// read as the progress of one file (and what they say even when quiet: a
+// file the receiver skipped). Progress texts end at CR (they overwrite
 // each other on a terminal), other messages at LF.
 #pragma once
 
@@ -26,6 +27,9 @@ class LrzszOutput {
   /// Ymodem: the file is acknowledged whole and the empty block that closes
   /// the batch is out.
   bool BatchClosing() const { return batchClosing_; }
+  /// The receiver skipped the file (a Zmodem receiver that has it already, or
+  /// will not take it): the sender says so and goes on as if it were sent.
+  bool Skipped() const { return skipped_; }
   /// The sender's other messages since the last call (errors, retries).
   std::vector<std::string> TakeMessages();
 
@@ -38,6 +42,7 @@ class LrzszOutput {
   bool fileStarted_ = false;
   bool lastBlockOut_ = false;
   bool batchClosing_ = false;
+  bool skipped_ = false;
   std::string pending_;
   std::vector<std::string> messages_;
 };

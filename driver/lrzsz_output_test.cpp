@@ -53,5 +53,24 @@ TEST(LrzszOutput, OtherMessagesArePassedOn) {
   EXPECT_TRUE(out.TakeMessages().empty());
 }
 
+TEST(LrzszOutput, AFileTheReceiverSkippedIsTold) {
+  struct Case {
+    const char* said;
+    bool skipped;
+  };
+  const Case cases[] = {
+      {"sz: skipped: KEY.BIN\n", true},                        // -q
+      {"Sending: KEY.BIN\nsz: skipped: KEY.BIN\n\r\n", true},  // -vv
+      {"Sending: skipped: KEY.BIN\nBytes Sent:   5000   BPS:579243\n", false},
+      {"sz: cannot open skipped: Permission denied\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    LrzszOutput out(Protocol::kZmodem, 5000);
+    out.Feed(c.said);
+    EXPECT_EQ(out.Skipped(), c.skipped);
+  }
+}
+
 }  // namespace
 }  // namespace dalwick::driver

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/process/transfer_progress.h"
+
 namespace dalwick::driver {
 namespace {
 
@@ -23,6 +25,7 @@ constexpr auto kGrace = std::chrono::seconds(1);
   if (getppid() != parent) _exit(127);
   if (start.input != 0) dup2(start.input, 0);
   dup2(errorIn, 2);
+  if (start.file >= 0) fcntl(start.file, F_SETFD, 0);
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
@@ -40,6 +43,8 @@ constexpr auto kGrace = std::chrono::seconds(1);
                   const_cast<char*>(start.path.c_str()), nullptr};
   execvp(start.program, args);
   std::fprintf(stderr, "dszlrz: cannot run %s: %s\n", start.program, std::strerror(errno));
+  // No sender: the caller's receiver, if it has started, is told to give up.
+  (void)!write(1, platform::kCancelReceiver.data(), platform::kCancelReceiver.size());
   _exit(127);
 }
 

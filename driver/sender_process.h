@@ -15,6 +15,7 @@ namespace dalwick::driver {
 struct SenderStart {
   const char* program;  // sx, sb or sz, looked up on the PATH
   std::string path;     // the file, always one argument after "--"
+  int file = -1;        // a descriptor the sender inherits (the file the path leads to)
   int input = 0;        // what the sender reads: the line or the relay's end
   bool verbose = true;  // -vv (progress on the error output), else -q
 };

@@ -96,6 +96,9 @@ class DoorVisit {
     env.insert(env.end(), extraEnv_.begin(), extraEnv_.end());
     UniqueFd errors(open((dir_ / "door.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
     if (captureErrors_) fds.emplace_back(errors.get(), 2);
+    // The driver's private folder inside the node's, where a test looks for
+    // what runs on the node's files.
+    env.push_back("TMPDIR=" + dir_.string());
     env.push_back("PATH=" +
                   std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"));
     if (const char* asan = std::getenv("ASAN_OPTIONS"))

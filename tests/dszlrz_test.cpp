@@ -1,6 +1,8 @@
 // The DSZ adapter on its own, with lrzsz on the caller's side: the DSZ command
 // line it accepts, the files it refuses, its progress lines, a caller who
-// hangs up, and a receiver whose last answer never arrives.
+// hangs up, a receiver whose last answer never arrives or that keeps its own
+// file, the file sent whatever its path leads to later, a receiver cancelled
+// when no transfer can start, and the note for a caller with no receiver.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -259,50 +261,193 @@ TEST_F(DszAdapter, ACallerWhoHangsUpEndsTheSenderWithoutSpinning) {
 }
 
 // A receiver whose last answer is lost (a receiver on a pty that flushes its
-// terminal as it exits throws its own last ACK away): the sender would wait
-// a minute for it; the adapter ends the transfer as delivered, since the
-// receiver had acknowledged the whole file.
+// terminal as it exits throws its own last ACK away, as a terminal program
+// that runs lrzsz on a pty of its own does on a socket or telnet line): the
+// sender would wait a minute for it; the adapter ends the transfer as
+// delivered, since the receiver had acknowledged the whole file.
 TEST_F(DszAdapter, AReceiverWhoseLastAnswerIsLostStillEndsTheTransfer) {
   const std::string key = Key(4 * 1024);
-  for (const char* sender : {"sx", "sb"}) {
-    SCOPED_TRACE(sender);
-    fs::remove(dir_ / "caller" / "KEY.BIN");
-    PtyPair pty = RawPty();
-    const pid_t adapter =
-        Start({Adapter(), "port", "1", sender, (dir_ / "KEY.BIN").string()}, pty.slave.get(), dir_);
-    pty.slave.Reset();
-    FdPair relay = OpenSocketPair();
-    const std::vector<std::string> receive = std::string(sender) == "sx"
-                                                 ? std::vector<std::string>{"rx", "-q", "KEY.BIN"}
-                                                 : std::vector<std::string>{"rb", "-q"};
-    const pid_t receiver = Start(receive, relay.second.get(), dir_ / "caller");
-    relay.second.Reset();
-    // The caller's side: what the receiver writes goes on to the line unless
-    // the receiver ends right after writing it.
-    char buffer[65536];
-    for (bool open = true; open;) {
-      pollfd fds[2] = {{relay.first.get(), POLLIN, 0}, {pty.master.get(), POLLIN, 0}};
-      if (poll(fds, 2, 1000) <= 0) continue;
-      if (fds[1].revents & POLLIN) {
-        const ssize_t n = read(pty.master.get(), buffer, sizeof buffer);
-        if (n > 0) WriteAll(relay.first.get(), std::string_view(buffer, n));
+  for (bool onPty : {true, false}) {
+    for (const char* sender : {"sx", "sb"}) {
+      SCOPED_TRACE(std::string(sender) + (onPty ? " on a pty" : " on a socket"));
+      fs::remove(dir_ / "caller" / "KEY.BIN");
+      PtyPair pty;
+      FdPair sockets;
+      int caller = -1, line = -1;
+      if (onPty) {
+        pty = RawPty();
+        caller = pty.master.get();
+        line = pty.slave.get();
+      } else {
+        sockets = OpenSocketPair();
+        caller = sockets.first.get();
+        line = sockets.second.get();
       }
-      if (fds[0].revents != 0) {
-        const ssize_t n = read(relay.first.get(), buffer, sizeof buffer);
-        if (n <= 0) break;
-        pollfd end = {relay.first.get(), POLLIN, 0};
-        if (poll(&end, 1, 30) == 1 && recv(relay.first.get(), buffer + n, 1, MSG_PEEK) == 0) {
-          open = false;  // the receiver's last words: lost
-        } else {
-          WriteAll(pty.master.get(), std::string_view(buffer, n));
+      const pid_t adapter =
+          Start({Adapter(), "port", "1", sender, (dir_ / "KEY.BIN").string()}, line, dir_);
+      pty.slave.Reset();
+      sockets.second.Reset();
+      FdPair relay = OpenSocketPair();
+      const std::vector<std::string> receive = std::string(sender) == "sx"
+                                                   ? std::vector<std::string>{"rx", "-q", "KEY.BIN"}
+                                                   : std::vector<std::string>{"rb", "-q"};
+      const pid_t receiver = Start(receive, relay.second.get(), dir_ / "caller");
+      relay.second.Reset();
+      // The caller's side: what the receiver writes goes on to the line unless
+      // the receiver ends right after writing it.
+      char buffer[65536];
+      for (bool open = true; open;) {
+        pollfd fds[2] = {{relay.first.get(), POLLIN, 0}, {caller, POLLIN, 0}};
+        if (poll(fds, 2, 1000) <= 0) continue;
+        if (fds[1].revents & POLLIN) {
+          const ssize_t n = read(caller, buffer, sizeof buffer);
+          if (n > 0) WriteAll(relay.first.get(), std::string_view(buffer, n));
+        }
+        if (fds[0].revents != 0) {
+          const ssize_t n = read(relay.first.get(), buffer, sizeof buffer);
+          if (n <= 0) break;
+          pollfd end = {relay.first.get(), POLLIN, 0};
+          if (poll(&end, 1, 30) == 1 && recv(relay.first.get(), buffer + n, 1, MSG_PEEK) == 0) {
+            open = false;  // the receiver's last words: lost
+          } else {
+            WriteAll(caller, std::string_view(buffer, n));
+          }
         }
       }
+      EXPECT_EQ(WaitFor(receiver).status, 0);
+      // Well before the minute the sender would wait for the lost answer.
+      EXPECT_EQ(WaitFor(adapter, seconds(20)).status, 0);
+      EXPECT_EQ(ReadFile(dir_ / "caller" / "KEY.BIN"), key);
     }
-    EXPECT_EQ(WaitFor(receiver).status, 0);
-    // Well before the minute the sender would wait for the lost answer.
-    EXPECT_EQ(WaitFor(adapter, seconds(20)).status, 0);
-    EXPECT_EQ(ReadFile(dir_ / "caller" / "KEY.BIN"), key);
   }
+}
+
+// A receiver that already has the file and keeps it (rz's default and -p,
+// rb's default) did not take it: no delivery, whatever the sender's status.
+TEST_F(DszAdapter, AFileTheReceiverDidNotTakeIsNoDelivery) {
+  struct Case {
+    const char* sender;
+    std::vector<std::string> receiver;
+    bool delivered;
+  };
+  const Case cases[] = {
+      {"sz", {"rz", "-q"}, false},      {"sz", {"rz", "-q", "-p"}, false},
+      {"sz", {"rz", "-q", "-y"}, true}, {"sb", {"rb", "-q"}, false},
+      {"sb", {"rb", "-q", "-y"}, true},
+  };
+  const std::string key = Key(5000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.sender) + " to " + c.receiver.back());
+    std::ofstream(dir_ / "caller" / "KEY.BIN", std::ios::binary) << "the caller's own";
+    FdPair line = OpenSocketPair();
+    const pid_t receiver = Start(c.receiver, line.first.get(), dir_ / "caller");
+    const pid_t adapter = Start({Adapter(), "port", "1", c.sender, (dir_ / "KEY.BIN").string()},
+                                line.second.get(), dir_);
+    line = {};
+    const std::optional<int> status = WaitFor(adapter).status;
+    WaitFor(receiver);
+    ASSERT_TRUE(status.has_value());
+    if (c.delivered) {
+      EXPECT_EQ(*status, 0);
+      EXPECT_EQ(ReadFile(dir_ / "caller" / "KEY.BIN"), key);
+    } else {
+      EXPECT_NE(*status, 0);
+      EXPECT_EQ(ReadFile(dir_ / "caller" / "KEY.BIN"), "the caller's own");
+    }
+  }
+}
+
+// The file is opened once, before the sender starts: a secret put at the path
+// afterwards (a link to it), or already named by the path when the door hands
+// over the file it checked, is never what the caller receives.
+TEST_F(DszAdapter, SendsTheFileItCheckedWhateverThePathLeadsToLater) {
+  const std::string key = Key(3000);
+  std::ofstream(dir_ / "SECRET", std::ios::binary) << "root:secret:19000:0:99999:7:::\n";
+  chmod((dir_ / "SECRET").c_str(), 0600);
+  for (bool handed : {false, true}) {
+    SCOPED_TRACE(handed ? "the door's descriptor" : "opened by the adapter");
+    fs::remove(dir_ / "caller" / "KEY.BIN");
+    fs::remove(dir_ / "KEY.BIN");
+    std::ofstream(dir_ / "KEY.BIN", std::ios::binary) << key;
+    // Without close-on-exec: the adapter inherits it.
+    UniqueFd file(open((dir_ / "KEY.BIN").c_str(), O_RDONLY));
+    if (handed) {
+      fs::remove(dir_ / "KEY.BIN");
+      fs::create_symlink(dir_ / "SECRET", dir_ / "KEY.BIN");
+    }
+    // The adapter's private folder among the test's own files.
+    std::vector<std::string> env = {"TMPDIR=" + dir_.string()};
+    if (handed) env.push_back("DSZLRZ_FILE_FD=" + std::to_string(file.get()));
+    FdPair line = OpenSocketPair();
+    const pid_t adapter = Start({Adapter(), "port", "1", "sz", (dir_ / "KEY.BIN").string()},
+                                line.second.get(), dir_, env);
+    line.second.Reset();
+    file.Reset();
+    // sz's first header: the sender runs, the receiver has not started.
+    ASSERT_NE(ReadUntil(line.first.get(), "B00", seconds(15)).find("B00"), std::string::npos);
+    if (!handed) {
+      fs::remove(dir_ / "KEY.BIN");
+      fs::create_symlink(dir_ / "SECRET", dir_ / "KEY.BIN");
+    }
+    const pid_t receiver = Start({"rz", "-q"}, line.first.get(), dir_ / "caller");
+    EXPECT_EQ(WaitFor(adapter).status, 0);
+    EXPECT_EQ(WaitFor(receiver).status, 0);
+    EXPECT_EQ(ReadFile(dir_ / "caller" / "KEY.BIN"), key);
+    // Nothing left of the adapter's private folder.
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      EXPECT_NE(entry.path().filename().string().rfind("dszlrz.", 0), 0u)
+          << entry.path() << " is left";
+    }
+  }
+}
+
+// When no transfer starts (no sender on the PATH, a file that cannot be
+// sent), a receiver that waits on the caller's line is told to give up, as
+// lrzsz would tell it, instead of retrying into whatever reads the line next.
+TEST_F(DszAdapter, ATransferThatCannotStartCancelsTheWaitingReceiver) {
+  Key(3000);
+  ASSERT_EQ(mkfifo((dir_ / "KEY.FIFO").c_str(), 0644), 0);
+  struct Case {
+    const char* name;
+    std::string path;
+    std::vector<std::string> env;
+    int status;
+  };
+  const Case cases[] = {
+      {"lrzsz not on the PATH", (dir_ / "KEY.BIN").string(), {"PATH=/nonexistent"}, 127},
+      {"a FIFO", (dir_ / "KEY.FIFO").string(), {}, 3},
+      {"a missing file", (dir_ / "GONE.BIN").string(), {}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FdPair line = OpenSocketPair();
+    const pid_t receiver = Start({"rz"}, line.first.get(), dir_ / "caller");
+    // rz's first header: it waits for a sender.
+    ASSERT_NE(ReadUntil(line.second.get(), "B01", seconds(15)).find("B01"), std::string::npos);
+    const pid_t adapter =
+        Start({Adapter(), "port", "1", "sz", c.path}, line.second.get(), dir_, c.env);
+    EXPECT_EQ(WaitFor(adapter).status, c.status);
+    // The line stays open, as the door keeps it: rz ends by the cancel, a
+    // minute and more before its own retries would run out.
+    const Ended ended = WaitFor(receiver, seconds(20));
+    ASSERT_TRUE(ended.status.has_value()) << "rz still waits";
+    EXPECT_NE(*ended.status, 0);
+  }
+}
+
+// A caller whose terminal has not started its download (a plain telnet
+// client) is told how to start it, or how to cancel, once nothing has moved.
+TEST_F(DszAdapter, TellsTheCallerHowToStartWhenNothingMoves) {
+  Key(3000);
+  FdPair line = OpenSocketPair();
+  const pid_t adapter = Start({Adapter(), "port", "1", "sz", (dir_ / "KEY.BIN").string()},
+                              line.second.get(), dir_, {"DSZLRZ_WAIT_NOTE=\r\nStart it now.\r\n"});
+  line.second.Reset();
+  const std::string said = ReadUntil(line.first.get(), "Start it now.", seconds(30));
+  EXPECT_NE(said.find("B00"), std::string::npos);
+  EXPECT_NE(said.find("\r\nStart it now.\r\n"), std::string::npos);
+  line.first.Reset();
+  EXPECT_EQ(WaitFor(adapter).status, 4);
 }
 
 }  // namespace

@@ -16,6 +16,11 @@
 
 namespace dalwick::platform {
 
+/// What lrzsz sends to make a receiver give up: ten CANs (five end any of
+/// the three protocols) and ten backspaces to rub them out on a screen.
+inline constexpr std::string_view kCancelReceiver =
+    "\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\b\b\b\b\b\b\b\b\b\b";
+
 struct TransferProgress {
   std::string protocol{};
   std::uint64_t sent = 0;
