@@ -24,6 +24,7 @@
 #include "platform/process/process.h"
 #include "platform/screen/screen.h"
 #include "platform/terminal/terminal.h"
+#include "platform/terminal/terminal_choice.h"
 #include "platform/terminal/terminal_shell.h"
 #include "record/caller_session.h"
 #include "session/session_context.h"
@@ -121,7 +122,12 @@ int main(int argc, char** argv) {
   if (!localSession) SurviveHangUpSignal();
 
   const bool callerOnStdio = env.Get("DALWICK_LINE").value_or("") == "stdio";
-  platform::TerminalSession terminal(env, callerOnStdio);
+  const platform::TerminalChoice sysopTerminal = platform::ChooseSysopTerminal(
+      env, {.callerOnStdio = callerOnStdio, .localSession = localSession});
+  if (const std::string refusal = platform::RefusalMessage(sysopTerminal, env); !refusal.empty()) {
+    std::fprintf(stderr, "%s\n", refusal.c_str());
+  }
+  platform::TerminalSession terminal(env, sysopTerminal);
   record::CallerSession record;
   // The local screen goes to the door's terminal (if any) and to a viewer
   // attached to the node's socket; the viewer's keys join the terminal's.

@@ -13,6 +13,7 @@
 #include "platform/files/file_status.h"
 #include "platform/files/record_file.h"
 #include "platform/line/port_line.h"
+#include "platform/terminal/terminal_choice.h"
 #include "session/startup.h"
 
 namespace dalwick::door {
@@ -207,6 +208,16 @@ void CheckLineSetting(const NodeCheckInput& input,
   }
 }
 
+// The terminal a door started like this check would take for the sysop's
+// screen. Said, not failed: where the BBS starts the door may differ.
+void CheckSysopTerminal(const NodeCheckInput& input, std::vector<CheckLine>& out) {
+  const platform::TerminalChoice choice = platform::ChooseSysopTerminal(
+      input.env, {.callerOnStdio = input.env.Get("DALWICK_LINE").value_or("") == "stdio"});
+  std::string item = "the sysop's screen: " + platform::ChoiceText(choice);
+  if (choice.refused()) item += "; " + platform::RefusalAdvice(input.env);
+  out.push_back({item, ""});
+}
+
 }  // namespace
 
 std::string CheckLine::Text() const {
@@ -238,6 +249,7 @@ std::vector<CheckLine> CheckNode(const NodeCheckInput& input) {
   CheckFlagFile(input, out);
   CheckPrograms(input, out);
   CheckLineSetting(input, caller, out);
+  CheckSysopTerminal(input, out);
   return out;
 }
 

@@ -3,11 +3,14 @@
 # the compilers and CMake; clang and its sanitizer runtime for the fuzz run;
 # GoogleTest; ncursesw; lrzsz (the transfers); tmux and ncurses-term (the
 # terminal tests: putty and others' terminfo); telnet (a real telnet client
-# as a caller); dpkg-dev, man-db and groff-base (the package check: the .deb's
-# library dependencies, man -l); clang-format (the layout check).
+# as a caller); inetutils-telnetd, openssh-server and openssh-client (stdio
+# hosts behind telnetd and sshd with their real clients as callers);
+# dpkg-dev, man-db and groff-base (the package check: the .deb's library
+# dependencies, man -l); clang-format (the layout check).
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-dev libgtest-dev libgmock-dev
-          libncurses-dev ncurses-term lrzsz tmux telnet
+          libncurses-dev ncurses-term lrzsz tmux telnet inetutils-telnetd
+          openssh-server openssh-client
           dpkg-dev man-db groff-base clang-format)
 missing=()
 for p in "${packages[@]}"; do

@@ -92,14 +92,6 @@ void RestoreAtExit() {
   if (TerminalDevice* device = gActive.exchange(nullptr)) EndProgramModes(*device);
 }
 
-// True when the descriptor is this process's controlling terminal (what
-// /dev/tty opens).
-bool IsControllingTerminal(int fd) {
-  if (!isatty(fd)) return false;
-  const pid_t session = tcgetsid(fd);
-  return session != -1 && session == getsid(0);
-}
-
 // A stream on `fd` that owns it from then on; null (and `fd` still held) when fdopen fails.
 UniqueFile AdoptAsStream(UniqueFd& fd, const char* mode) {
   UniqueFile stream(fdopen(fd.get(), mode));
@@ -119,21 +111,23 @@ std::chrono::milliseconds EscDelay(const Environment& env) {
 
 }  // namespace
 
-TerminalSession::TerminalSession(const Environment& env, bool useStdio) {
+TerminalSession::TerminalSession(const Environment& env, bool useStdio)
+    : TerminalSession(
+          env, ChooseSysopTerminal(env, {.callerOnStdio = useStdio, .localSession = true})) {}
+
+TerminalSession::TerminalSession(const Environment& env, const TerminalChoice& choice) {
   const std::optional<std::string> type = env.Get("TERM");
-  if (!type || type->empty() || gActive.load() != nullptr) return;
+  if (choice.kind == TerminalChoice::Kind::kNone || !type || type->empty() ||
+      gActive.load() != nullptr) {
+    return;
+  }
   auto device = std::make_unique<TerminalDevice>();
-  if (!useStdio && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+  if (choice.kind == TerminalChoice::Kind::kStandardStreams) {
     device->in = stdin;
     device->out = stdout;
     device->inFd = STDIN_FILENO;
     device->outFd = STDOUT_FILENO;
   } else {
-    // When the caller's own terminal is our controlling terminal (a BBS that
-    // runs the door on a pty), the sysop's screen must not go to the caller.
-    if (useStdio && (IsControllingTerminal(STDIN_FILENO) || IsControllingTerminal(STDOUT_FILENO))) {
-      return;
-    }
     UniqueFd tty(open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (!tty) return;
     UniqueFd ttyIn(fcntl(tty.get(), F_DUPFD_CLOEXEC, 3));

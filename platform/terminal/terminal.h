@@ -4,20 +4,20 @@
 // Usage in a main.cpp:
 //
 //   platform::ProcessEnvironment env;
-//   platform::TerminalSession term(env, /*useStdio=*/callerIsOnStdio);
+//   platform::TerminalSession term(env, platform::ChooseSysopTerminal(env, rules));
 //   platform::CellScreen screen;
 //   screen.AttachRenderer(term.Renderer());      // nullptr when headless
 //   platform::Keyboard& keyboard = term.Keyboard();  // a NoKeyboard when headless
 //   ... run the program; screen.Present() shows what changed ...
 //   term.Suspend(); run the sysop's shell; term.Resume();
 //
-// The session opens standard input and output when they are a terminal, and
-// the process's terminal device (/dev/tty) otherwise or when the caller's line
-// is on standard input and output; never the caller's own terminal (when the
-// caller's pty is the controlling terminal). With no terminal to open (a pipe,
-// no controlling terminal, no usable TERM) it is headless: no renderer, no
-// keys, no error, and the terminal library (platform/terminal_screen.h) is
-// never loaded. A terminal found with no terminal library to draw it is said
+// The session opens the terminal that ChooseSysopTerminal picked
+// (platform/terminal/terminal_choice.h): standard input and output, or the
+// process's terminal device (/dev/tty); never one that may be the caller's.
+// With none (a pipe, no controlling terminal, no usable TERM, a remote
+// login's terminal) it is headless: no renderer, no keys, no shell, no error,
+// and the terminal library (platform/terminal/terminal_screen.h) is never
+// loaded. A terminal found with no terminal library to draw it is said
 // on standard error, and the session is headless. Keys are read raw, so
 // Ctrl-C and Ctrl-Z are keys, not signals. The terminal's modes, cursor and
 // colours come back when the session ends, at std::exit, and on SIGINT,
@@ -35,6 +35,7 @@
 #include "platform/keys/keyboard.h"
 #include "platform/line/line.h"
 #include "platform/screen/screen.h"
+#include "platform/terminal/terminal_choice.h"
 
 namespace dalwick::platform {
 
@@ -76,7 +77,11 @@ class TerminalKeyboard : public Keyboard {
 /// The sysop's terminal, open for the lifetime of this object (one at a time).
 class TerminalSession {
  public:
-  /// Opens the terminal; `useStdio` says the caller's line is on stdin/stdout.
+  /// Opens the terminal the choice names; none for a choice of none.
+  TerminalSession(const Environment& env, const TerminalChoice& choice);
+  /// For a program the sysop runs at the terminal (dalwadd, a viewer): opens
+  /// the terminal as ChooseSysopTerminal does for LOCAL; `useStdio` says
+  /// standard input and output are taken for something else.
   TerminalSession(const Environment& env, bool useStdio);
   ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;

@@ -1,0 +1,99 @@
+// Choosing the sysop's terminal: standard input and output, the process's
+// terminal, or none; never a terminal that may be the caller's.
+#include "platform/terminal/terminal_choice.h"
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "common/text.h"
+#include "platform/base/unique_fd.h"
+#include "platform/terminal/remote_login.h"
+
+namespace dalwick::platform {
+namespace {
+
+// True when the descriptor is this process's controlling terminal (what
+// /dev/tty opens).
+bool IsControllingTerminal(int fd) {
+  if (!isatty(fd)) return false;
+  const pid_t session = tcgetsid(fd);
+  return session != -1 && session == getsid(0);
+}
+
+std::string TerminalName(TerminalChoice::Kind kind) {
+  return kind == TerminalChoice::Kind::kStandardStreams ? "standard input's terminal"
+                                                        : "the door's controlling terminal";
+}
+
+// What was refused and what that leaves out.
+std::string Refusal(const TerminalChoice& choice) {
+  return choice.refusedWhere + (choice.device.empty() ? "" : " " + choice.device) + " is " +
+         choice.refusedSign +
+         ", so it is not taken for the sysop's screen (no status rows, sysop keys, chat or shell "
+         "there; dalwick attach still shows the node)";
+}
+
+}  // namespace
+
+TerminalChoice ChooseSysopTerminal(const Environment& env, const TerminalRules& rules) {
+  TerminalChoice choice;
+  if (env.Get("TERM").value_or("").empty()) return choice;
+  const std::string setting = common::UpperCase(env.Get("DALWICK_SYSOP_TERMINAL").value_or(""));
+  if (setting == "NO") return choice;
+
+  TerminalChoice::Kind kind;
+  UniqueFd processTerminal;
+  int fd;
+  if (!rules.callerOnStdio && isatty(rules.in) && isatty(rules.out)) {
+    kind = TerminalChoice::Kind::kStandardStreams;
+    fd = rules.in;
+  } else {
+    // When the caller's own terminal is our controlling terminal (a BBS that
+    // runs the door on a pty), the sysop's screen must not go to the caller.
+    if (rules.callerOnStdio &&
+        (IsControllingTerminal(rules.in) || IsControllingTerminal(rules.out))) {
+      return choice;
+    }
+    processTerminal.Reset(open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (!processTerminal) return choice;
+    kind = TerminalChoice::Kind::kProcessTerminal;
+    fd = processTerminal.get();
+  }
+  const TerminalFacts facts = ReadTerminalFacts(fd);
+  choice.device = facts.device;
+  // The sysop at the console (LOCAL), or the sysop's word, needs no signs.
+  if (!rules.localSession && setting != "YES") {
+    if (std::string sign = RemoteLoginSign(facts, env); !sign.empty()) {
+      choice.refusedWhere = TerminalName(kind);
+      choice.refusedSign = std::move(sign);
+      return choice;
+    }
+  }
+  choice.kind = kind;
+  return choice;
+}
+
+std::string RefusalMessage(const TerminalChoice& choice, const Environment& env) {
+  if (!choice.refused()) return "";
+  std::string advice = RefusalAdvice(env);
+  advice[0] = 'S';
+  return "dalwick: " + Refusal(choice) + ". " + advice;
+}
+
+std::string RefusalAdvice(const Environment& env) {
+  std::string text = "set ";
+  if (env.Get("DALWICK_LINE").value_or("") != "stdio") {
+    text += "DALWICK_LINE=stdio if that terminal is the caller's, or ";
+  }
+  return text + "DALWICK_SYSOP_TERMINAL=yes if it is the sysop's own";
+}
+
+std::string ChoiceText(const TerminalChoice& choice) {
+  const std::string device = choice.device.empty() ? "" : " " + choice.device;
+  if (choice.kind != TerminalChoice::Kind::kNone) return TerminalName(choice.kind) + device;
+  if (!choice.refused()) return "none (no terminal, TERM unset, or DALWICK_SYSOP_TERMINAL=no)";
+  return "none: " + Refusal(choice);
+}
+
+}  // namespace dalwick::platform
