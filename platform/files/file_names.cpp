@@ -7,6 +7,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -89,15 +91,37 @@ std::string FileNames::DriveRoot(char letter) const {
 }
 
 char FileNames::DriveOf(std::string_view hostPath) const {
-  char best = 'C';
-  size_t bestLength = 0;
+  const auto drive = MappedDriveHolding(hostPath);
+  return drive ? drive->first : 'C';
+}
+
+namespace {
+
+bool HasParentStep(std::string_view path) {
+  for (std::size_t start = 0; start <= path.size();) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (path.substr(start, end - start) == "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+std::string CurrentFolder() {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::current_path(error);
+  return error ? std::string() : folder.string();
+}
+
+}  // namespace
+
+std::optional<std::pair<char, std::string>> FileNames::MappedDriveHolding(
+    std::string_view hostPath) const {
+  std::optional<std::pair<char, std::string>> best;
   for (const auto& [letter, dir] : drives_) {
     const bool under = hostPath.substr(0, dir.size()) == dir &&
                        (hostPath.size() == dir.size() || dir == "/" || hostPath[dir.size()] == '/');
-    if (under && dir.size() > bestLength) {
-      best = letter;
-      bestLength = dir.size();
-    }
+    if (under && (!best || dir.size() > best->second.size())) best = {letter, dir};
   }
   return best;
 }
@@ -106,28 +130,50 @@ std::string FileNames::HostPath(std::string_view name) const {
   std::string path(name);
   std::replace(path.begin(), path.end(), '\\', '/');
   std::string root;
+  // On a drive, as on DOS, ".." never climbs above the drive's root
+  // (C:\.. is C:\) and "." is the folder itself. A Linux path typed as such
+  // is left to the host.
+  bool onDrive = false;
   if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
     root = DriveRoot(path[0]);
     path.erase(0, 2);
-    // "C:KEY.ZIP" has no folder of its own: it stands in the drive's root here.
-    if (!path.empty() && path.front() == '/') path.erase(0, 1);
-    if (root.empty() || root.back() != '/') root += '/';
+    onDrive = true;
   } else if (!path.empty() && path.front() == '/') {
     root = "/";
-    path.erase(0, 1);
+  } else if (HasParentStep(path)) {
+    // A name relative to a folder of a mapped drive climbs no higher than
+    // that drive's root either.
+    const std::string here = CurrentFolder();
+    if (const auto drive = MappedDriveHolding(here)) {
+      root = drive->second;
+      path = here.substr(root.size()) + "/" + path;
+      onDrive = true;
+    }
   }
-  std::string result = root;
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t end = path.find('/', start);
+  // "C:KEY.ZIP" has no folder of its own: it stands in the drive's root here.
+  if (!root.empty() && root.back() != '/') root += '/';
+  std::vector<std::string> parts;
+  auto folder = [&] {
+    std::string text = root;
+    for (const std::string& part : parts) text.append(part).push_back('/');
+    return text;
+  };
+  for (std::size_t start = 0; start <= path.size();) {
+    std::size_t end = path.find('/', start);
     if (end == std::string::npos) end = path.size();
     const std::string part = path.substr(start, end - start);
-    if (!part.empty()) {
-      result += part == "." || part == ".." ? part : EntryName(result, part);
-      if (end < path.size()) result += '/';
-    }
     start = end + 1;
+    if (part.empty()) continue;
+    if (onDrive && part == ".") continue;
+    if (onDrive && part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(part == "." || part == ".." ? part : EntryName(folder(), part));
   }
+  std::string result = folder();
+  // A trailing "/" stays only where the name had one.
+  if (!parts.empty() && !path.ends_with('/')) result.pop_back();
   return result.empty() ? std::string(".") : result;
 }
 

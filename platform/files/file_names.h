@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "platform/base/environment.h"
 #include "platform/base/unique_fd.h"
@@ -24,10 +25,11 @@ enum class Lookups { kEachTime, kOnce };
 /// host paths: "\" becomes "/", a drive letter maps to a directory (every
 /// drive is "/" unless DALWICK_DRIVE_<letter> names another), and each
 /// component that does not exist as spelled is tried in lower case, then
-/// looked up without regard to case. A Linux path typed by the sysop works as
-/// typed. With Lookups::kOnce each folder and file found is remembered, so no
-/// folder is searched twice; a name found nowhere is looked for again next
-/// time (it may have been created since). Not for use from two threads at
+/// looked up without regard to case. On a drive, as on DOS, ".." never
+/// climbs above the drive's root (C:\.. is C:\, also for a name relative to a
+/// folder of a mapped drive). A Linux path typed by the sysop works as typed. With Lookups::kOnce
+/// each folder and file found is remembered, so no folder is searched twice; a name found nowhere
+/// is looked for again next time (it may have been created since). Not for use from two threads at
 /// once.
 class FileNames {
  public:
@@ -51,6 +53,8 @@ class FileNames {
   // as spelled when it is there so, else in lower case when it is there so,
   // else the entry that matches it without regard to case, else as spelled.
   std::string EntryName(const std::string& folder, const std::string& part) const;
+  // The mapped drive (letter and folder) that holds `hostPath` most closely.
+  std::optional<std::pair<char, std::string>> MappedDriveHolding(std::string_view hostPath) const;
 
   std::map<char, std::string> drives_;
   bool remember_ = false;

@@ -93,6 +93,52 @@ TEST(FileNames, DrivesDefaultToTheRootAndComeFromTheEnvironment) {
   EXPECT_EQ(empty.HostPath("E:\\TMP"), "/tmp");
 }
 
+// ".." stops at the root of a drive, as on DOS, however the name is spelled:
+// a flag for C:\..\..\ETC\SHADOW with C: mapped is a file in C:'s folder.
+TEST(FileNames, NoNameClimbsAboveTheRootOfItsDrive) {
+  TempDir dir;
+  dir.Touch("c/ETC/SHADOW");
+  dir.Touch("c/doors/dalwick/DALWICK.DAT");
+  dir.Touch("elsewhere/x");
+  MapEnvironment env;
+  env.Set("DALWICK_DRIVE_C", dir.path() + "/c");
+  const FileNames names(env);
+  const std::string c = dir.path() + "/c";
+  const struct {
+    const char* name;
+    std::string host;
+  } cases[] = {
+      {"C:\\..", c + "/"},
+      {"C:\\..\\..\\..\\..\\..\\ETC\\SHADOW", c + "/ETC/SHADOW"},
+      {"C:..\\..\\ETC\\SHADOW", c + "/ETC/SHADOW"},
+      {"C:/../..\\../ETC/SHADOW", c + "/ETC/SHADOW"},
+      {"C:\\DOORS\\..\\..\\..\\ETC\\SHADOW", c + "/ETC/SHADOW"},
+      {"C:\\DOORS\\DALWICK\\..\\..\\ETC\\.\\SHADOW", c + "/ETC/SHADOW"},
+      {"C:\\.\\DOORS\\.\\DALWICK\\DALWICK.DAT", c + "/doors/dalwick/DALWICK.DAT"},
+      {"C:\\DOORS\\\\DALWICK\\\\DALWICK.DAT", c + "/doors/dalwick/DALWICK.DAT"},
+      {"C:\\DOORS\\..\\DOORS\\DALWICK\\", c + "/doors/dalwick/"},
+      // A drive with no mapping is the host's root, which nothing climbs above.
+      {"D:\\..\\..\\TMP", "/tmp"},
+      // A Linux path typed as such is the host's to resolve.
+      {"/srv/../tmp", "/srv/../tmp"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(names.HostPath(c.name), c.host);
+  }
+
+  // A name relative to a folder of a mapped drive climbs no higher than its root.
+  const fs::path before = fs::current_path();
+  fs::current_path(c + "/doors/dalwick");
+  EXPECT_EQ(names.HostPath("..\\..\\..\\..\\..\\ETC\\SHADOW"), c + "/ETC/SHADOW");
+  EXPECT_EQ(names.HostPath("..\\DALWICK\\DALWICK.DAT"), c + "/doors/dalwick/DALWICK.DAT");
+  EXPECT_EQ(names.HostPath("DALWICK.DAT"), "DALWICK.DAT");
+  // Outside every mapped drive a relative name is the host's to resolve.
+  fs::current_path(dir.path() + "/elsewhere");
+  EXPECT_EQ(names.HostPath("..\\c\\ETC\\SHADOW"), "../c/ETC/SHADOW");
+  fs::current_path(before);
+}
+
 TEST(FileNames, RelativeNamesStayRelative) {
   FileNames names;
   EXPECT_EQ(names.HostPath("SUBDIR-THAT-IS-NOT-HERE\\DALWICK.DAT"),
