@@ -344,15 +344,19 @@ Decoding DecodeUsersSys(record::CallerSession r, const DecodeInput& input) {
   return r;
 }
 
+// The set goes back in the order whose partial states the BBS reads most
+// safely: the BBS takes the caller's session from PCBOARD.SYS and, when the
+// update byte says so, the caller's changes from USERS.SYS, and writes the
+// users record from them itself; the users record comes last, so no kill
+// leaves it holding values the BBS's own files do not show.
 std::vector<FileWrite> EncodePcboardSys(const record::CallerSession& r,
                                         const platform::LocalTime&) {
-  return {UserRecordWrite(r), PcbSysWrite(r, r.dropFilePath, true)};
+  return {PcbSysWrite(r, r.dropFilePath, true), UserRecordWrite(r)};
 }
 
 std::vector<FileWrite> EncodeUsersSys(const record::CallerSession& r,
                                       const platform::LocalTime& now) {
-  std::vector<FileWrite> writes = {UserRecordWrite(r),
-                                   PcbSysWrite(r, PcbSysPathBeside(r.dropFilePath), false)};
+  std::vector<FileWrite> writes = {PcbSysWrite(r, PcbSysPathBeside(r.dropFilePath), false)};
   std::string bytes = r.kept.usersSysRecord;
   BinaryRecord u(bytes);
   u.SetByte(39, 1);
@@ -382,6 +386,7 @@ std::vector<FileWrite> EncodeUsersSys(const record::CallerSession& r,
        .bytes = std::move(bytes),
        .recordSize = r.usersSysVersion >= 1500 ? kUsersSysLongSize : kUsersSysShortSize,
        .lock = r.recordLocking});
+  writes.push_back(UserRecordWrite(r));
   return writes;
 }
 

@@ -109,19 +109,37 @@ std::string ReadWanted(SessionContext& ctx, const dropfile::FileWanted& wanted) 
       "reading " + platform::PathInFolder(hostPath));
 }
 
-void WriteOne(SessionContext& ctx, const dropfile::FileWrite& write) {
+void WriteWhole(SessionContext& ctx, const dropfile::FileWrite& write) {
   const std::string hostPath = ctx.files.HostPath(write.path);
   console::Trap(
       ctx.console, 0,
       [&] {
-        if (write.recordSize == 0)
-          return platform::ReplaceOrRewriteInPlace(hostPath, write.bytes, ctx.shareRetries,
-                                                   ctx.console.clock);
-        platform::WriteRecordInPlace(hostPath, write.recordNumber, write.recordSize, write.bytes,
-                                     {.lock = write.lock, .shareRetries = ctx.shareRetries},
-                                     ctx.console.clock);
+        platform::ReplaceOrRewriteInPlace(hostPath, write.bytes, ctx.shareRetries,
+                                          ctx.console.clock);
       },
       "writing " + platform::PathInFolder(hostPath));
+}
+
+// The records of a format's files (the PCBoard set) as one set: each file
+// opened and its record locked first, so a file that cannot be written
+// stops the write-back before any of the set is written; then all the
+// writes, then the flushes.
+void WriteRecords(SessionContext& ctx, const std::vector<dropfile::FileWrite>& writes) {
+  platform::RecordSet set;
+  std::string paths;
+  for (const dropfile::FileWrite& write : writes) {
+    const std::string hostPath = ctx.files.HostPath(write.path);
+    console::Trap(
+        ctx.console, 0,
+        [&] {
+          set.Add(hostPath, write.recordNumber, write.recordSize, write.bytes,
+                  {.lock = write.lock, .shareRetries = ctx.shareRetries}, ctx.console.clock);
+        },
+        "writing " + platform::PathInFolder(hostPath));
+    paths += (paths.empty() ? "" : ", ") + platform::PathInFolder(hostPath);
+  }
+  console::Trap(
+      ctx.console, 0, [&] { set.Write(); }, "writing " + paths);
 }
 
 }  // namespace
@@ -156,9 +174,15 @@ void WriteBackDropFile(SessionContext& ctx) {
     return;
   }
   if (codec->encode == nullptr) return;
-  for (const dropfile::FileWrite& write : codec->encode(r, ctx.console.clock.Now())) {
-    WriteOne(ctx, write);
+  std::vector<dropfile::FileWrite> records;
+  for (dropfile::FileWrite& write : codec->encode(r, ctx.console.clock.Now())) {
+    if (write.recordSize == 0) {
+      WriteWhole(ctx, write);
+    } else {
+      records.push_back(std::move(write));
+    }
   }
+  if (!records.empty()) WriteRecords(ctx, records);
 }
 
 }  // namespace dalwick::session

@@ -2,8 +2,10 @@
 // session's fields, in place, at the length they were read.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -259,6 +261,53 @@ TEST(WriteUsersSys, KeepsTheAliasFieldOfAShortVersion1500RecordOut) {
 // again, each writing back its PCBOARD.SYS and its caller's record of one
 // shared users file: a record always holds one node's whole write, and the
 // records nobody wrote stay as they were.
+// The set is one write-back: a file of it that can no longer be written
+// (here a FIFO put in its place during the visit) is the run-time error of
+// that file, and none of the others is written, so the BBS never finds its
+// files half the door's.
+TEST(WriteUsersSys, AFileOfTheSetThatCannotBeWrittenLeavesTheWholeSetAsItWas) {
+  for (const char* name : {"PCBOARD.SYS", "USERS.SYS", "USERS.PCB"}) {
+    SCOPED_TRACE(name);
+    DropFileRig rig;
+    WritePcboardNode(rig);
+    rig.UseDropFile("USERS.SYS");
+    ASSERT_EQ(rig.ExitCodeOf([&] { ReadDropFile(rig.ctx); }), -1);
+    rig.FinishStartUp();
+    SysopChanges(rig);
+    std::filesystem::remove(rig.Path(name));
+    ASSERT_EQ(mkfifo(rig.Path(name).c_str(), 0600), 0);
+    EXPECT_EQ(rig.ExitCodeOf([&] { WriteBackDropFile(rig.ctx); }), 1);
+    EXPECT_NE(rig.ErrorLog().find("ERROR #  54 "), std::string::npos) << rig.ErrorLog();
+    const std::pair<const char*, const char*> files[] = {
+        {"PCBOARD.SYS", "pcboard.sys"}, {"USERS.SYS", "users1500.sys"}, {"USERS.PCB", "users.pcb"}};
+    for (const auto& [file, fixture] : files) {
+      if (std::string(file) != name) {
+        EXPECT_EQ(rig.Read(file), Fixture(fixture)) << file;
+      }
+    }
+  }
+}
+
+// Where the set is written whole, PCBOARD.SYS and USERS.SYS go before the
+// users record: the BBS takes the caller from those two files (USERS.SYS
+// when its update byte is set) and writes the users record from them
+// itself, so a write-back cut short after them still ends as the door
+// left the caller, and no moment holds a users record the BBS's files
+// contradict.
+TEST(WriteUsersSys, WritesTheBbsFilesBeforeTheUsersRecord) {
+  DropFileRig rig;
+  WritePcboardNode(rig);
+  rig.UseDropFile("USERS.SYS");
+  ASSERT_EQ(rig.ExitCodeOf([&] { ReadDropFile(rig.ctx); }), -1);
+  const DropFileCodec* codec = CodecForType(rig.session.dropFileType);
+  ASSERT_NE(codec, nullptr);
+  std::vector<std::string> order;
+  for (const FileWrite& write : codec->encode(rig.session, rig.clock.Now())) {
+    order.push_back(dropfile::testing::MemoryFiles::Key(write.path));
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"PCBOARD.SYS", "USERS.SYS", "USERS.PCB"}));
+}
+
 TEST(WritePcboardSys, TwoNodesWritingBackOneUsersFileNeverTearARecord) {
   struct Case {
     const char* name;

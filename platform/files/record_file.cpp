@@ -72,21 +72,37 @@ std::string ReadRecord(const std::string& hostPath, long number, std::size_t siz
 
 void WriteRecordInPlace(const std::string& hostPath, long number, std::size_t size,
                         std::string_view bytes, RecordLock lock, Clock& clock) {
+  RecordSet set;
+  set.Add(hostPath, number, size, bytes, lock, clock);
+  set.Write();
+}
+
+void RecordSet::Add(const std::string& hostPath, long number, std::size_t size,
+                    std::string_view bytes, RecordLock lock, Clock& clock) {
   const off_t offset = RecordOffset(number, size);
   if (bytes.empty()) return;
-  const UniqueFd fd = OpenRegularFile(hostPath, OpenFor::kWriting);
+  UniqueFd fd = OpenRegularFile(hostPath, OpenFor::kWriting);
   if (lock.lock) LockBytes(fd.get(), F_WRLCK, offset, size, lock.shareRetries, clock);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = pwrite(fd.get(), bytes.data() + done, bytes.size() - done,
-                             offset + static_cast<off_t>(done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail(errno);
+  records_.push_back({std::move(fd), offset, std::string(bytes)});
+}
+
+void RecordSet::Write() {
+  // The writes one after the other, and only then the flushes: a kill can
+  // catch the set half written only between the first write and the last.
+  for (const Record& record : records_) {
+    for (std::size_t done = 0; done < record.bytes.size();) {
+      const ssize_t n =
+          pwrite(record.fd.get(), record.bytes.data() + done, record.bytes.size() - done,
+                 record.offset + static_cast<off_t>(done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) Fail(n < 0 ? errno : ENOSPC);
+      done += static_cast<std::size_t>(n);
     }
-    done += static_cast<std::size_t>(n);
   }
-  if (fsync(fd.get()) != 0) Fail(errno);
+  for (const Record& record : records_) {
+    if (fsync(record.fd.get()) != 0) Fail(errno);
+  }
+  records_.clear();  // closing the files releases the locks
 }
 
 void RewriteFileInPlace(const std::string& hostPath, std::string_view bytes, int shareRetries,

@@ -5,8 +5,12 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <sys/types.h>
 
 #include "platform/base/clock.h"
+#include "platform/base/unique_fd.h"
 
 namespace dalwick::platform {
 
@@ -32,6 +36,32 @@ std::string ReadRecord(const std::string& hostPath, long number, std::size_t siz
 /// Throws FileFailure.
 void WriteRecordInPlace(const std::string& hostPath, long number, std::size_t size,
                         std::string_view bytes, RecordLock lock, Clock& clock);
+
+/// Records of several shared files written in place as one set, in the
+/// order they were added: every file is opened (a regular file that is
+/// there) and its record locked as it is added, so a file that cannot be
+/// written fails the set before any of it is written; Write then writes the
+/// records one after the other and only then flushes each file to disk, so
+/// the moments in which a kill leaves the set partly written are those
+/// between its first write and its last.
+class RecordSet {
+ public:
+  /// Opens the file and takes the record's lock as WriteRecordInPlace does;
+  /// an empty record adds nothing. Throws FileFailure.
+  void Add(const std::string& hostPath, long number, std::size_t size, std::string_view bytes,
+           RecordLock lock, Clock& clock);
+  /// Writes the records and flushes their files; the locks go with the
+  /// files. Throws FileFailure.
+  void Write();
+
+ private:
+  struct Record {
+    UniqueFd fd;
+    off_t offset = 0;
+    std::string bytes;
+  };
+  std::vector<Record> records_;
+};
 
 /// Rewrites a whole file where it is: truncated, written and flushed under an
 /// exclusive lock on all of it, retried as a record's is. For a file the user
