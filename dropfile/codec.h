@@ -87,6 +87,10 @@ struct DropFileCodec {
   record::DropFileType type;
   std::string_view name;
   NameMatch match;
+  /// Where the format stands when the names are listed to the sysop (from 1).
+  int listed;
+  /// The name as the list shows it, when it is not `name` (DORINFOx.DEF).
+  std::string_view shown;
   Decoding (*decode)(record::CallerSession start, const DecodeInput& input);
   std::vector<FileWrite> (*encode)(const record::CallerSession& session,
                                    const platform::LocalTime& now);
@@ -94,6 +98,10 @@ struct DropFileCodec {
 
 /// Every format, in the order names are tried.
 std::span<const DropFileCodec> DropFileCodecs();
+
+/// Every format's name in the order the sysop is shown them, joined by ", "
+/// and a last " or " ("USERS.SYS, PCBOARD.SYS, ... TRIBBS.SYS or DOOR32.SYS").
+std::string DropFileNameList();
 
 /// The format a drop-file path names by its end (any case), or nullptr.
 const DropFileCodec* CodecForPath(std::string_view dropFilePath);

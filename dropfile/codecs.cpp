@@ -1,7 +1,9 @@
 // The drop-file readers and writers (getsys, putsys): the table of formats,
 // the one place a format's name, type, decoder and encoder meet. A new
 // format is its own file and a row here.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "dropfile/codec.h"
 #include "dropfile/dropfile_text.h"
@@ -28,19 +30,24 @@ namespace {
 
 using record::DropFileType;
 
+// The formats in the order their names are tried against the path: type,
+// name, how the name is matched, place in the list the sysop is shown and
+// the name shown there (when not the name), decoder, encoder (GTUSER.BBS is
+// not returned to the BBS).
+// clang-format off
 constexpr DropFileCodec kCodecs[] = {
-    {DropFileType::kPcboardSys, "PCBOARD.SYS", NameMatch::kEnd, DecodePcboardSys, EncodePcboardSys},
-    {DropFileType::kUsersSys, "USERS.SYS", NameMatch::kEnd, DecodeUsersSys, EncodeUsersSys},
-    {DropFileType::kDoorSys, "DOOR.SYS", NameMatch::kEnd, DecodeDoorSys, EncodeDoorSys},
-    {DropFileType::kCallInfo, "CALLINFO.BBS", NameMatch::kEnd, DecodeCallInfo, EncodeCallInfo},
-    {DropFileType::kDorInfo, "DORINFO", NameMatch::kInLast12, DecodeDorInfo, EncodeDorInfo},
-    {DropFileType::kSfDoors, "SFDOORS.DAT", NameMatch::kEnd, DecodeSfDoors, EncodeSfDoors},
-    {DropFileType::kUserInfo, "USERINFO.DAT", NameMatch::kEnd, DecodeUserInfo, EncodeUserInfo},
-    // GTUSER.BBS is not returned to the BBS.
-    {DropFileType::kGtUser, "GTUSER.BBS", NameMatch::kEnd, DecodeGtUser, nullptr},
-    {DropFileType::kTriBbs, "TRIBBS.SYS", NameMatch::kEnd, DecodeTriBbs, EncodeTriBbs},
-    {DropFileType::kDoor32, "DOOR32.SYS", NameMatch::kEnd, DecodeDoor32, EncodeDoor32},
+    {DropFileType::kPcboardSys, "PCBOARD.SYS",  NameMatch::kEnd,      2,  "",             DecodePcboardSys, EncodePcboardSys},
+    {DropFileType::kUsersSys,   "USERS.SYS",    NameMatch::kEnd,      1,  "",             DecodeUsersSys,   EncodeUsersSys},
+    {DropFileType::kDoorSys,    "DOOR.SYS",     NameMatch::kEnd,      3,  "",             DecodeDoorSys,    EncodeDoorSys},
+    {DropFileType::kCallInfo,   "CALLINFO.BBS", NameMatch::kEnd,      4,  "",             DecodeCallInfo,   EncodeCallInfo},
+    {DropFileType::kDorInfo,    "DORINFO",      NameMatch::kInLast12, 6,  "DORINFOx.DEF", DecodeDorInfo,    EncodeDorInfo},
+    {DropFileType::kSfDoors,    "SFDOORS.DAT",  NameMatch::kEnd,      7,  "",             DecodeSfDoors,    EncodeSfDoors},
+    {DropFileType::kUserInfo,   "USERINFO.DAT", NameMatch::kEnd,      5,  "",             DecodeUserInfo,   EncodeUserInfo},
+    {DropFileType::kGtUser,     "GTUSER.BBS",   NameMatch::kEnd,      8,  "",             DecodeGtUser,     nullptr},
+    {DropFileType::kTriBbs,     "TRIBBS.SYS",   NameMatch::kEnd,      9,  "",             DecodeTriBbs,     EncodeTriBbs},
+    {DropFileType::kDoor32,     "DOOR32.SYS",   NameMatch::kEnd,      10, "",             DecodeDoor32,     EncodeDoor32},
 };
+// clang-format on
 
 bool Names(const DropFileCodec& codec, std::string_view upperPath) {
   if (codec.match == NameMatch::kInLast12) {
@@ -55,6 +62,19 @@ bool Names(const DropFileCodec& codec, std::string_view upperPath) {
 
 std::span<const DropFileCodec> DropFileCodecs() {
   return kCodecs;
+}
+
+std::string DropFileNameList() {
+  std::vector<const DropFileCodec*> listed;
+  for (const DropFileCodec& codec : kCodecs) listed.push_back(&codec);
+  std::sort(listed.begin(), listed.end(),
+            [](const DropFileCodec* a, const DropFileCodec* b) { return a->listed < b->listed; });
+  std::string text;
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    if (i > 0) text += i + 1 == listed.size() ? " or " : ", ";
+    text += listed[i]->shown.empty() ? listed[i]->name : listed[i]->shown;
+  }
+  return text;
 }
 
 const DropFileCodec* CodecForPath(std::string_view dropFilePath) {

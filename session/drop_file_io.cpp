@@ -25,17 +25,34 @@ void ShowLocal(console::Console& console, std::string_view text) {
   console.screen.Present();
 }
 
+// `text` broken at blanks into lines of at most `width` characters, each
+// ended by CR LF.
+std::string Wrapped(std::string_view text, std::size_t width) {
+  std::string out, line;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view word = text.substr(at, end - at);
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      out += line + "\r\n";
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+    at = end + 1;
+  }
+  return out + line + "\r\n";
+}
+
 [[noreturn]] void ConfigurationError(SessionContext& ctx) {
-  std::fprintf(stderr,
-               "dalwick: configuration error: the drop file %s is none of USERS.SYS, "
-               "PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT, DORINFOx.DEF, SFDOORS.DAT, "
-               "GTUSER.BBS or TRIBBS.SYS\n",
-               ctx.record().dropFilePath.c_str());
+  const std::string names = dropfile::DropFileNameList();
+  std::fprintf(stderr, "dalwick: configuration error: the drop file %s is none of %s\n",
+               ctx.record().dropFilePath.c_str(), names.c_str());
   ctx.console.screen.Beep();
-  ShowLocal(ctx.console,
-            "\r\nConfiguration error!  You must specify the path to one of the following:\r\n"
-            "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,\r\n"
-            "DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS, TRIBBS.SYS or DOOR32.SYS\r\n");
+  // The names under the heading, no line of them wider than it.
+  constexpr std::string_view kHeading =
+      "Configuration error!  You must specify the path to one of the following:";
+  ShowLocal(ctx.console, "\r\n" + std::string(kHeading) + "\r\n" + Wrapped(names, kHeading.size()));
   console::Delay(ctx.console, 3);
   throw common::ProgramExit{1};
 }
