@@ -56,12 +56,16 @@ void DrawErrorBanner(Console& console) {
       {.row = 8, .col = 20, .attr = platform::PackAttr(kBannerFg, kBannerBg), .fill = "#"});
 }
 
-void PutLocalText(Console& console, int row, int col, std::string_view text, std::uint8_t attr) {
+void WriteLocalText(Console& console, int row, int col, std::string_view text, std::uint8_t attr) {
   for (unsigned char ch : text) {
     if (col > platform::CellScreen::kCols) break;
     console.screen.Put(row, col++, platform::Cell{ch, attr});
   }
   console.screen.SetCursor(row, col);
+}
+
+void PutLocalText(Console& console, int row, int col, std::string_view text, std::uint8_t attr) {
+  WriteLocalText(console, row, col, text, attr);
   console.screen.Present();
 }
 

@@ -22,6 +22,9 @@ void DrawErrorBanner(Console& console);
 
 /// Writes text on the local screen only, from (row, col), in attribute attr.
 void PutLocalText(Console& console, int row, int col, std::string_view text, std::uint8_t attr);
+/// PutLocalText without showing the screen yet: a redraw made of several
+/// pieces is shown once, when it is whole.
+void WriteLocalText(Console& console, int row, int col, std::string_view text, std::uint8_t attr);
 
 /// Appends the line of a failure to TOLVANE.ERR; a log that cannot be written
 /// is named on standard error instead.

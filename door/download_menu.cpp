@@ -154,8 +154,8 @@ void ShowProgress(console::Console& console, const std::string& filePath,
   const std::uint8_t label = platform::Attribute(11, 0), value = platform::Attribute(15, 0);
   const auto row = [&](int r, std::string_view name, const std::string& text) {
     console.screen.ClearRow(r, 1, platform::CellScreen::kCols, platform::Attribute(7, 0));
-    console::PutLocalText(console, r, 3, name, label);
-    console::PutLocalText(console, r, 14, text, value);
+    console::WriteLocalText(console, r, 3, name, label);
+    console::WriteLocalText(console, r, 14, text, value);
   };
   // Joined by appends: GCC 12 at -O3 misreads the joins of temporaries (-Wrestrict).
   std::string sent = GroupedNumber(p.sent);
@@ -261,6 +261,7 @@ Attempt Transfer(session::SessionContext& ctx, DoorParts& parts, const Offer& of
                       "DSZLRZ_WAIT_NOTE=" + WaitNote(console)},
       .onErrorLine = [&words](std::string_view line) { words.Take(line); },
       .silenceLimit = DriverSilenceLimit(ctx.env),
+      .serve = console.waiter.SideWork(),
   });
   console.line.EndTransfer();
   if (outcome.startError != 0) {

@@ -20,6 +20,7 @@ class PollWaiter : public InputWaiter {
       : line_(line), keyboard_(keyboard), extra_(extra) {}
   void Wait(std::chrono::milliseconds limit) override;
   bool WaitForLine(std::chrono::milliseconds limit) override;
+  WaitSource* SideWork() override { return extra_; }
 
  private:
   // True when the line or the keyboard woke it.

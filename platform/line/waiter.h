@@ -5,6 +5,8 @@
 
 namespace dalwick::platform {
 
+class WaitSource;
+
 /// Waits on the line and the keyboard together; the input loop calls it
 /// between passes so that a door at a prompt uses no measurable CPU.
 class InputWaiter {
@@ -19,6 +21,9 @@ class InputWaiter {
     (void)limit;
     return false;
   }
+  /// What else this wait serves (the attach socket), for a wait the door
+  /// does elsewhere (while a protocol driver runs); nullptr when nothing.
+  virtual WaitSource* SideWork() { return nullptr; }
 };
 
 /// Something else the wait wakes for and then serves (the attach socket).

@@ -349,11 +349,15 @@ DriverOutcome PosixProcessRunner::RunDriver(const DriverRun& run) {
       const Clock::time_point now = Clock::now();
       int timeout = 1000;
       if (endedAt) timeout = 100;
-      pollfd fds[4] = {{group.exitHandle(), POLLIN, 0},
+      // The door's own quiet moment: what the side work holds goes now.
+      if (run.serve != nullptr && run.serve->WorkWaiting()) run.serve->Quiet();
+      pollfd fds[5] = {{group.exitHandle(), POLLIN, 0},
                        {errorsOpen ? errors->read.get() : -1, POLLIN, 0},
                        {watchLine && !endedAt ? run.io.in : -1, POLLRDHUP, 0},
-                       {signalFd.get(), POLLIN, 0}};
-      if (poll(fds, 4, timeout) < 0 && errno != EINTR) break;
+                       {signalFd.get(), POLLIN, 0},
+                       {run.serve != nullptr ? run.serve->WaitHandle() : -1, POLLIN, 0}};
+      if (poll(fds, 5, timeout) < 0 && errno != EINTR) break;
+      if (fds[4].revents != 0) run.serve->Service();
       if (fds[1].revents != 0) {
         char buffer[4096];
         const ssize_t n = read(errors->read.get(), buffer, sizeof buffer);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/line/line.h"
+#include "platform/line/waiter.h"
 
 namespace dalwick::platform {
 
@@ -24,6 +25,10 @@ struct DriverRun {
   /// A driver that has written a line and then nothing for this long is hung
   /// and is ended; zero for no limit.
   std::chrono::milliseconds silenceLimit{0};
+  /// Served while the driver runs (the attach socket): its readiness is
+  /// watched, and the work it holds is done whenever the driver's words have
+  /// been taken, so a viewer sees each redraw of the progress as it is made.
+  WaitSource* serve = nullptr;
 };
 
 /// How a driver's run ended.
