@@ -176,8 +176,11 @@ void DisplayAt(Console& console, std::string_view shown, Colors colors, Placemen
 
   std::string output;
   if (session.ansiGraphics) {
-    output = std::string(1, kEsc) + "[" + std::to_string(state.cursorRow) + ";" +
-             std::to_string(state.cursorCol) + "f";
+    // The local copy is written at the cursor's place in any case.
+    if (!placement.atCallersCursor) {
+      output = std::string(1, kEsc) + "[" + std::to_string(state.cursorRow) + ";" +
+               std::to_string(state.cursorCol) + "f";
+    }
     output += session.colorMode ? coloured : plain;
     output += std::string(1, kEsc) + "[0m";
   } else {

@@ -28,6 +28,11 @@ struct Placement {
   bool beep = false;  // a BEL after the text, to the caller only
   bool colorCodes = false;
   LetterCase letterCase = LetterCase::kAsGiven;
+  /// With ANSI, no cursor position in front of the text on the caller's
+  /// line: it goes where the caller's cursor stands, below what the line ends
+  /// before it left (a caller's terminal taller than the text window does
+  /// not scroll where the local window does).
+  bool atCallersCursor = false;
 };
 
 /// The two halves of one ANSI colour sequence (escape, attribute, foreground; background).

@@ -210,7 +210,8 @@ std::string InputField(Console& console, const Field& field, const Prompt& promp
       }
     }
 
-    if (done) {
+    // The end by Enter or by maxLen: the wrapped lines in front of the answer.
+    const auto finish = [&] {
       if (st.noNewLineOnce) {
         st.noNewLineOnce = false;
       } else {
@@ -221,15 +222,19 @@ std::string InputField(Console& console, const Field& field, const Prompt& promp
       result += answer;
       st.inputResult = std::move(result);
       return st.inputResult;
-    }
+    };
+    if (done) return finish();
 
     if (!local.empty()) {
       st.lastKeyTime = now;
-      HandleSysopKey(console, KeyCode(console, local));
+      const bool enterTaken = HandleSysopKey(console, KeyCode(console, local));
       if (st.chatActive != 0 && st.keyCode == kEsc) {
         st.inputResult = std::string(1, static_cast<char>(kEsc));
         return st.inputResult;
       }
+      // The caller pressed Enter at the shell's own pause: a pause prompt the
+      // shell interrupted is answered by it too, not asked again.
+      if (enterTaken && field.pause) return finish();
     }
 
     // The field's own time-out, on the door's clock like the keyboard's.
@@ -262,7 +267,7 @@ void PressEnter(Console& console) {
     DisplayAt(console, std::string(27, ' ') + " Press (ENTER) to Continue ");
   }
   st.noNewLineOnce = true;
-  InputField(console, {.maxLen = 80, .colors = {.fg = Color::kBlack}, .echo = false},
+  InputField(console, {.maxLen = 80, .colors = {.fg = Color::kBlack}, .echo = false, .pause = true},
              {.colors = {.fg = Color::kLightCyan}});
   if (ansi) {
     ClearToEol(console, 23, 1, 0);
@@ -290,7 +295,11 @@ void PressEnterOrExit(Console& console) {
   }
   st.noNewLineOnce = true;
   InputField(console,
-             {.maxLen = 1, .colors = {.fg = Color::kLightGreen}, .autoEnter = true, .echo = false},
+             {.maxLen = 1,
+              .colors = {.fg = Color::kLightGreen},
+              .autoEnter = true,
+              .echo = false,
+              .pause = true},
              {.colors = {.fg = Color::kLightCyan}});
   if (ansi) {
     ClearToEol(console, 23, 1, 0);

@@ -25,6 +25,9 @@ struct Field {
   Colors colors{};  // of the echoed characters
   bool autoEnter = false;
   bool echo = true;
+  /// A pause prompt: the Enter that ends the sysop's shell's own pause
+  /// answers it too.
+  bool pause = false;
 };
 
 /// What a field shows first, with colour codes interpreted; a row or column of

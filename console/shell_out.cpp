@@ -22,8 +22,12 @@ void ShellOut(Console& console) {
   // What GetKey gathered before the key stays gathered.
   const std::string typed = st.inputResult;
 
+  // Below whatever the caller's screen holds: at a pause prompt on the last
+  // row, the local window scrolls but a taller terminal does not, and the
+  // message positioned on the row would land on the prompt's text.
   NewLines(console, 1);
-  DisplayAt(console, "Sysop has exited to DOS ...", {.fg = Color::kLightRed}, {.newLine = true});
+  DisplayAt(console, "Sysop has exited to DOS ...", {.fg = Color::kLightRed},
+            {.newLine = true, .atCallersCursor = true});
   NewLines(console, 1);
 
   // The shell gets the whole screen; a shell that does not start leaves it

@@ -55,7 +55,7 @@ void ToggleDisplay(Console& console) {
 
 }  // namespace
 
-void HandleSysopKey(Console& console, int keyCode) {
+bool HandleSysopKey(Console& console, int keyCode) {
   namespace scan = platform::scan;
   record::CallerSession& s = console.session;
   switch (keyCode) {
@@ -89,7 +89,7 @@ void HandleSysopKey(Console& console, int keyCode) {
       break;
     case Extended(scan::kF5):
       ShellOut(console);
-      break;
+      return true;
     case Extended(scan::kF8):
       EndSessionFromConsole(console, "Y");
     case Extended(scan::kF9):
@@ -109,6 +109,7 @@ void HandleSysopKey(Console& console, int keyCode) {
     default:
       break;
   }
+  return false;
 }
 
 }  // namespace dalwick::console

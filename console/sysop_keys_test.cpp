@@ -9,6 +9,8 @@
 #include <string>
 
 #include "common/program_exit.h"
+#include "common/text.h"
+#include "console/display.h"
 #include "console/input_field.h"
 #include "console/status_line.h"
 #include "platform/keys/keyboard.h"
@@ -300,9 +302,11 @@ TEST_F(SysopKeyTest, ChatAndShellInsideAPausePromptKeepItsLineAsItWas) {
     const char* name;
     int scanCode;
     const char* ends;  // what ends the sysop's part
+    int enters;        // the caller's Enters from the pause after it to the prompt's end
   } cases[] = {
-      {"chat", scan::kF10, "\x1B"},
-      {"shell", scan::kF5, ""},
+      {"chat", scan::kF10, "\x1B", 2},
+      // The Enter at the shell's own pause answers the interrupted prompt too.
+      {"shell", scan::kF5, "", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -317,13 +321,61 @@ TEST_F(SysopKeyTest, ChatAndShellInsideAPausePromptKeepItsLineAsItWas) {
         keyboard.Press(c.ends);
       });
     }
-    script.push_back([&] { line.Type("\r"); });  // the pause after the chat or the shell
-    script.push_back([&] { line.Type("\r"); });  // the interrupted pause prompt
+    for (int i = 0; i < c.enters; ++i) script.push_back([&] { line.Type("\r"); });
     PressEnter(console);
     EXPECT_TRUE(script.empty());
     // The prompt ends where it stood: no new line after it, none left over.
     EXPECT_EQ(console.state.cursorRow, 10);
     EXPECT_FALSE(console.state.noNewLineOnce);
+  }
+}
+
+TEST_F(SysopKeyTest, TheShellAtAPausePromptNeverWritesOverItsText) {
+  // The caller's terminal as a 25-row screen, taller than the text window:
+  // the door's line ends at row 23 do not scroll it.
+  const auto callersScreen = [&] {
+    platform::CellScreen caller;
+    caller.Write(line.received);
+    return caller;
+  };
+  const auto rowWith = [](const platform::CellScreen& caller, std::string_view text) {
+    for (int row = 1; row <= platform::CellScreen::kRows; ++row) {
+      if (caller.RowText(row).find(text) != std::string::npos) return row;
+    }
+    return 0;
+  };
+  for (const bool ansi : {true, false}) {
+    SCOPED_TRACE(ansi ? "ANSI" : "plain");
+    session.ansiGraphics = ansi;
+    line.received.clear();
+    ClearScreen(console, 0);
+    DisplayAt(console, "The flagged file", {}, {.row = 10, .col = 1});
+    keyboard.Press(Key(scan::kF5));
+    const std::string prompt = "Press (ENTER) to Continue";
+    shell.during = [&] {
+      const platform::CellScreen caller = callersScreen();
+      const int promptRow = rowWith(caller, prompt);
+      const int messageRow = rowWith(caller, "Sysop has exited to DOS ...");
+      ASSERT_NE(promptRow, 0) << "the pause prompt is gone";
+      ASSERT_NE(messageRow, 0);
+      EXPECT_NE(promptRow, messageRow);
+      EXPECT_EQ(common::TrimBlanks(caller.RowText(promptRow)), prompt);
+      EXPECT_EQ(common::TrimBlanks(caller.RowText(messageRow)), "Sysop has exited to DOS ...");
+    };
+    script.push_back([&] {
+      EXPECT_NE(rowWith(callersScreen(), "I'm back. Thanks for waiting!"), 0);
+      line.Type("\r");
+    });
+    PressEnter(console);
+    EXPECT_TRUE(script.empty()) << "one Enter after the shell ends the pause";
+    EXPECT_EQ(shell.runs, ansi ? 1 : 2);
+    if (ansi) {
+      // The screen as it was, the prompt's row cleared as at the end of any pause.
+      const platform::CellScreen caller = callersScreen();
+      EXPECT_EQ(caller.RowText(10).substr(0, 16), "The flagged file");
+      EXPECT_EQ(caller.RowText(23), std::string(80, ' '));
+      EXPECT_EQ(screen.RowText(23), std::string(80, ' '));
+    }
   }
 }
 

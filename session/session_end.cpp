@@ -87,8 +87,10 @@ void EndSession(SessionContext& ctx, std::string_view mode) {
 
   if (ctx.localCommandLine) {
     LocalOnly(console, [&] {
+      // Printed in the screen's own colour, which every DisplayAt leaves at
+      // bright white on black.
       console::NewLines(console, 1);
-      console::DisplayAt(console, "Returning you to DOS", {.fg = Color::kLightGrey},
+      console::DisplayAt(console, "Returning you to DOS", {.fg = Color::kBrightWhite},
                          {.newLine = true});
     });
   } else {

@@ -58,6 +58,14 @@ TEST_F(EndSessionTest, LocalCommandLineWritesNothingBack) {
   const std::string before = ReadFile("DOOR.SYS");
   EXPECT_EQ(Ends([&] { EndSession(ctx, "Y"); }), 0);
   EXPECT_TRUE(ScreenShows(screen, "Returning you to DOS"));
+  // In the screen's own bright white on black, as the design prints it.
+  for (int row = 1; row <= platform::CellScreen::kRows; ++row) {
+    const std::size_t col = screen.RowText(row).find("Returning you to DOS");
+    if (col == std::string::npos) continue;
+    for (std::size_t i = 0; i < 20; ++i) {
+      EXPECT_EQ(screen.At(row, static_cast<int>(col + i) + 1).attr, platform::Attribute(15, 0));
+    }
+  }
   EXPECT_FALSE(ScreenShows(screen, "Thank you"));
   EXPECT_EQ(ReadFile("DOOR.SYS"), before);
   EXPECT_TRUE(line.received.empty());

@@ -192,17 +192,15 @@ TEST_F(SysopConsoleOnATerminal, TimeHelpChatAndShellFromTheSysopsKeys) {
   ASSERT_TRUE(tmux.WaitFor("I'm back. Thanks for waiting!")) << tmux.Capture();
   ASSERT_TRUE(caller.WaitFor("I'm back. Thanks for waiting!"));
   ASSERT_TRUE(caller.WaitFor("to Continue"));
-  caller.Type("\r");
-  ASSERT_TRUE(tmux.WaitUntil([&] { return tmux.Row(1).find("John!") != std::string::npos; }))
-      << tmux.Capture();
-  EXPECT_EQ(Columns(tmux.Row(25), 60, 9), "HOME=Help");
-  ASSERT_TRUE(caller.WaitFor("John!"));
-  EXPECT_EQ(caller.screen.RowText(1), greeting);
-  EXPECT_FALSE(caller.Shows("Sysop has exited"));
-
-  // The visit goes on from the interrupted prompt and ends.
+  // One Enter: it answers the shell's pause and the greeting's it interrupted,
+  // and the visit goes on past the greeting on both screens.
   caller.Type("\r");
   ASSERT_TRUE(caller.WaitFor("Tagged For John Smith"));
+  ASSERT_TRUE(tmux.WaitFor("Tagged For John Smith")) << tmux.Capture();
+  EXPECT_EQ(Columns(tmux.Row(25), 60, 9), "HOME=Help");
+  EXPECT_FALSE(caller.Shows("Sysop has exited"));
+
+  // The visit ends.
   ASSERT_TRUE(caller.WaitFor("to Continue"));
   caller.Type("\r");
   ASSERT_TRUE(tmux.WaitFor("EXITED:0")) << tmux.Capture();
