@@ -23,7 +23,8 @@ std::string SpeedCode(const std::string& speed) {
   return speed;
 }
 
-// The lines the BBS gets back, from the session's values.
+// The lines the BBS gets back, from the session's values; the lines the door
+// never interprets (10, 16, 18, 24, 27, 32, 34, 36) as they were read.
 std::vector<std::string> CallInfoLines(const record::CallerSession& r) {
   return {
       r.userName,
@@ -35,33 +36,33 @@ std::vector<std::string> CallInfoLines(const record::CallerSession& r) {
       r.password,
       Decimal(r.userRecordNumber),
       Decimal(r.minutesUsed),
-      r.callInfoLine10,
+      LineAsRead(r, 10),
       r.loginTimeText,
       r.conferencesRegistered,
       Decimal(r.filesDownloadedToday),
       Decimal(r.dailyDownloadLimitK),
       Decimal(r.dailyDownloadK),
-      Decimal(r.callInfoLine16),
+      LineAsRead(r, 16),
       r.homePhone,
-      r.lastDateOnText,
+      LineAsRead(r, 18),
       r.expertMode,
       r.defaultProtocol,
       r.lastNewFilesScanDate,
       Decimal(r.timesOn),
       Decimal(r.pageLength),
-      r.callInfoLine24,
+      LineAsRead(r, 24),
       Decimal(r.uploads),
       Decimal(r.downloads),
-      r.callInfoLine27,
+      LineAsRead(r, 27),
       r.connectionType,
       r.comPortText,
       r.birthDate,
       r.dteSpeed,
-      r.callInfoLine32,
+      LineAsRead(r, 32),
       r.connectionText,
-      r.callInfoLine34,
+      LineAsRead(r, 34),
       Decimal(r.nodeNumber),
-      r.callInfoLine36,
+      LineAsRead(r, 36),
   };
 }
 
@@ -92,26 +93,21 @@ Decoding DecodeCallInfo(record::CallerSession r, const DecodeInput& input) {
   r.password = f.Line(7);
   r.userRecordNumber = f.Number(8);
   r.minutesUsed = f.Number16(9);
-  r.callInfoLine10 = f.Line(10);
   r.loginTimeText = f.Line(11);
   LoginFromText(r, r.loginTimeText);
   r.conferencesRegistered = f.Line(12);
   r.filesDownloadedToday = f.Number(13);
   r.dailyDownloadLimitK = f.Number(14);
   r.dailyDownloadK = f.Number(15);
-  r.callInfoLine16 = f.Number(16);
   r.homePhone = f.Line(17);
-  r.lastDateOnText = f.Line(18);
-  r.lastDateOn = Replaced(r.lastDateOnText.substr(0, 8), '/', '-');
+  r.lastDateOn = Replaced(f.Line(18).substr(0, 8), '/', '-');
   r.expertMode = f.Line(19);
   r.defaultProtocol = f.Line(20);
   r.lastNewFilesScanDate = f.Line(21);
   r.timesOn = f.Number16(22);
   r.pageLength = f.Number16(23);
-  r.callInfoLine24 = f.Line(24);
   r.uploads = f.Number(25);
   r.downloads = f.Number(26);
-  r.callInfoLine27 = f.Line(27);
   r.connectionType = f.Line(28);
   if (UpperCase(r.connectionType) == "LOCAL") {
     r.connectSpeed = "LOCAL";
@@ -122,14 +118,11 @@ Decoding DecodeCallInfo(record::CallerSession r, const DecodeInput& input) {
   r.birthDate = f.Line(30);
   r.nodeNumber = 1;
   if (!f.Line(31).empty()) r.dteSpeed = f.Line(31);
-  if (!f.Line(32).empty()) r.callInfoLine32 = f.Line(32);
   if (!f.Line(33).empty()) {
     r.connectionText = f.Line(33);
     r.errorCorrected = r.connectionText.find("MNP") != std::string::npos;
   }
-  if (!f.Line(34).empty()) r.callInfoLine34 = f.Line(34);
-  if (!f.Line(35).empty()) r.nodeNumber = std::max<std::int16_t>(f.Number16(35), 1);
-  if (!f.Line(36).empty()) r.callInfoLine36 = f.Line(36);
+  if (!f.Line(35).empty()) r.nodeNumber = std::max(f.Number16(35), 1);
 
   r.screenDisplay = true;
   KeepLinesAsDecoded(r, CallInfoLines);

@@ -129,7 +129,7 @@ inline void FinishStartUp(record::CallerSession& s, const platform::LocalTime& n
     if (blank != std::string::npos) s.firstName = s.userName.substr(0, blank);
   }
   s.localMode = s.connectSpeed == "LOCAL";
-  s.doorStartMinute = static_cast<std::int16_t>(now.hour * 60 + now.minute);
+  s.doorStartMinute = now.hour * 60 + now.minute;
   record::UpdateSessionTime(s, now.hour * 60 + now.minute);
 }
 

@@ -13,21 +13,21 @@ constexpr int kDoor32Lines = 11;
 constexpr int kTimeLine = 9;
 // A missing DOOR32.SYS is reported like a missing DOOR.SYS.
 constexpr int kDoor32Location = 30;
-constexpr std::int32_t kMinutesPerDay = 1440;
-constexpr std::int32_t kSecondsPerDay = 86400;
+constexpr int kMinutesPerDay = 1440;
+constexpr int kSecondsPerDay = 86400;
 
 // Line 9 holds minutes; some hosts write seconds. A figure past a day of
 // minutes that is at most a day of seconds is seconds.
-bool InSeconds(std::int32_t value) {
+bool InSeconds(int value) {
   return value > kMinutesPerDay && value <= kSecondsPerDay;
 }
 
 // The minutes left line 9 gives: minutes as they are, seconds as whole
 // minutes, anything larger a day, nothing below 0.
-std::int16_t MinutesLeftOf(std::int32_t value) {
+int MinutesLeftOf(int value) {
   if (value < 0) return 0;
-  if (value <= kMinutesPerDay) return static_cast<std::int16_t>(value);
-  if (InSeconds(value)) return static_cast<std::int16_t>(value / 60);
+  if (value <= kMinutesPerDay) return value;
+  if (InSeconds(value)) return value / 60;
   return kMinutesPerDay;
 }
 
@@ -66,7 +66,7 @@ Decoding DecodeDoor32(record::CallerSession r, const DecodeInput& input) {
     r.ansiGraphics = true;
     r.colorMode = true;
   }
-  r.nodeNumber = std::max<std::int16_t>(f.Number16(11), 1);
+  r.nodeNumber = std::max(f.Number16(11), 1);
   // Comm type 0 is a local session; the line chosen at start-up may still
   // find a remote caller on standard input and output. Any other type opens
   // port 1, which the line chooses by the comm type and handle.

@@ -12,7 +12,8 @@ std::string SignBlank(long long value) {
   return text;
 }
 
-// Every line of the format, from the session's values.
+// Every line of the format, from the session's values; line 13, which the
+// door never interprets, as it was read.
 std::vector<std::string> DorInfoLines(const record::CallerSession& r) {
   return {
       r.systemName.substr(0, r.systemName.find_last_not_of(' ') + 1),
@@ -27,7 +28,7 @@ std::vector<std::string> DorInfoLines(const record::CallerSession& r) {
       r.graphicsModeText,
       SignBlank(r.securityLevel),
       SignBlank(r.timeLeft),
-      r.optionalLastLine,
+      LineAsRead(r, 13),
   };
 }
 
@@ -56,7 +57,6 @@ Decoding DecodeDorInfo(record::CallerSession r, const DecodeInput& input) {
   r.colorMode = r.graphicsModeText != "0";
   r.securityLevel = f.Number(11);
   r.minutesLeft = f.Number16(12);
-  r.optionalLastLine = f.Line(13);
 
   // DORINFO3.DEF is node 3; DORINFO.DEF names no node.
   const std::string& path = r.dropFilePath;
@@ -74,8 +74,9 @@ Decoding DecodeDorInfo(record::CallerSession r, const DecodeInput& input) {
 
 std::vector<FileWrite> EncodeDorInfo(const record::CallerSession& r, const platform::LocalTime&) {
   // Line 13 is the optional last line, written when it holds something.
-  return WholeDropFile(r, DorInfoLines(r),
-                       {.written = r.optionalLastLine.empty() ? 12u : 13u, .lineCount = 13});
+  return WholeDropFile(
+      r, DorInfoLines(r),
+      {.written = TrimBlanks(LineAsRead(r, 13)).empty() ? 12u : 13u, .lineCount = 13});
 }
 
 }  // namespace dalwick::dropfile

@@ -30,7 +30,7 @@ TEST(DorInfo, FillsTheRecordFromEachFixture) {
         {"colorMode", "1"},
         {"securityLevel", "110"},
         {"minutesLeft", "60"},
-        {"optionalLastLine", "-1"},
+        {"kept line 13", "-1"},
         {"nodeNumber", "1"},
         {"screenDisplay", "1"},
         {"loginTime", "14:30"},
@@ -48,7 +48,7 @@ TEST(DorInfo, FillsTheRecordFromEachFixture) {
         {"localMode", "1"},
         {"graphicsModeText", "0"},
         {"colorMode", "0"},
-        {"optionalLastLine", ""}}},
+        {"kept line 13", ""}}},
   };
   testing::ExpectFixtureFields(cases);
 }

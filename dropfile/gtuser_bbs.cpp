@@ -14,9 +14,10 @@ std::string Replaced(std::string text, char from, char to) {
   return text;
 }
 
-std::int16_t Clamp16(long long value) {
-  return static_cast<std::int16_t>(std::clamp<long long>(
-      value, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
+// A minutes figure kept to the 16-bit field the BBS's files give it.
+int Clamp16(long long value) {
+  return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<std::int16_t>::min(),
+                                                std::numeric_limits<std::int16_t>::max()));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // table of expected values per drop-file format.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -12,11 +13,13 @@
 
 namespace dalwick::dropfile::testing {
 
-/// Every field a drop file fills, as text (switches as "1"/"0").
+/// Every field a drop file fills, as text (switches as "1"/"0"), and each
+/// line of a text drop file as the reader kept it ("kept line 10"; empty
+/// for a line the file did not have).
 inline std::map<std::string, std::string> FieldTexts(const record::CallerSession& r) {
   auto b = [](bool on) { return std::string(on ? "1" : "0"); };
   auto n = [](long long v) { return std::to_string(v); };
-  return {
+  std::map<std::string, std::string> texts = {
       {"dropFileType", n(static_cast<int>(r.dropFileType))},
       {"systemName", r.systemName},
       {"dropSysopFirstName", r.dropSysopFirstName},
@@ -109,38 +112,16 @@ inline std::map<std::string, std::string> FieldTexts(const record::CallerSession
       {"loginSeconds", n(r.loginSeconds)},
       {"loginTimeText", r.loginTimeText},
       {"minutesUsed", n(r.minutesUsed)},
-      {"lastDateOnText", r.lastDateOnText},
-      {"callInfoLine10", r.callInfoLine10},
-      {"callInfoLine16", n(r.callInfoLine16)},
-      {"callInfoLine24", r.callInfoLine24},
-      {"callInfoLine27", r.callInfoLine27},
-      {"callInfoLine32", r.callInfoLine32},
-      {"callInfoLine34", r.callInfoLine34},
-      {"callInfoLine36", r.callInfoLine36},
-      {"userInfoLine9", r.userInfoLine9},
-      {"userInfoLine11", n(r.userInfoLine11)},
-      {"userInfoLine12", r.userInfoLine12},
-      {"userInfoLine13", n(r.userInfoLine13)},
-      {"hangUpText", r.hangUpText},
-      {"userInfoLine17", n(r.userInfoLine17)},
-      {"userInfoLine18", n(r.userInfoLine18)},
-      {"sfDoorsLine8", n(r.sfDoorsLine8)},
-      {"sfDoorsLine9", r.sfDoorsLine9},
-      {"sfDoorsLine16", n(r.sfDoorsLine16)},
-      {"sfDoorsLine17", r.sfDoorsLine17},
-      {"sfDoorsLine18", r.sfDoorsLine18},
-      {"sfDoorsLine19", r.sfDoorsLine19},
-      {"sfDoorsLine20", r.sfDoorsLine20},
-      {"sfDoorsLine22", r.sfDoorsLine22},
-      {"sfDoorsLine23", r.sfDoorsLine23},
-      {"sfDoorsLine25", n(r.sfDoorsLine25)},
-      {"optionalLastLine", r.optionalLastLine},
-      {"triBbsLine15", r.triBbsLine15},
       {"commType", n(r.commType)},
       {"commHandle", n(r.commHandle)},
       {"hostSoftware", r.hostSoftware},
       {"emulation", n(r.emulation)},
   };
+  const auto& kept = r.kept.linesAsRead;
+  for (std::size_t line = 1; line <= std::max<std::size_t>(kept.size(), 52); ++line) {
+    texts["kept line " + std::to_string(line)] = line <= kept.size() ? kept[line - 1] : "";
+  }
+  return texts;
 }
 
 /// Checks the listed fields of the record against their expected texts.

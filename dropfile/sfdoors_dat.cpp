@@ -9,7 +9,8 @@ std::string TrueFalse(bool on) {
   return on ? "TRUE" : "FALSE";
 }
 
-// Every line of the format, from the session's values.
+// Every line of the format, from the session's values; the lines the door
+// never interprets (8, 9, 16 to 20, 22, 23, 25, 33) as they were read.
 std::vector<std::string> SfDoorsLines(const record::CallerSession& r) {
   return {
       Decimal(r.userRecordNumber),
@@ -19,24 +20,24 @@ std::vector<std::string> SfDoorsLines(const record::CallerSession& r) {
       ZeroWhenLocal(r.connectSpeed),
       Decimal(r.comPort),
       Decimal(r.timeLeft),
-      Decimal(r.sfDoorsLine8),
-      r.sfDoorsLine9,
+      LineAsRead(r, 8),
+      LineAsRead(r, 9),
       r.ansiText,
       Decimal(r.securityLevel),
       Decimal(r.uploads),
       Decimal(r.downloads),
       Decimal(r.timeAllowed),
       Decimal(r.loginSeconds),
-      Decimal(r.sfDoorsLine16),
-      r.sfDoorsLine17,
-      r.sfDoorsLine18,
-      r.sfDoorsLine19,
-      r.sfDoorsLine20,
+      LineAsRead(r, 16),
+      LineAsRead(r, 17),
+      LineAsRead(r, 18),
+      LineAsRead(r, 19),
+      LineAsRead(r, 20),
       TrueFalse(r.errorCorrected),
-      r.sfDoorsLine22,
-      r.sfDoorsLine23,
+      LineAsRead(r, 22),
+      LineAsRead(r, 23),
       Decimal(r.nodeNumber),
-      Decimal(r.sfDoorsLine25),
+      LineAsRead(r, 25),
       Decimal(r.filesDownloadedToday),
       Decimal(r.dailyDownloadLimitK),
       Decimal(r.dailyDownloadK),
@@ -44,7 +45,7 @@ std::vector<std::string> SfDoorsLines(const record::CallerSession& r) {
       Decimal(r.totalDownloadK),
       r.homePhone,
       r.city,
-      r.optionalLastLine,
+      LineAsRead(r, 33),
   };
 }
 
@@ -68,8 +69,6 @@ Decoding DecodeSfDoors(record::CallerSession r, const DecodeInput& input) {
   r.connectSpeed = f.Number(5) != 0 ? f.Line(5) : "LOCAL";
   r.comPort = f.Number16(6);
   r.minutesLeft = f.Number16(7);
-  r.sfDoorsLine8 = f.Number(8);
-  r.sfDoorsLine9 = f.Line(9);
   r.ansiText = f.Line(10);
   if (UpperCase(r.ansiText) == "TRUE") {
     r.ansiGraphics = true;
@@ -83,16 +82,8 @@ Decoding DecodeSfDoors(record::CallerSession r, const DecodeInput& input) {
   // The logon time in seconds since midnight, shown without leading zeros (09:05 is 9:5).
   r.loginTime =
       std::to_string(r.loginSeconds / 3600) + ":" + std::to_string(r.loginSeconds % 3600 / 60);
-  r.sfDoorsLine16 = f.Number(16);
-  r.sfDoorsLine17 = f.Line(17);
-  r.sfDoorsLine18 = f.Line(18);
-  r.sfDoorsLine19 = f.Line(19);
-  r.sfDoorsLine20 = f.Line(20);
   r.errorCorrected = UpperCase(f.Line(21)) == "TRUE";
-  r.sfDoorsLine22 = f.Line(22);
-  r.sfDoorsLine23 = f.Line(23);
   r.nodeNumber = f.Number16(24);
-  r.sfDoorsLine25 = f.Number(25);
   r.filesDownloadedToday = f.Number(26);
   r.dailyDownloadLimitK = f.Number(27);
   r.dailyDownloadK = f.Number(28);
@@ -100,15 +91,15 @@ Decoding DecodeSfDoors(record::CallerSession r, const DecodeInput& input) {
   r.totalDownloadK = f.Number(30);
   r.homePhone = f.Line(31);
   r.city = f.Line(32);
-  if (!f.Line(33).empty()) r.optionalLastLine = f.Line(33);
   KeepLinesAsDecoded(r, SfDoorsLines);
   return r;
 }
 
 std::vector<FileWrite> EncodeSfDoors(const record::CallerSession& r, const platform::LocalTime&) {
   // Line 33 is the optional last line, written when it holds something.
-  return WholeDropFile(r, SfDoorsLines(r),
-                       {.written = r.optionalLastLine.empty() ? 32u : 33u, .lineCount = 33});
+  return WholeDropFile(
+      r, SfDoorsLines(r),
+      {.written = TrimBlanks(LineAsRead(r, 33)).empty() ? 32u : 33u, .lineCount = 33});
 }
 
 }  // namespace dalwick::dropfile

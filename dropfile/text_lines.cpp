@@ -21,11 +21,11 @@ std::string DropFileLines::Line(int n) const {
   return TrimBlanks(Raw(n));
 }
 
-std::int32_t DropFileLines::Number(int n) const {
+int DropFileLines::Number(int n) const {
   return record::TextToNumber(Raw(n));
 }
 
-std::int16_t DropFileLines::Number16(int n) const {
+int DropFileLines::Number16(int n) const {
   return record::TextToNumber16(Raw(n));
 }
 
@@ -68,8 +68,7 @@ FileWanted DropFile(const record::CallerSession& record, int location) {
 }
 
 void PortFromText(record::CallerSession& record, std::string_view text) {
-  const std::int16_t port =
-      record::TextToNumber16(text.size() > 3 ? text.substr(3) : std::string_view{});
+  const int port = record::TextToNumber16(text.size() > 3 ? text.substr(3) : std::string_view{});
   if (port < 1 || port > 15) {
     record.comPort = 0;
     record.localMode = true;

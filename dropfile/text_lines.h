@@ -24,10 +24,10 @@ class DropFileLines {
   const std::string& Raw(int n) const;
   /// Line n without leading and trailing blanks.
   std::string Line(int n) const;
-  /// The number line n stands for (0 when none), 32 bits.
-  std::int32_t Number(int n) const;
-  /// The number line n stands for, kept to 16 bits.
-  std::int16_t Number16(int n) const;
+  /// The number line n stands for (0 when none), in a 32-bit field.
+  int Number(int n) const;
+  /// The number line n stands for, kept to a 16-bit field's range.
+  int Number16(int n) const;
   /// Line n (trimmed) is exactly "Y".
   bool Yes(int n) const;
 

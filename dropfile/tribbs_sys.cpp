@@ -12,7 +12,8 @@ void SplitSysopName(record::CallerSession& r) {
   r.sysopLastName = r.sysopName.substr(blank + 1);
 }
 
-// The lines the BBS gets back, from the session's values.
+// The lines the BBS gets back, from the session's values; line 15, which the
+// door never interprets, as it was read.
 std::vector<std::string> TriBbsLines(const record::CallerSession& r) {
   return {
       Decimal(r.userRecordNumber),
@@ -29,7 +30,7 @@ std::vector<std::string> TriBbsLines(const record::CallerSession& r) {
       Decimal(r.comPort),
       ZeroWhenLocal(r.connectSpeed),
       ZeroWhenLocal(r.dteSpeed),
-      r.triBbsLine15,
+      LineAsRead(r, 15),
       YesNo(r.errorCorrected),
       r.systemName,
       r.sysopName,
@@ -60,7 +61,6 @@ Decoding DecodeTriBbs(record::CallerSession r, const DecodeInput& input) {
   r.comPort = f.Number16(12);
   r.connectSpeed = f.Line(13) == "0" ? "LOCAL" : f.Raw(13);
   r.dteSpeed = f.Line(14) == "0" ? r.connectSpeed : f.Raw(14);
-  r.triBbsLine15 = f.Raw(15);
   r.errorCorrected = f.Yes(16);
   r.systemName = f.Raw(17);
   r.sysopName = f.Line(18);

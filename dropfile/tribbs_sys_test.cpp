@@ -27,7 +27,7 @@ TEST(TriBbs, FillsTheRecordFromEachFixture) {
         {"comPort", "2"},
         {"connectSpeed", "19200"},
         {"dteSpeed", "38400"},
-        {"triBbsLine15", "L15"},
+        {"kept line 15", "L15"},
         {"errorCorrected", "1"},
         {"systemName", "Dalwick TriBBS"},
         {"sysopName", "Sysop Person"},

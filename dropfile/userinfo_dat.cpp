@@ -9,27 +9,28 @@ namespace dalwick::dropfile {
 
 namespace {
 
-// The lines the BBS gets back, from the session's values.
+// The lines the BBS gets back, from the session's values; the lines the door
+// never interprets (3, 7, 9, 11 to 14, 16 to 18) as they were read.
 std::vector<std::string> UserInfoLines(const record::CallerSession& r) {
   return {
       r.userName,
       r.connectSpeed,
-      r.callInfoLine27,
+      LineAsRead(r, 3),
       r.ansiNgText,
       YesNo(r.errorCorrected),
       r.loginTimeText,
-      r.callInfoLine10,
+      LineAsRead(r, 7),
       Decimal(r.timeLeft),
-      r.userInfoLine9,
+      LineAsRead(r, 9),
       Decimal(r.lastConference),
-      Decimal(r.userInfoLine11),
-      r.userInfoLine12,
-      Decimal(r.userInfoLine13),
-      r.callInfoLine36,
+      LineAsRead(r, 11),
+      LineAsRead(r, 12),
+      LineAsRead(r, 13),
+      LineAsRead(r, 14),
       r.alias,
-      r.hangUpText,
-      Decimal(r.userInfoLine17),
-      Decimal(r.userInfoLine18),
+      LineAsRead(r, 16),
+      LineAsRead(r, 17),
+      LineAsRead(r, 18),
       TrimBlanks(r.lastNewFilesScanDate),
   };
 }
@@ -59,23 +60,13 @@ Decoding DecodeUserInfo(record::CallerSession r, const DecodeInput& input) {
 
   r.userName = f.Line(1);
   r.connectSpeed = f.Line(2);
-  r.callInfoLine27 = f.Line(3);
   r.ansiNgText = f.Line(4);
   r.errorCorrected = f.Yes(5);
   r.loginTimeText = f.Line(6);
   LoginFromText(r, r.loginTimeText);
-  r.callInfoLine10 = f.Line(7);
   r.minutesLeft = f.Number16(8);
-  r.userInfoLine9 = f.Line(9);
   r.lastConference = f.Number16(10);
-  r.userInfoLine11 = f.Number16(11);
-  r.userInfoLine12 = f.Line(12);
-  r.userInfoLine13 = f.Number16(13);
-  r.callInfoLine36 = f.Line(14);
   r.alias = f.Line(15);
-  r.hangUpText = f.Line(16);
-  r.userInfoLine17 = f.Number(17);
-  r.userInfoLine18 = f.Number(18);
   r.lastNewFilesScanDate = f.Line(19);
   KeepLinesAsDecoded(r, UserInfoLines);
   return r;

@@ -3,11 +3,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <limits>
 
 namespace dalwick::record {
 
-std::int32_t TextToNumber(std::string_view text) {
+int TextToNumber(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   bool negative = false;
@@ -27,35 +28,35 @@ std::int32_t TextToNumber(std::string_view text) {
     value = std::min<std::int64_t>(value + 1, kLimit);
   }
   if (negative) value = -value;
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+  return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                   std::numeric_limits<std::int32_t>::max()));
 }
 
-std::int16_t TextToNumber16(std::string_view text) {
-  return static_cast<std::int16_t>(
-      std::clamp<std::int32_t>(TextToNumber(text), std::numeric_limits<std::int16_t>::min(),
-                               std::numeric_limits<std::int16_t>::max()));
+int TextToNumber16(std::string_view text) {
+  return std::clamp<int>(TextToNumber(text), std::numeric_limits<std::int16_t>::min(),
+                         std::numeric_limits<std::int16_t>::max());
 }
 
-std::int16_t LoginMinuteOf(std::string_view hhmm) {
+int LoginMinuteOf(std::string_view hhmm) {
   // Hours are the first two characters, minutes the last two of the first
   // five, so a one-digit hour ("9:05") still gives its minutes.
   const std::string_view time = hhmm.substr(0, 5);
   const std::string_view hours = time.substr(0, 2);
   const std::string_view minutes =
       time.size() >= 4 ? time.substr(time.size() - 2) : std::string_view{};
-  return static_cast<std::int16_t>(TextToNumber(hours) * 60 + TextToNumber(minutes));
+  return TextToNumber(hours) * 60 + TextToNumber(minutes);
 }
 
 void UpdateSessionTime(CallerSession& s, int minuteOfDay) {
   int now = minuteOfDay;
   if (now < s.doorStartMinute) now += 1440;
-  s.minutesInDoor = static_cast<std::int16_t>(now - s.doorStartMinute);
+  s.minutesInDoor = now - s.doorStartMinute;
   int used = now - s.loginMinute;
   if (used < 0) used += 1440;
-  s.minutesUsed = static_cast<std::int16_t>(used);
+  s.minutesUsed = used;
   const int left = s.minutesLeft - s.sysopTimeAdjust - s.minutesInDoor;
-  s.timeLeft = static_cast<std::int16_t>(std::clamp(left, 0, 32767));
+  // Never below 0, and no more than the BBS's 16-bit fields hold.
+  s.timeLeft = std::clamp(left, 0, 32767);
 }
 
 }  // namespace dalwick::record

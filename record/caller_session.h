@@ -2,7 +2,6 @@
 // line, the terminal and the time, with every value the drop file carried.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,7 +9,7 @@
 namespace dalwick::record {
 
 /// The drop-file format read; it alone selects the writer at the end.
-enum class DropFileType : std::int16_t {
+enum class DropFileType {
   kNone = 0,
   kPcboardSys = 1,
   kUsersSys = 2,
@@ -30,7 +29,8 @@ constexpr bool IsPcboard(DropFileType type) {
 }
 
 /// What a drop-file reader keeps beyond the record's values, so that the
-/// write-back returns every byte it did not change.
+/// write-back returns every byte it did not change: the lines and bytes no
+/// part of the door interprets go back from here, never through the record.
 struct DropFileKeep {
   std::string pcbSysRecord;    // PCBOARD.SYS record 1 as read (128 bytes, or fewer)
   std::string pcbUserRecord;   // the caller's users-file record as read (400 bytes, or fewer)
@@ -43,8 +43,9 @@ struct DropFileKeep {
   std::vector<std::string> linesAsDecoded;
 };
 
-/// The caller session record. Texts are code page 437 bytes; switches are
-/// bools (written back to the BBS in the BBS's own forms).
+/// The caller session record: decoded values only. Texts are code page 437
+/// bytes; switches are bools and numbers ints (the BBS's forms and field
+/// widths belong to the drop-file codecs).
 struct CallerSession {
   // The BBS, the sysop and the door.
   std::string dropFilePath;
@@ -58,46 +59,46 @@ struct CallerSession {
   std::string doorBaseName;
   std::string pcbDatPath;
   std::string usersFilePath;
-  std::int16_t usersSysVersion = 0;
+  int usersSysVersion = 0;
   std::string savedDropFilePath;
 
   // The caller.
   std::string userName, firstName, lastName, alias;
   std::string password;  // carried back to the BBS, never shown
   std::string city, homePhone, dataPhone, birthDate;
-  std::int32_t userRecordNumber = 0;  // PCBoard's is unsigned 16-bit
-  std::int32_t securityLevel = 0;
-  std::int16_t timesOn = 0;
+  int userRecordNumber = 0;  // PCBoard's is unsigned 16-bit
+  int securityLevel = 0;
+  int timesOn = 0;
   std::string lastDateOn, lastTimeOn;
   std::string expertMode, defaultProtocol;
-  std::int16_t pageLength = 0;
+  int pageLength = 0;
   std::string comment, expirationDate;
-  std::int16_t expiredSecurityLevel = 0;
+  int expiredSecurityLevel = 0;
   std::string conferencesRegistered, conferenceExited;
-  std::int16_t lastConference = 0;
+  int lastConference = 0;
   std::string lastNewFilesScanDate, lastCallTime;
 
   // Counters of the caller.
-  std::int32_t uploads = 0, downloads = 0;
-  std::int32_t dailyDownloadK = 0, dailyDownloadLimitK = 0, dailyDownloadBytes = 0;
-  std::int32_t downloadBytesAllowed = 0;
-  std::int32_t filesDownloadedToday = 0, maxDailyFiles = 0;
-  std::int32_t totalUploadK = 0, totalDownloadK = 0;
-  std::int32_t totalUploadBytes = 0, totalDownloadBytes = 0;
-  std::int32_t messagesRead = 0, messagesLeft = 0;
-  std::int16_t elapsedTimeOn = 0, doorsOpened = 0, timeCredits = 0, deleteFlag = 0;
+  int uploads = 0, downloads = 0;
+  int dailyDownloadK = 0, dailyDownloadLimitK = 0, dailyDownloadBytes = 0;
+  int downloadBytesAllowed = 0;
+  int filesDownloadedToday = 0, maxDailyFiles = 0;
+  int totalUploadK = 0, totalDownloadK = 0;
+  int totalUploadBytes = 0, totalDownloadBytes = 0;
+  int messagesRead = 0, messagesLeft = 0;
+  int elapsedTimeOn = 0, doorsOpened = 0, timeCredits = 0, deleteFlag = 0;
 
   // The line.
   std::string connectSpeed, dteSpeed, baudText, comPortText;
-  std::int16_t comPort = 0;
+  int comPort = 0;
   bool localMode = false;
-  std::int16_t nodeNumber = 0;
-  std::int16_t dataBits = 0;
+  int nodeNumber = 0;
+  int dataBits = 0;
   std::string dorInfoBaudLine;
   bool errorCorrected = false;
   std::string connectionType, connectionText;
   bool useFossil = false;
-  std::int16_t irq = 0;
+  int irq = 0;
 
   // The terminal and the sysop's toggles.
   std::string graphicsModeText;
@@ -109,49 +110,29 @@ struct CallerSession {
   std::string sysopNextFlag, nodeChatStatus, languageExtension;
   bool recordLocking = false;
   std::string recordLockingText, ansiNgText;
-  std::int16_t defaultColor = 0;
+  int defaultColor = 0;
   std::string eventTime, mainDirPath, genDirPath, doorSysSysopName, ansiText;
 
   // Time, in minutes unless the name says otherwise.
-  std::int16_t minutesLeft = 0;
+  int minutesLeft = 0;
   std::string secondsLeftText;
-  std::int16_t timeAllowed = 0;
+  int timeAllowed = 0;
   std::string loginTime;
-  std::int16_t loginMinute = 0;
-  std::int32_t loginSeconds = 0;
+  int loginMinute = 0;
+  int loginSeconds = 0;
   std::string loginTimeText;
-  std::int16_t doorStartMinute = 0;
-  std::int16_t minutesInDoor = 0;
-  std::int16_t minutesUsed = 0;
-  std::int16_t sysopTimeAdjust = 0;
-  std::int16_t timeLeft = 0;
-
-  // Pass-through values, written back to the lines they came from.
-  std::string lastDateOnText;
-  std::string callInfoLine10;
-  std::int32_t callInfoLine16 = 0;
-  std::string callInfoLine24, callInfoLine27, callInfoLine32, callInfoLine34, callInfoLine36;
-  std::string userInfoLine9;
-  std::int16_t userInfoLine11 = 0;
-  std::string userInfoLine12;
-  std::int16_t userInfoLine13 = 0;
-  std::string hangUpText;
-  std::int32_t userInfoLine17 = 0, userInfoLine18 = 0;
-  std::int32_t sfDoorsLine8 = 0;
-  std::string sfDoorsLine9;
-  std::int32_t sfDoorsLine16 = 0;
-  std::string sfDoorsLine17, sfDoorsLine18, sfDoorsLine19, sfDoorsLine20;
-  std::string sfDoorsLine22, sfDoorsLine23;
-  std::int32_t sfDoorsLine25 = 0;
-  std::string optionalLastLine;
-  std::string triBbsLine15;
+  int doorStartMinute = 0;
+  int minutesInDoor = 0;
+  int minutesUsed = 0;
+  int sysopTimeAdjust = 0;
+  int timeLeft = 0;
 
   // How a DOOR32.SYS host hands the caller over; the line is chosen from
   // these at start-up (a socket or tty handle the door inherited).
-  std::int16_t commType = 0;     // line 1: 0 local, 1 serial, 2 telnet
-  std::int32_t commHandle = -1;  // line 2: the inherited handle (0 or -1 where none is shared)
-  std::string hostSoftware;      // line 4: the BBS software's name and version
-  std::int16_t emulation = 0;    // line 10: 0 ASCII, 1 ANSI, 2 Avatar, 3 RIP, 4 Max Graphics
+  int commType = 0;          // line 1: 0 local, 1 serial, 2 telnet
+  int commHandle = -1;       // line 2: the inherited handle (0 or -1 where none is shared)
+  std::string hostSoftware;  // line 4: the BBS software's name and version
+  int emulation = 0;         // line 10: 0 ASCII, 1 ANSI, 2 Avatar, 3 RIP, 4 Max Graphics
 
   // Kept by the drop-file reader for the write-back.
   DropFileKeep kept;
@@ -161,14 +142,14 @@ struct CallerSession {
 /// the leading decimal number (a fraction rounds half away from zero);
 /// anything after it is ignored, and a text that starts with no number is 0.
 /// Values beyond the 32-bit range stop at its ends.
-std::int32_t TextToNumber(std::string_view text);
+int TextToNumber(std::string_view text);
 
 /// TextToNumber kept to the 16-bit range (beyond it, the ends of the range).
-std::int16_t TextToNumber16(std::string_view text);
+int TextToNumber16(std::string_view text);
 
 /// Minutes since midnight of an "HH:MM" text: the first two characters are
 /// the hours, the last two of the five the minutes.
-std::int16_t LoginMinuteOf(std::string_view hhmm);
+int LoginMinuteOf(std::string_view hhmm);
 
 /// The time update: minutesInDoor, minutesUsed and timeLeft at `minuteOfDay`,
 /// counting across midnight.

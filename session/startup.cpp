@@ -91,8 +91,8 @@ void ReadConfiguration(SessionContext& ctx, const std::string& configPath) {
   s.sysopName = s.sysopFirstName + " " + s.sysopLastName;
   if (dropfile::DropFileTypeOf(s.dropFilePath) == record::DropFileType::kGtUser) {
     s.comPortText = common::TrimBlanks(lines[4]);
-    s.comPort = std::max<std::int16_t>(record::TextToNumber16(s.comPortText), 1);
-    s.nodeNumber = std::max<std::int16_t>(record::TextToNumber16(common::TrimBlanks(lines[5])), 1);
+    s.comPort = std::max(record::TextToNumber16(s.comPortText), 1);
+    s.nodeNumber = std::max(record::TextToNumber16(common::TrimBlanks(lines[5])), 1);
   }
   ReadDropFile(ctx);
 }
@@ -160,7 +160,7 @@ void StartSession(SessionContext& ctx) {
   console::StartDoorClock(console);
   console.state.lastKeyTime = console::DoorSeconds(console);
   s.sysopTimeAdjust = 0;
-  s.doorStartMinute = static_cast<std::int16_t>(console::DoorMinuteOfDay(console));
+  s.doorStartMinute = console::DoorMinuteOfDay(console);
 
   const CommandLineOptions options = ParseCommandLine(ctx.commandLine, ctx.env);
   ctx.localCommandLine = options.local;

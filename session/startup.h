@@ -15,7 +15,7 @@ struct CommandLineOptions {
   std::string configPath;  // the first word, upper-cased
   bool local = false;      // "LOCAL" anywhere
   bool useFossil = false;  // "/FD" anywhere
-  std::int16_t irq = 0;    // "/n", or the IRQ variable for "%IRQ%"
+  int irq = 0;             // "/n", or the IRQ variable for "%IRQ%"
 };
 
 /// Reads the command line (leading blanks dropped, upper-cased; every option
