@@ -114,23 +114,37 @@ TEST_F(NodeCheck, ADoor32SysNodeNamesTheHandleTheHostLeavesOpen) {
 }
 
 TEST_F(NodeCheck, SaysWhichTerminalTheSysopsScreenWouldTake) {
-  // --check run on a terminal that an ssh login left its mark on.
-  PtyPair pty = OpenPty();
-  ASSERT_TRUE(pty.slave);
-  const char* path = std::getenv("PATH");
-  Child check({BinDir() + "/dalwick", "--check", "DALWICK.CFG"},
-              {"TERM=xterm", "SSH_TTY=" + pty.slavePath, "PCBNODE=7", "DALWICK_COM1=/dev/null",
-               "DALWICK_DSZ=" + BinDir() + "/dszlrz", std::string("PATH=") + (path ? path : "")},
-              node_, {{pty.slave.get(), 0}, {pty.slave.get(), 1}, {pty.slave.get(), 2}});
-  const std::string row =
-      "the sysop's screen: none: standard input's terminal " + pty.slavePath +
-      " is an ssh login's, so it is not taken for the sysop's screen (no status rows, sysop "
-      "keys, chat or shell there; dalwick attach still shows the node); set DALWICK_LINE=stdio "
-      "if that terminal is the caller's, or DALWICK_SYSOP_TERMINAL=yes if it is the sysop's "
-      "own: OK";
-  const std::string said = ReadUntil(pty.master.get(), row);
-  EXPECT_NE(said.find(row), std::string::npos) << said;
-  EXPECT_EQ(check.Wait(), 0);
+  // --check run on a terminal that an ssh login left its mark on: on its
+  // standard input, or as its controlling terminal only.
+  struct Case {
+    const char* name;
+    const char* start;
+    const char* terminal;
+  } cases[] = {
+      {"standard input", "exec \"$0\" --check DALWICK.CFG", "standard input's terminal"},
+      {"the controlling terminal", "exec \"$0\" --check DALWICK.CFG </dev/null",
+       "the door's controlling terminal"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyPair pty = OpenPty();
+    ASSERT_TRUE(pty.slave);
+    const char* path = std::getenv("PATH");
+    Child check({"/bin/sh", "-c", c.start, BinDir() + "/dalwick"},
+                {"TERM=xterm", "SSH_TTY=" + pty.slavePath, "PCBNODE=7", "DALWICK_COM1=/dev/null",
+                 "DALWICK_DSZ=" + BinDir() + "/dszlrz", std::string("PATH=") + (path ? path : "")},
+                node_, {{pty.slave.get(), 0}, {pty.slave.get(), 1}, {pty.slave.get(), 2}},
+                /*controllingTerminal=*/true);
+    const std::string row =
+        std::string("the sysop's screen: none: ") + c.terminal + " " + pty.slavePath +
+        " is an ssh login's, so it is not taken for the sysop's screen (no status rows, sysop "
+        "keys, chat or shell there; dalwick attach still shows the node); set "
+        "DALWICK_LINE=stdio if that terminal is the caller's, or DALWICK_SYSOP_TERMINAL=yes if "
+        "it is the sysop's own: OK";
+    const std::string said = ReadUntil(pty.master.get(), row);
+    EXPECT_NE(said.find(row), std::string::npos) << said;
+    EXPECT_EQ(check.Wait(), 0);
+  }
 }
 
 TEST_F(NodeCheck, EachBrokenItemIsNamedInItsLine) {

@@ -94,6 +94,31 @@ unsigned long long TtyNumber(dev_t device) {
   return (minor & 0xff) | (major << 8) | ((minor & ~0xffULL) << 12);
 }
 
+dev_t DeviceNumber(unsigned long long ttyNumber) {
+  return makedev(static_cast<unsigned>((ttyNumber >> 8) & 0xfff),
+                 static_cast<unsigned>((ttyNumber & 0xff) | ((ttyNumber >> 12) & 0xfff00)));
+}
+
+// The name of a terminal device: a pty's in /dev/pts, else the one in /dev.
+std::string DeviceName(dev_t device) {
+  for (const char* folder : {"/dev/pts", "/dev"}) {
+    DIR* dir = opendir(folder);
+    if (dir == nullptr) continue;
+    std::string found;
+    while (const dirent* entry = readdir(dir)) {
+      struct stat st {};
+      if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+          S_ISCHR(st.st_mode) && st.st_rdev == device) {
+        found = std::string(folder) + "/" + entry->d_name;
+        break;
+      }
+    }
+    closedir(dir);
+    if (!found.empty()) return found;
+  }
+  return "";
+}
+
 // The session whose controlling terminal `device` is: ours when it is our
 // own terminal, else found among the processes that have it.
 pid_t SessionOf(int fd, dev_t device) {
@@ -179,10 +204,19 @@ TerminalFacts ReadTerminalFacts(int fd, const std::string& loginRecords) {
   TerminalFacts facts;
   struct stat st {};
   if (!isatty(fd) || fstat(fd, &st) != 0) return facts;
-  std::array<char, 256> name{};
-  if (ttyname_r(fd, name.data(), name.size()) != 0) return facts;
-  facts.device = name.data();
-  if (const pid_t leader = SessionOf(fd, st.st_rdev); leader > 0) {
+  dev_t device = st.st_rdev;
+  if (device == makedev(5, 0)) {
+    // Opened as /dev/tty: the terminal is the one /proc names as ours.
+    const std::optional<ProcessStat> self = ReadStat(getpid());
+    if (!self || self->terminal == 0) return facts;
+    device = DeviceNumber(self->terminal);
+    facts.device = DeviceName(device);
+  } else {
+    std::array<char, 256> name{};
+    if (ttyname_r(fd, name.data(), name.size()) == 0) facts.device = name.data();
+  }
+  if (facts.device.empty()) return facts;
+  if (const pid_t leader = SessionOf(fd, device); leader > 0) {
     facts.session = SessionAndParents(leader);
   }
   const std::string line = facts.device.rfind("/dev/", 0) == 0 ? facts.device.substr(5) : "";
