@@ -8,6 +8,7 @@
 
 #include "common/program_exit.h"
 #include "platform/base/clock.h"
+#include "platform/base/diagnostics.h"
 #include "platform/keys/key_decoder.h"
 #include "platform/keys/keyboard.h"
 #include "platform/line/line.h"
@@ -64,6 +65,8 @@ struct Console {
   /// Where F5 runs the sysop's shell; none (nullptr) leaves F5 with only the
   /// messages to the caller.
   platform::SysopShell* shell = nullptr;
+  /// Where the one-line messages for the sysop go; main binds the door's sink.
+  platform::Diagnostics* messages = &platform::StandardError();
 };
 
 /// Ends the session through its hook with the ending mode ("Y": the closing

@@ -91,7 +91,7 @@ void ReportRuntimeError(Console& console, int errNumber, int lineNumber, std::st
     line += ' ';
     line += detail;
   }
-  std::fprintf(stderr, "%s\n", line.c_str());
+  console.messages->Say(line);
   DrawErrorBanner(console);
   PutLocalText(console, 20, 20, text, platform::PackAttr(28, 0));
   PutLocalText(console, 20, 20 + static_cast<int>(text.size()), "  Aborting.......",
@@ -119,8 +119,8 @@ void WriteErrorLogLine(Console& console, int errNumber, int lineNumber) {
     platform::AppendLine(path, logLine);
   } catch (const platform::FileFailure& failure) {
     // A log that cannot be written is not trapped again; the host's log hears of it.
-    std::fprintf(stderr, "dalwick: cannot write the error log %s: %s\n", path.c_str(),
-                 std::string(ErrorText(failure.errNumber)).c_str());
+    console.messages->Say("dalwick: cannot write the error log " + path + ": " +
+                          std::string(ErrorText(failure.errNumber)));
   }
 }
 

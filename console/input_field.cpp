@@ -154,7 +154,7 @@ std::string InputField(Console& console, const Field& field, const Prompt& promp
     // hung up, the session ends at once like a caller's lost carrier (the
     // drop file goes back now, not after the keyboard time-out).
     if (s.localMode && local.empty() && console.keyboard.HungUp()) {
-      std::fputs("dalwick: the sysop's terminal hung up; the local session ends\n", stderr);
+      console.messages->Say("dalwick: the sysop's terminal hung up; the local session ends");
       EndAtCarrierLoss(console);
     }
     const int localChar = local.size() == 1 ? static_cast<unsigned char>(local[0]) : -1;

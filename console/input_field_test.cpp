@@ -16,6 +16,7 @@ namespace {
 using testing::FakeClock;
 using testing::FakeKeyboard;
 using testing::FakeLine;
+using testing::FakeMessages;
 using testing::FakeWaiter;
 
 // A remote caller on a fake line, a fake sysop keyboard and a fake clock; the
@@ -28,9 +29,11 @@ struct FieldFixture : ::testing::Test {
   FakeClock clock{12, 0, 1};
   FakeWaiter waiter{clock};
   Console console{session, line, screen, keyboard, clock, waiter};
+  FakeMessages messages;  // what the door said for the sysop
   std::string endedWith;  // the ending mode, or "carrier"
 
   FieldFixture() {
+    console.messages = &messages;
     session.screenDisplay = true;
     session.ansiGraphics = true;
     session.colorMode = true;
@@ -222,10 +225,9 @@ TEST_F(FieldFixture, ALocalSessionEndsWhenTheSysopsTerminalHangsUp) {
   session.localMode = true;
   session.connectSpeed = "LOCAL";
   keyboard.hungUp = true;
-  ::testing::internal::CaptureStderr();
   EXPECT_EQ(Field(1, 180, 1), "ended:carrier");
-  EXPECT_NE(::testing::internal::GetCapturedStderr().find("the sysop's terminal hung up"),
-            std::string::npos);
+  EXPECT_EQ(messages.lines, std::vector<std::string>{
+                                "dalwick: the sysop's terminal hung up; the local session ends"});
   EXPECT_LE(waiter.waits, 1);
   // A caller's session goes on: the caller is still there.
   session.localMode = false;

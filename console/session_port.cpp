@@ -24,9 +24,10 @@ void OpenSessionPort(Console& console) {
   ClearScreen(console, 0);
   DisplayAt(console, "Fossil driver not initialized!", {.fg = Color::kLightRed, .blink = true},
             {.row = 10, .center = true, .newLine = true});
-  std::fprintf(stderr, "dalwick: Fossil driver not initialized! (COM%d)%s%s\n",
-               console.session.comPort, console.line.OpenFailure().empty() ? "" : ": ",
-               console.line.OpenFailure().c_str());
+  const std::string why = console.line.OpenFailure();
+  console.messages->Say("dalwick: Fossil driver not initialized! (COM" +
+                        std::to_string(console.session.comPort) + ")" +
+                        (why.empty() ? "" : ": " + why));
   // For the sysop to read: a line that would not open has no hang-up to wake it.
   Delay(console.clock, 5);
   EndSessionFromConsole(console, "Y");

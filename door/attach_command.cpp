@@ -29,8 +29,8 @@ std::string Pad(std::string text, std::size_t width) {
   return text;
 }
 
-int View(const std::string& path, const std::vector<uid_t>& named,
-         const platform::Environment& env) {
+int View(const std::string& path, const std::vector<uid_t>& named, const platform::Environment& env,
+         platform::Diagnostics& messages) {
   attach::ViewerLink link = attach::ViewerLink::Open({
       .path = path,
       .mode = attach::kModeView,
@@ -38,21 +38,19 @@ int View(const std::string& path, const std::vector<uid_t>& named,
       .doors = attach::DoorUsersFor(path, named),
       .waiting =
           [&] {
-            std::fprintf(stderr, "dalwick attach: waiting for the door behind %s to answer...\n",
-                         path.c_str());
+            messages.Say("dalwick attach: waiting for the door behind " + path + " to answer...");
           },
   });
   if (!link.Ok()) {
-    std::fprintf(stderr, "dalwick attach: %s\n", link.Error().c_str());
+    messages.Say("dalwick attach: " + link.Error());
     return 1;
   }
   const int node = link.Info().node;
   attach::ViewEnd end;
   {
-    platform::TerminalSession terminal(env, /*useStdio=*/false);
+    platform::TerminalSession terminal(env, /*useStdio=*/false, messages);
     if (terminal.Headless()) {
-      std::fputs("dalwick attach: needs a terminal (TERM unset, unknown or dumb, or no tty)\n",
-                 stderr);
+      messages.Say("dalwick attach: needs a terminal (TERM unset, unknown or dumb, or no tty)");
       return 1;
     }
     // F5 from here: the sysop's shell in this terminal, the caller waiting.
@@ -119,7 +117,8 @@ std::string FormatNodeList(const std::vector<ListedNode>& nodes, const std::stri
   return out;
 }
 
-int RunAttachCommand(const std::vector<std::string>& args, const platform::Environment& env) {
+int RunAttachCommand(const std::vector<std::string>& args, const platform::Environment& env,
+                     platform::Diagnostics& messages) {
   std::vector<uid_t> named;
   std::vector<std::string> words;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -130,23 +129,22 @@ int RunAttachCommand(const std::vector<std::string>& args, const platform::Envir
     const std::optional<uid_t> user =
         i + 1 < args.size() ? attach::FindUser(args[i + 1]) : std::nullopt;
     if (!user) {
-      std::fprintf(stderr, "dalwick attach: --user needs a user of this system%s%s\n",
-                   i + 1 < args.size() ? ": no user " : "",
-                   i + 1 < args.size() ? args[i + 1].c_str() : "");
+      messages.Say("dalwick attach: --user needs a user of this system" +
+                   (i + 1 < args.size() ? ": no user " + args[i + 1] : std::string()));
       return 2;
     }
     named.push_back(*user);
     ++i;
   }
   if (words.size() > 1) {
-    std::fputs("Usage: dalwick attach [--user USER]... [NODE | SOCKET-PATH]\n", stderr);
+    messages.Say("Usage: dalwick attach [--user USER]... [NODE | SOCKET-PATH]");
     return 2;
   }
   if (words.empty()) {
     std::fputs(FormatNodeList(ListNodes(env, named), attach::SocketFolder(env)).c_str(), stdout);
     return 0;
   }
-  return View(AttachTarget(words[0], env), named, env);
+  return View(AttachTarget(words[0], env), named, env, messages);
 }
 
 }  // namespace dalwick::door

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/attach/attach_protocol.h"
+#include "platform/base/diagnostics.h"
 #include "platform/base/environment.h"
 
 namespace dalwick::door {
@@ -35,6 +36,7 @@ std::string FormatNodeList(const std::vector<ListedNode>& nodes, const std::stri
 
 /// Runs `dalwick attach [--user USER]... [N | PATH]` (`args` are the words
 /// after "attach"); returns the exit code.
-int RunAttachCommand(const std::vector<std::string>& args, const platform::Environment& env);
+int RunAttachCommand(const std::vector<std::string>& args, const platform::Environment& env,
+                     platform::Diagnostics& messages);
 
 }  // namespace dalwick::door

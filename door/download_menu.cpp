@@ -185,7 +185,7 @@ struct DriverWords {
       ShowProgress(console, filePath, *progress);
       return;
     }
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    console.messages->Say(line);
     lastMessage = std::string(line);
   }
 };
@@ -194,8 +194,7 @@ struct DriverWords {
 // standard error and TOLVANE.ERR say which driver and why.
 void ReportDriverNotStarted(console::Console& console, const std::string& driver, int error) {
   const std::string reason = std::strerror(error);
-  std::fprintf(stderr, "dalwick: cannot run the protocol driver %s: %s\n", driver.c_str(),
-               reason.c_str());
+  console.messages->Say("dalwick: cannot run the protocol driver " + driver + ": " + reason);
   console::ClearScreen(console, 0);
   console::DisplayAt(console, "Sorry, The Transfer Could Not Be Started!", {.fg = Color::kLightRed},
                      {.row = 11, .center = true, .newLine = true});
@@ -280,8 +279,8 @@ Attempt Transfer(session::SessionContext& ctx, DoorParts& parts, const Offer& of
   try {
     platform::AppendLine(logPath, line);
   } catch (const platform::FileFailure& failure) {
-    std::fprintf(stderr, "dalwick: cannot write the delivery log %s: %s\n", logPath.c_str(),
-                 std::string(console::ErrorText(failure.errNumber)).c_str());
+    console.messages->Say("dalwick: cannot write the delivery log " + logPath + ": " +
+                          std::string(console::ErrorText(failure.errNumber)));
     console::RuntimeErrorHandler(console, failure.errNumber, 0);
   }
   return Attempt::kDelivered;

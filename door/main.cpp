@@ -11,18 +11,21 @@
 
 #include "console/console.h"
 #include "door/attach_command.h"
+#include "door/message_route.h"
 #include "door/node_check.h"
 #include "door/visit.h"
 #include "platform/attach/attach_server.h"
 #include "platform/attach/attach_shell.h"
 #include "platform/attach/attach_socket.h"
 #include "platform/base/clock.h"
+#include "platform/base/diagnostics.h"
 #include "platform/base/environment.h"
 #include "platform/files/file_names.h"
 #include "platform/line/poll_waiter.h"
 #include "platform/line/port_line.h"
 #include "platform/process/process.h"
 #include "platform/screen/screen.h"
+#include "platform/terminal/error_output.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_choice.h"
 #include "platform/terminal/terminal_shell.h"
@@ -74,7 +77,8 @@ std::optional<int> AnswerInfoRequest(int argc, char** argv) {
   if (first == "attach") {
     const platform::ProcessEnvironment env;
     std::signal(SIGPIPE, SIG_IGN);
-    return door::RunAttachCommand(std::vector<std::string>(argv + 2, argv + argc), env);
+    return door::RunAttachCommand(std::vector<std::string>(argv + 2, argv + argc), env,
+                                  platform::StandardError());
   }
   if (first == "--check") {
     const platform::ProcessEnvironment env;
@@ -125,10 +129,24 @@ int main(int argc, char** argv) {
   const bool callerOnStdio = env.Get("DALWICK_LINE").value_or("") == "stdio";
   const platform::TerminalChoice sysopTerminal = platform::ChooseSysopTerminal(
       env, {.callerOnStdio = callerOnStdio, .localSession = localSession});
-  if (const std::string refusal = platform::RefusalMessage(sysopTerminal, env); !refusal.empty()) {
-    std::fprintf(stderr, "%s\n", refusal.c_str());
+  platform::SystemClock clock;
+  // One caller's visit: each name is looked up once, the drop file's path at
+  // start-up serving its write-back too.
+  const platform::FileNames files(env, platform::Lookups::kOnce);
+  // Standard error that may be the caller's screen gets none of the door's
+  // words, nor the driver's: they go to the sysop's log.
+  platform::MessageSink messages(clock);
+  platform::ErrorOutput errorOutput{
+      .callerOnStdio = callerOnStdio,
+      .refusedTerminal = sysopTerminal.refused() ? sysopTerminal.device : ""};
+  if (const door::MessageRoute route = door::RouteMessages(errorOutput, env, files);
+      route.toLog()) {
+    messages.RouteToFile(route.logPath, route.why);
   }
-  platform::TerminalSession terminal(env, sysopTerminal);
+  if (const std::string refusal = platform::RefusalMessage(sysopTerminal, env); !refusal.empty()) {
+    messages.Say(refusal);
+  }
+  platform::TerminalSession terminal(env, sysopTerminal, messages);
   record::CallerSession record;
   // The local screen goes to the door's terminal (if any) and to a viewer
   // attached to the node's socket; the viewer's keys join the terminal's.
@@ -141,13 +159,10 @@ int main(int argc, char** argv) {
   platform::attach::AttachKeyboard keyboard(terminal.Keyboard(), attach);
   std::unique_ptr<platform::Line> callerLine = platform::MakeCallerLine(env);
   platform::attach::CallerFirstLine line(*callerLine, attach);
-  platform::SystemClock clock;
   // The wait flushes the caller's line itself; the viewer's frames go in its quiet moments.
   platform::PollWaiter waiter(*callerLine, keyboard, &attach);
   console::Console console{record, line, screen, keyboard, clock, waiter};
-  // One caller's visit: each name is looked up once, the drop file's path at
-  // start-up serving its write-back too.
-  const platform::FileNames files(env, platform::Lookups::kOnce);
+  console.messages = &messages;
   session::SessionContext ctx{console, files, env, commandLine};
   platform::PosixProcessRunner runner;
   platform::TerminalShell localShell(terminal, runner, env);
@@ -156,18 +171,26 @@ int main(int argc, char** argv) {
   door::DoorParts parts{runner, DszProgram(env, argv[0])};
   // The node's number comes from the drop file: the socket opens once it is read.
   parts.sessionStarted = [&] {
+    // The line the drop file named (a DOOR32.SYS handle, a device) may be
+    // where standard error leads too.
+    const platform::ChildHandles lineHandles = callerLine->TransferHandles();
+    errorOutput.lineIn = lineHandles.in;
+    errorOutput.lineOut = lineHandles.out;
+    if (const door::MessageRoute route = door::RouteMessages(errorOutput, env, files);
+        route.toLog() && !messages.Routed()) {
+      messages.RouteToFile(route.logPath, route.why);
+    }
     const std::string path =
         platform::attach::SocketPath(platform::attach::SocketFolder(env), record.nodeNumber);
     if (const std::string why = attach.Listen(path); !why.empty()) {
-      std::fprintf(stderr, "dalwick: no attaching to this node: %s\n", why.c_str());
+      messages.Say("dalwick: no attaching to this node: " + why);
     }
   };
 
   // A local session with nowhere to show it would sit unseen until the
   // keyboard time-out.
   if (terminal.Renderer() == nullptr && localSession) {
-    std::fputs("dalwick: LOCAL needs a terminal (TERM unset, unknown or dumb, or no tty)\n",
-               stderr);
+    messages.Say("dalwick: LOCAL needs a terminal (TERM unset, unknown or dumb, or no tty)");
     return 1;
   }
 
@@ -181,7 +204,7 @@ int main(int argc, char** argv) {
   }
   // The BBS's own log usually catches the door's error output.
   if (const std::string why = line.OpenFailure(); !why.empty()) {
-    std::fprintf(stderr, "dalwick: %s\n", why.c_str());
+    messages.Say("dalwick: " + why);
   }
   return end.exitCode;
 }

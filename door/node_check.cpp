@@ -9,6 +9,7 @@
 #include "common/caller_flag.h"
 #include "common/flag_reader.h"
 #include "common/text.h"
+#include "door/message_route.h"
 #include "dropfile/codec.h"
 #include "platform/files/file_status.h"
 #include "platform/files/record_file.h"
@@ -209,13 +210,19 @@ void CheckLineSetting(const NodeCheckInput& input,
 }
 
 // The terminal a door started like this check would take for the sysop's
-// screen. Said, not failed: where the BBS starts the door may differ.
+// screen, and where its messages would go. Said, not failed: where the BBS
+// starts the door may differ.
 void CheckSysopTerminal(const NodeCheckInput& input, std::vector<CheckLine>& out) {
-  const platform::TerminalChoice choice = platform::ChooseSysopTerminal(
-      input.env, {.callerOnStdio = input.env.Get("DALWICK_LINE").value_or("") == "stdio"});
+  const bool callerOnStdio = input.env.Get("DALWICK_LINE").value_or("") == "stdio";
+  const platform::TerminalChoice choice =
+      platform::ChooseSysopTerminal(input.env, {.callerOnStdio = callerOnStdio});
   std::string item = "the sysop's screen: " + platform::ChoiceText(choice);
   if (choice.refused()) item += "; " + platform::RefusalAdvice(input.env);
   out.push_back({item, ""});
+  const MessageRoute route = RouteMessages(
+      {.callerOnStdio = callerOnStdio, .refusedTerminal = choice.refused() ? choice.device : ""},
+      input.env, input.files);
+  out.push_back({"the door's messages: " + route.Text(), ""});
 }
 
 }  // namespace

@@ -46,8 +46,8 @@ std::string Wrapped(std::string_view text, std::size_t width) {
 
 [[noreturn]] void ConfigurationError(SessionContext& ctx) {
   const std::string names = dropfile::DropFileNameList();
-  std::fprintf(stderr, "dalwick: configuration error: the drop file %s is none of %s\n",
-               ctx.record().dropFilePath.c_str(), names.c_str());
+  ctx.console.messages->Say("dalwick: configuration error: the drop file " +
+                            ctx.record().dropFilePath + " is none of " + names);
   ctx.console.screen.Beep();
   // The names under the heading, no line of them wider than it.
   constexpr std::string_view kHeading =
@@ -79,8 +79,8 @@ std::string Wrapped(std::string_view text, std::size_t width) {
     case dropfile::Failure::kRunTimeError:
       console::RuntimeErrorHandler(ctx.console, error.errNumber, error.location);
     case dropfile::Failure::kNoPcboardSys:
-      std::fprintf(stderr, "dalwick: error reading PCBOARD.SYS beside %s\n",
-                   ctx.record().dropFilePath.c_str());
+      ctx.console.messages->Say("dalwick: error reading PCBOARD.SYS beside " +
+                                ctx.record().dropFilePath);
       ctx.console.screen.Beep();
       console::PutLocalText(ctx.console, ctx.console.screen.CursorRow(), 1,
                             "Error reading PCBOARD.SYS", platform::Attribute(7, 0));
@@ -186,7 +186,7 @@ void WriteBackDropFile(SessionContext& ctx) {
     console::DrawErrorBanner(ctx.console);
     console::PutLocalText(ctx.console, 20, 20, "Error writing System File!!",
                           platform::Attribute(15, 0));
-    std::fputs("dalwick: error writing the drop file: no drop file was read\n", stderr);
+    ctx.console.messages->Say("dalwick: error writing the drop file: no drop file was read");
     console::Delay(ctx.console.clock, 4);
     return;
   }

@@ -21,6 +21,7 @@ namespace dalwick::session {
 class SessionFixture : public ::testing::Test {
  protected:
   SessionFixture() {
+    console.messages = &messages;
     char pattern[] = "/tmp/dalwick-session-XXXXXX";
     dir = mkdtemp(pattern);
     oldDir_ = std::filesystem::current_path();
@@ -67,6 +68,7 @@ class SessionFixture : public ::testing::Test {
   testing::FakeClock clock{12, 0, 0};
   testing::FakeWaiter waiter{clock};
   console::Console console{record, line, screen, keyboard, clock, waiter};
+  testing::FakeMessages messages;  // what the door said for the sysop
   platform::MapEnvironment env;
   platform::FileNames files;
   SessionContext ctx{console, files, env, "DALWICK.CFG"};

@@ -68,10 +68,9 @@ void ApplyLocalDefaults(SessionContext& ctx) {
 }
 
 [[noreturn]] void NoConfigurationFile(console::Console& console) {
-  std::fputs(
+  console.messages->Say(
       "dalwick: no configuration file named on the command line (dalwick CONFIG, or dalwick "
-      "LOCAL)\n",
-      stderr);
+      "LOCAL)");
   console::DrawErrorBanner(console);
   console::PutLocalText(console, 20, 20, "No Configuration file has been specified!",
                         platform::Attribute(7, 0));
@@ -189,10 +188,9 @@ void StartSession(SessionContext& ctx) {
   // A local session from the drop file with no sysop's terminal to show it on
   // would sit unseen until the keyboard time-out, as LOCAL would.
   if (s.localMode && !options.local && console.keyboard.HungUp()) {
-    std::fprintf(stderr,
-                 "dalwick: the drop file %s says the caller is local, and a local session needs "
-                 "a terminal (TERM unset, unknown or dumb, or no tty)\n",
-                 s.dropFilePath.c_str());
+    console.messages->Say("dalwick: the drop file " + s.dropFilePath +
+                          " says the caller is local, and a local session needs a terminal (TERM "
+                          "unset, unknown or dumb, no tty, or a remote login's)");
     throw common::ProgramExit{1};
   }
 

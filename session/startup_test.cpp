@@ -172,11 +172,10 @@ TEST_F(StartSessionTest, ConfigurationFailures) {
     screen.Clear(0x07);
     if (c.writeConfig) WriteFile("DALWICK.CFG", c.config);
     ctx.commandLine = c.commandLine;
-    ::testing::internal::CaptureStderr();
+    messages.lines.clear();
     EXPECT_TRUE(Ends([&] { StartSession(ctx); }));
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find(c.stderrLine), std::string::npos) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    ASSERT_EQ(messages.lines.size(), 1u);
+    EXPECT_NE(messages.lines[0].find(c.stderrLine), std::string::npos) << messages.lines[0];
     EXPECT_TRUE(ScreenShows(screen, c.shown));
     EXPECT_EQ(std::filesystem::exists(dir + "/TOLVANE.ERR"), c.errorLogged);
     EXPECT_EQ(line.opens, 0);

@@ -141,8 +141,12 @@ TEST_F(NodeCheck, SaysWhichTerminalTheSysopsScreenWouldTake) {
         "keys, chat or shell there; dalwick attach still shows the node); set "
         "DALWICK_LINE=stdio if that terminal is the caller's, or DALWICK_SYSOP_TERMINAL=yes if "
         "it is the sysop's own: OK";
-    const std::string said = ReadUntil(pty.master.get(), row);
+    const std::string messages =
+        "(standard error is a remote login's terminal): OK";  // the messages' row
+    const std::string said = ReadUntil(pty.master.get(), messages);
     EXPECT_NE(said.find(row), std::string::npos) << said;
+    EXPECT_NE(said.find("the door's messages: "), std::string::npos) << said;
+    EXPECT_NE(said.find(messages), std::string::npos) << said;
     EXPECT_EQ(check.Wait(), 0);
   }
 }

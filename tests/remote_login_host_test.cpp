@@ -3,12 +3,15 @@
 // forgot DALWICK_LINE=stdio leaves the door on the drop file's COM1 with the
 // remote login's terminal on its standard input: that terminal is never taken
 // for the sysop's screen, so the caller sees no status rows and F5 gives the
-// caller no shell.
+// caller no shell. A wrapper that sets it gives the caller the door and
+// nothing else: the door's and the driver's words on standard error (the
+// caller's pty) go to TOLVANE.ERR instead.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
 
+#include "tests/support/files.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/remote_login_host.h"
 
@@ -53,19 +56,67 @@ TEST_P(MisconfiguredStdioHost, GivesTheCallerNoSysopConsole) {
   ASSERT_NE(onCom1.find("Enjoy Your Registered File"), std::string::npos) << onCom1;
   EXPECT_TRUE(host.WaitForDoorEnd());
   EXPECT_TRUE(caller.WaitFor(RemoteLoginHost::kClientEnded, 60s)) << caller.Capture();
-  seen += caller.Capture();
+  seen += caller.Capture() + host.CallerReceived();
 
   for (const char* text : kSysopsOnly) {
     EXPECT_EQ(seen.find(text), std::string::npos) << "\"" << text << "\" on:\n" << seen;
     EXPECT_EQ(onCom1.find(text), std::string::npos) << "\"" << text << "\" on COM1";
   }
+  // The refusal is said once, where the sysop reads it.
+  const std::string log = ReadFile(host.Node() / "TOLVANE.ERR");
+  EXPECT_NE(log.find("is not taken for the sysop's screen"), std::string::npos) << log;
+  EXPECT_NE(log.find("DALWICK_LINE=stdio"), std::string::npos) << log;
+}
+
+class StdioHost : public ::testing::TestWithParam<LoginDaemon> {};
+
+TEST_P(StdioHost, PutsNoStandardErrorLineOnTheCallersScreen) {
+  if (const std::string why = Unavailable(GetParam()); !why.empty()) GTEST_SKIP() << why;
+  // An attach folder that is not there and a driver that is not there: two
+  // lines on standard error, one at the start and one at the transfer.
+  RemoteLoginHost host(GetParam(), {"DALWICK_LINE=stdio", "DALWICK_ATTACH_DIR=/nonexistent/attach",
+                                    "DALWICK_DSZ=/nonexistent/dsz"});
+  ASSERT_EQ(host.Connect(), "");
+  const TmuxSession& caller = host.Caller();
+  std::string seen;
+  // Waits for a text on the caller's screen, keeps the screen, types keys.
+  auto step = [&](std::string_view text, std::string_view keys) {
+    if (!caller.WaitFor(text, 60s)) return false;
+    seen += caller.Capture();
+    if (!keys.empty()) caller.SendText(keys);
+    return true;
+  };
+  for (const auto& [text, keys] :
+       std::initializer_list<std::pair<std::string_view, std::string_view>>{
+           {"Press (ENTER) to Continue", "\r"},
+           {"<Y/n>", "Y"},
+           {"To Proceed With Download", "3"},
+           {"Now!", "\r"},
+           {"Could Not Be Started", "\r"},
+           {"To Proceed With Download", "Q"},
+           {RemoteLoginHost::kClientEnded, ""},
+       }) {
+    ASSERT_TRUE(step(text, keys)) << "waiting for \"" << text << "\":\n" << caller.Capture();
+  }
+  EXPECT_TRUE(host.WaitForDoorEnd());
+  seen += host.CallerReceived();
+  for (const char* text : {"dalwick:", "dalwick attach", "cannot run", "No such file"}) {
+    EXPECT_EQ(seen.find(text), std::string::npos) << "\"" << text << "\" on:\n" << seen;
+  }
+  const std::string log = ReadFile(host.Node() / "TOLVANE.ERR");
+  EXPECT_NE(log.find("dalwick: no attaching to this node"), std::string::npos) << log;
+  EXPECT_NE(log.find("dalwick: cannot run the protocol driver /nonexistent/dsz"), std::string::npos)
+      << log;
+}
+
+std::string DaemonName(const ::testing::TestParamInfo<LoginDaemon>& info) {
+  return info.param == LoginDaemon::kTelnetd ? "telnetd" : "sshd";
 }
 
 INSTANTIATE_TEST_SUITE_P(Daemons, MisconfiguredStdioHost,
-                         ::testing::Values(LoginDaemon::kTelnetd, LoginDaemon::kSshd),
-                         [](const ::testing::TestParamInfo<LoginDaemon>& info) {
-                           return info.param == LoginDaemon::kTelnetd ? "telnetd" : "sshd";
-                         });
+                         ::testing::Values(LoginDaemon::kTelnetd, LoginDaemon::kSshd), DaemonName);
+INSTANTIATE_TEST_SUITE_P(Daemons, StdioHost,
+                         ::testing::Values(LoginDaemon::kTelnetd, LoginDaemon::kSshd), DaemonName);
 
 }  // namespace
 }  // namespace dalwick::testing

@@ -40,6 +40,7 @@ class VisitHarness {
   VisitHarness(const VisitHarness&) = delete;
   VisitHarness& operator=(const VisitHarness&) = delete;
   VisitHarness() {
+    console.messages = &messages;
     char pattern[] = "/tmp/dalwick-visit-XXXXXX";
     dir_ = mkdtemp(pattern);
     oldDir_ = std::filesystem::current_path();
@@ -178,6 +179,7 @@ class VisitHarness {
   FakeClock clock{12, 0, 0};
   FakeWaiter waiter{clock};
   console::Console console{record, line, screen, keyboard, clock, waiter};
+  FakeMessages messages;  // what the door said for the sysop
   platform::MapEnvironment env;
   platform::FileNames files;
   FakeProcessRunner runner;

@@ -120,12 +120,11 @@ TEST_F(WholeVisit, MissingOrUnreadableFlagFileIsARunTimeError) {
     if (c.put == Put::kPipe) {
       ASSERT_EQ(mkfifo("DALWICK.DAT", 0600), 0);
     }
-    ::testing::internal::CaptureStderr();
     EXPECT_NE(v.Visit({{kPressEnter, "\r"}}), 0);
-    const std::string err = ::testing::internal::GetCapturedStderr();
     const std::string number = std::string(c.number).substr(18, 2);
-    EXPECT_EQ(err, "dalwick: error " + number + " (" + c.text + ") reading DALWICK.DAT in " +
-                       std::filesystem::current_path().string() + "\n");
+    EXPECT_EQ(v.messages.lines, std::vector<std::string>{"dalwick: error " + number + " (" +
+                                                         c.text + ") reading DALWICK.DAT in " +
+                                                         std::filesystem::current_path().string()});
     EXPECT_NE(v.ReadFile("TOLVANE.ERR").find(c.number), std::string::npos);
     EXPECT_NE(v.screen.RowText(20).find(c.text), std::string::npos);
     EXPECT_EQ(v.line.received.find("Tagged For"), std::string::npos);

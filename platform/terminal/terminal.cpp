@@ -111,11 +111,13 @@ std::chrono::milliseconds EscDelay(const Environment& env) {
 
 }  // namespace
 
-TerminalSession::TerminalSession(const Environment& env, bool useStdio)
-    : TerminalSession(
-          env, ChooseSysopTerminal(env, {.callerOnStdio = useStdio, .localSession = true})) {}
+TerminalSession::TerminalSession(const Environment& env, bool useStdio, Diagnostics& messages)
+    : TerminalSession(env,
+                      ChooseSysopTerminal(env, {.callerOnStdio = useStdio, .localSession = true}),
+                      messages) {}
 
-TerminalSession::TerminalSession(const Environment& env, const TerminalChoice& choice) {
+TerminalSession::TerminalSession(const Environment& env, const TerminalChoice& choice,
+                                 Diagnostics& messages) {
   const std::optional<std::string> type = env.Get("TERM");
   if (choice.kind == TerminalChoice::Kind::kNone || !type || type->empty() ||
       gActive.load() != nullptr) {
@@ -144,8 +146,8 @@ TerminalSession::TerminalSession(const Environment& env, const TerminalChoice& c
   // Only now, with a terminal to draw on, is the terminal library loaded.
   const TerminalModule module = LoadTerminalModule();
   if (module.open == nullptr) {
-    std::fprintf(stderr, "%s: the sysop's screen cannot be shown: %s\n",
-                 program_invocation_short_name, module.failure.c_str());
+    messages.Say(std::string(program_invocation_short_name) +
+                 ": the sysop's screen cannot be shown: " + module.failure);
     return;
   }
   InstallSignalHandlers();

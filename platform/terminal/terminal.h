@@ -29,6 +29,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/diagnostics.h"
 #include "platform/base/environment.h"
 #include "platform/base/unique_fd.h"
 #include "platform/keys/key_decoder.h"
@@ -77,12 +78,14 @@ class TerminalKeyboard : public Keyboard {
 /// The sysop's terminal, open for the lifetime of this object (one at a time).
 class TerminalSession {
  public:
-  /// Opens the terminal the choice names; none for a choice of none.
-  TerminalSession(const Environment& env, const TerminalChoice& choice);
+  /// Opens the terminal the choice names; none for a choice of none. A
+  /// terminal with no terminal library to draw it is said to `messages`.
+  TerminalSession(const Environment& env, const TerminalChoice& choice,
+                  Diagnostics& messages = StandardError());
   /// For a program the sysop runs at the terminal (dalwadd, a viewer): opens
   /// the terminal as ChooseSysopTerminal does for LOCAL; `useStdio` says
   /// standard input and output are taken for something else.
-  TerminalSession(const Environment& env, bool useStdio);
+  TerminalSession(const Environment& env, bool useStdio, Diagnostics& messages = StandardError());
   ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;

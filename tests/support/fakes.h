@@ -6,9 +6,11 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/clock.h"
+#include "platform/base/diagnostics.h"
 #include "platform/keys/keyboard.h"
 #include "platform/line/line.h"
 #include "platform/line/waiter.h"
@@ -17,6 +19,12 @@
 namespace dalwick::testing {
 
 /// A clock that stands still until Advance or Sleep moves it.
+/// Keeps the one-line messages said to it.
+struct FakeMessages : platform::Diagnostics {
+  void Say(std::string_view message) override { lines.emplace_back(message); }
+  std::vector<std::string> lines;
+};
+
 class FakeClock : public platform::Clock {
  public:
   FakeClock() = default;

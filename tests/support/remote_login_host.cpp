@@ -187,6 +187,8 @@ std::string RemoteLoginHost::Connect() {
   pane_ = std::make_unique<TmuxSession>(
       TmuxSession::Options{.command = {"/bin/sh", "-c", command}, .env = {{"TERM", "xterm"}}});
   if (!pane_->Started()) return "tmux did not start";
+  // Before the daemon runs, so that the door's first byte is kept.
+  pane_->Tmux({"pipe-pane", "cat >> " + Quoted((node_ / "caller.bytes").string())});
   pollfd wait{listener_.get(), POLLIN, 0};
   if (poll(&wait, 1, 30000) != 1) return "the client never connected";
   platform::UniqueFd connection(accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
@@ -197,6 +199,17 @@ std::string RemoteLoginHost::Connect() {
                   std::vector<std::pair<int, int>>{
                       {connection.get(), 0}, {connection.get(), 1}, {connection.get(), 2}});
   return "";
+}
+
+std::string RemoteLoginHost::CallerReceived() const {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    const std::string bytes = ReadFile(node_ / "caller.bytes");
+    if (bytes.find(kClientEnded) != std::string::npos || std::chrono::steady_clock::now() > end) {
+      return bytes;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }
 
 bool RemoteLoginHost::WaitForDoorEnd(std::chrono::milliseconds limit) {

@@ -43,6 +43,9 @@ class RemoteLoginHost {
   const TmuxSession& Caller() const { return *pane_; }
   /// Shown on the caller's pane once the client has ended.
   static constexpr const char* kClientEnded = "dalwick-test: the client ended";
+  /// Every byte the caller's terminal was sent, once the client has ended
+  /// (what a screen capture cannot show: lines cleared away at once).
+  std::string CallerReceived() const;
   /// Waits until the door has ended (no process of it left in the node folder).
   bool WaitForDoorEnd(std::chrono::milliseconds limit = std::chrono::seconds(60));
   const std::filesystem::path& Node() const { return node_; }
