@@ -50,12 +50,7 @@ void OpenFlagFile(session::SessionContext& ctx, const std::string& path, std::if
       ctx.console, 0,
       [&] {
         // A pipe or a device in its place would hold the open for ever.
-        platform::RequirePlainFile(path);
-        errno = 0;
-        file.open(path, std::ios::binary);
-        if (!file.is_open()) {
-          throw platform::FileFailure{platform::RunTimeErrorNumber(errno != 0 ? errno : ENOENT)};
-        }
+        file = platform::OpenRegularStream(path);
       },
       "reading " + platform::PathInFolder(path));
   ctx.shareRetries = 5;

@@ -114,6 +114,17 @@ std::optional<record::CallerSession> CheckDropFile(const std::string& dropFilePa
   return DecodeDropFile(*codec, dropFilePath, input, out);
 }
 
+// A file the status check passed, opened without waiting and checked again
+// on its handle (a FIFO put in its place since would hold --check for ever);
+// a stream that reads nothing when it is no longer a file.
+std::ifstream OpenChecked(const std::string& host) {
+  try {
+    return platform::OpenRegularStream(host);
+  } catch (const platform::FileFailure&) {
+    return {};
+  }
+}
+
 void CheckFlagFile(const NodeCheckInput& input, std::vector<CheckLine>& out) {
   const std::string host = input.files.HostPath(kFlagFile);
   const std::string problem = FileProblem(platform::StatusOf(host), false);
@@ -121,7 +132,7 @@ void CheckFlagFile(const NodeCheckInput& input, std::vector<CheckLine>& out) {
     out.push_back({std::string(kFlagFile) + " in this folder", problem});
     return;
   }
-  std::ifstream in(host, std::ios::binary);
+  std::ifstream in = OpenChecked(host);
   common::FlagFileReader reader(in);
   std::size_t lines = 0, flags = 0, missing = 0;
   while (const std::optional<common::FlagLines> record = reader.Next()) {
@@ -241,7 +252,7 @@ std::vector<CheckLine> CheckNode(const NodeCheckInput& input) {
   out.push_back(
       {"configuration file " + (input.configPath.empty() ? "" : configHost), configProblem});
   if (configProblem.empty()) {
-    std::ifstream in(configHost, std::ios::binary);
+    std::ifstream in = OpenChecked(configHost);
     std::vector<std::string> lines;
     for (std::string line; lines.size() < 6 && common::ReadTextLine(in, line);) {
       lines.push_back(line);

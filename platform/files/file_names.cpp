@@ -309,12 +309,13 @@ std::optional<std::uint64_t> SendableFileSize(const std::string& hostPath) {
   return file.size;
 }
 
-void RequirePlainFile(const std::string& hostPath) {
-  const OpenedFile file = OpenToRead(hostPath);
-  if (!file.fd) FailOn(file.error, hostPath);
-  if (file.error != 0) Fail(file.error);
-  if (file.folder) Fail(EISDIR);
-  if (!file.plain) throw FileFailure{kBadFileModeNumber};
+std::ifstream OpenRegularStream(const std::string& hostPath) {
+  const UniqueFd fd = OpenRegularFile(hostPath, OpenFor::kReading);
+  // Opened again through the handle's own name, the stream gets the file
+  // just checked, whatever the path names by now.
+  std::ifstream in("/proc/self/fd/" + std::to_string(fd.get()), std::ios::binary);
+  if (!in.is_open()) Fail(errno != 0 ? errno : EIO);
+  return in;
 }
 
 std::string ReadWholeFile(const std::string& hostPath) {

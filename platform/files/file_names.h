@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -127,11 +128,10 @@ std::string ReadWholeFile(const std::string& hostPath);
 /// above does; throws FileFailure.
 std::string ReadWholeFile(OpenedFile& file, const std::string& hostPath);
 
-/// Returns when `hostPath` is a plain file that can be opened for reading,
-/// found without waiting (a FIFO with no writer would hold a plain open for
-/// ever); throws FileFailure: the open's error, a folder's, or Bad File Mode
-/// (54) for a pipe or a device.
-void RequirePlainFile(const std::string& hostPath);
+/// The regular file at `hostPath` as a stream to read, opened and checked as
+/// OpenRegularFile does; the stream reads the very file that was checked,
+/// even if the name is given to another file meanwhile. Throws FileFailure.
+std::ifstream OpenRegularStream(const std::string& hostPath);
 
 /// Appends one line (the caller adds the line end) with a single write to the
 /// file opened for appending, creating it; throws FileFailure.

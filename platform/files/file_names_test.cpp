@@ -265,6 +265,26 @@ TEST(OpenRegularFile, RefusesWhatIsNotARegularFileWithoutWaiting) {
   }
 }
 
+// The stream reads the file that was checked: a FIFO put in its name after
+// the open changes nothing; one there before is Bad File Mode.
+TEST(OpenRegularStream, ReadsTheFileItCheckedWhateverTheNameBecomes) {
+  TempDir dir;
+  const std::string path = dir.path() + "/DALWICK.DAT";
+  dir.Touch("DALWICK.DAT", "the flags");
+  std::ifstream in = OpenRegularStream(path);
+  fs::remove(path);
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  std::string text;
+  std::getline(in, text);
+  EXPECT_EQ(text, "the flags");
+  try {
+    OpenRegularStream(path);
+    FAIL() << "a FIFO opened";
+  } catch (const FileFailure& failure) {
+    EXPECT_EQ(failure.errNumber, 54);
+  }
+}
+
 TEST(FileHelpers, AFullDiskIsError61AndLeavesTheOldFile) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   try {
