@@ -25,7 +25,8 @@
 // start) to the moment the receiver closes the complete file; each received
 // file is checked byte for byte; the rounds alternate and the medians are
 // compared (the range of the rounds' own ratios beside them). Through the
-// door, the time until the menu is back is shown too.
+// door, the time until the menu is back is shown too: after the file's close
+// and after the receiver's exit, which follows its last byte.
 //
 //   bench_transfers [KiB for Xmodem and Ymodem=1024] [MiB for Zmodem=20] [rounds=3] [protocols=xyz]
 //                   [lines=pst: p pty, s socket, t telnet]
@@ -165,11 +166,17 @@ const char* NameOf(LineKind kind) {
   return "";
 }
 
+// When a receiver was done, in seconds from the start.
+struct Received {
+  double closed = 0;  // it closed the complete file
+  double ended = 0;   // it exited, after its last byte (0: not within 2 s)
+};
+
 // The receiver on the caller's end (relayed through a socket pair on a pty,
 // through the caller's telnet filter on a telnet line), receiving BIG.BIN
-// into `folder`; seconds from `start` to the file's close.
-double Receive(const Protocol& protocol, const CallerEnd& caller, LineKind kind,
-               const fs::path& folder, Clock::time_point start) {
+// into `folder`.
+Received Receive(const Protocol& protocol, const CallerEnd& caller, LineKind kind,
+                 const fs::path& folder, Clock::time_point start) {
   CloseWatch watch(folder);
   const int callerEnd = caller.fd();
   int pair[2] = {-1, -1};
@@ -195,19 +202,24 @@ double Receive(const Protocol& protocol, const CallerEnd& caller, LineKind kind,
     }
   }
   if (!closed) Fail("the file never arrived");
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  Received got;
+  got.closed = std::chrono::duration<double>(Clock::now() - start).count();
   // The receiver's end; sz straight on a line may lose its closing "OO", and
   // the receiver would wait for it: 2 s are enough for the figures.
-  if (!WaitExit(receiver, milliseconds(2000))) waitpid(receiver, nullptr, WNOHANG);
+  if (WaitExit(receiver, milliseconds(2000))) {
+    got.ended = std::chrono::duration<double>(Clock::now() - start).count();
+  } else {
+    waitpid(receiver, nullptr, WNOHANG);
+  }
   if (telnet) telnet->Finish();
   if (relay.joinable()) relay.join();
   if (pair[0] >= 0) close(pair[0]);
-  return seconds;
+  return got;
 }
 
 struct DoorTiming {
-  double received = 0;  // the receiver closed the file
-  double menu = 0;      // the menu was back on the caller's screen
+  Received received;
+  double menu = 0;  // the menu was back on the caller's screen
 };
 
 DoorTiming ThroughTheDoor(const Protocol& protocol, LineKind kind, const fs::path& node,
@@ -313,7 +325,7 @@ double Bare(const Protocol& protocol, LineKind kind, const fs::path& flagged,
             flagged.parent_path(), {{senderEnd, 0}, {senderEnd, 1}});
   if (sockets[1] >= 0) close(sockets[1]);
   const CallerEnd caller(callerEnd, kind == LineKind::kTelnet ? &callerTelnet : nullptr);
-  const double seconds = Receive(protocol, caller, kind, received, start);
+  const double seconds = Receive(protocol, caller, kind, received, start).closed;
   // On a pty the receiver's closing flush may throw away its last answer
   // and leave the sender waiting: it has done its part.
   if (!WaitExit(sender, milliseconds(2000))) waitpid(sender, nullptr, WNOHANG);
@@ -351,26 +363,30 @@ double Compare(const Protocol& protocol, LineKind kind, int rounds, const fs::pa
   const fs::path caller = node / "caller";
   WriteFile(flagged, original);
   const double mib = static_cast<double>(original.size()) / (1 << 20);
-  std::vector<double> door, bare, menu, roundRatios;
+  std::vector<double> door, bare, menu, afterEnd, roundRatios;
   for (int round = 1; round <= rounds; ++round) {
     const DoorTiming d = ThroughTheDoor(protocol, kind, node, caller);
     CheckReceived(caller / "BIG.BIN", original);
     const double b = Bare(protocol, kind, flagged, caller);
     CheckReceived(caller / "BIG.BIN", original);
-    door.push_back(d.received);
-    menu.push_back(d.menu - d.received);
+    door.push_back(d.received.closed);
+    menu.push_back(d.menu - d.received.closed);
+    if (d.received.ended > 0) afterEnd.push_back(d.menu - d.received.ended);
     bare.push_back(b);
-    roundRatios.push_back(b / d.received);
+    roundRatios.push_back(b / d.received.closed);
   }
   const double doorRate = mib / Median(door), bareRate = mib / Median(bare);
   const double ratio = doorRate / bareRate;
   std::printf(
       "%-6s %-6s %5.1f MiB  door %8.3f MiB/s  bare %8.3f MiB/s  ratio %.3f %s  "
-      "(rounds %.2f-%.2f)  menu back %.2f s after the file\n",
+      "(rounds %.2f-%.2f)  menu back %.2f s after the file, %.2f s after the receiver's end "
+      "(max %.2f)\n",
       protocol.name, NameOf(kind), mib, doorRate, bareRate, ratio,
       ratio >= 0.95 ? "(met)" : "(MISSED)",
       *std::min_element(roundRatios.begin(), roundRatios.end()),
-      *std::max_element(roundRatios.begin(), roundRatios.end()), Median(menu));
+      *std::max_element(roundRatios.begin(), roundRatios.end()), Median(menu),
+      afterEnd.empty() ? -1.0 : Median(afterEnd),
+      afterEnd.empty() ? -1.0 : *std::max_element(afterEnd.begin(), afterEnd.end()));
   std::fflush(stdout);
   return ratio;
 }

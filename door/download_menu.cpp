@@ -57,7 +57,7 @@ void DrawMenu(console::Console& console) {
 // transfer that ended well the receiver has said its last (what is left is
 // at most its closing answer on its way); after one that failed, or never
 // started, a receiver may still be retrying or cancelling.
-enum class Quiet : std::int64_t { kAfterDelivery = 250, kAfterFailure = 1000 };
+enum class Quiet : std::int64_t { kAfterDelivery = 200, kAfterFailure = 1000 };
 
 // What the receiver sent (an aborted Zmodem's header, CANs and backspaces) is
 // not for the menu. Its last bytes may still be on their way when the driver

@@ -119,13 +119,20 @@ class DoorVisit {
   }
   void Type(std::string_view keys) { WriteAll(caller_, keys); }
 
-  // The caller's receiver for the protocol key: rx, rb or rz on the line.
-  int Receive(const std::string& key) {
+  /// Whether the receiver's last words reach the door: a terminal program
+  /// that runs lrzsz on a pty of its own throws them away as lrzsz exits.
+  enum class LastAnswer { kSent, kLost };
+
+  // The caller's receiver for the protocol key: rx, rb or rz on the line,
+  // with `options` added.
+  int Receive(const std::string& key, const std::vector<std::string>& options = {},
+              LastAnswer last = LastAnswer::kSent) {
     std::vector<std::string> argv;
     if (key == "1") argv = {"rx", "-q", "KEY.BIN"};
     if (key == "2") argv = {"rb", "-q"};
     if (key == "3") argv = {"rz", "-q"};
-    if (pty_.master.get() < 0) {
+    argv.insert(argv.begin() + 1, options.begin(), options.end());
+    if (pty_.master.get() < 0 && last == LastAnswer::kSent) {
       Child receiver(argv, {"PATH=/usr/bin:/bin"}, dir_ / "caller", {{caller_, 0}, {caller_, 1}});
       return receiver.Wait(kTransferLimit).value_or(-1);
     }
@@ -136,13 +143,14 @@ class DoorVisit {
     Child receiver(argv, {"PATH=/usr/bin:/bin"}, dir_ / "caller",
                    {{relay.second.get(), 0}, {relay.second.get(), 1}});
     relay.second.Reset();
-    Relay(relay.first.get());
+    Relay(relay.first.get(), last);
     return receiver.Wait(kTransferLimit).value_or(-1);
   }
 
   // Copies between the caller's line and the receiver until the receiver has
-  // closed its end; what the door sends after that is kept for Expect.
-  void Relay(int receiver) {
+  // closed its end; what the door sends after that is kept for Expect. With
+  // kLost, what the receiver writes right before it ends stays here.
+  void Relay(int receiver, LastAnswer last = LastAnswer::kSent) {
     char buffer[65536];
     const auto end = std::chrono::steady_clock::now() + kTransferLimit;
     while (std::chrono::steady_clock::now() < end) {
@@ -151,6 +159,12 @@ class DoorVisit {
       if (fds[0].revents != 0) {
         const ssize_t n = read(receiver, buffer, sizeof buffer);
         if (n <= 0) return;
+        pollfd end = {receiver, POLLIN, 0};
+        char next = 0;
+        if (last == LastAnswer::kLost && poll(&end, 1, 30) == 1 &&
+            recv(receiver, &next, 1, MSG_PEEK) == 0) {
+          continue;  // the receiver's last words, and then its end
+        }
         WriteAll(caller_, std::string_view(buffer, static_cast<std::size_t>(n)));
       }
       if (fds[1].revents != 0) {
@@ -190,6 +204,7 @@ class DoorVisit {
     EXPECT_EQ(log.substr(0, log.find(" On ")),
               "John Smith Downloaded " + (dir_ / "KEY.BIN").string());
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
+    EXPECT_EQ(screen_.find("The Transfer Was Not Completed."), std::string::npos);
     ExpectDoorSysWrittenBack();
   }
 

@@ -1,7 +1,9 @@
 // Transfers through the built door and dszlrz with lrzsz on the caller's side:
 // every protocol back at the menu on every line kind, files that must not be
-// sent, a hang-up or a signal during the transfer, a driver that cannot start
-// or stops, and a delivery log on a full disk.
+// sent (and a file swapped after the offer), a hang-up or a signal during the
+// transfer, a driver that cannot start or stops (the caller's receiver
+// cancelled, the caller told), a file the caller's receiver kept, a lost last
+// answer on a socket, and a delivery log on a full disk.
 #include <dirent.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -160,10 +162,12 @@ TEST_F(DoorEndToEnd, TheDoorEndedByASignalLeavesNoDriverBehind) {
   EXPECT_TRUE(NoProcessNaming(dir_.string()));
 }
 
-// A receiver that never answers: the adapter stops after its idle limit; a
-// driver killed mid-transfer: the menu returns at once. Nothing is logged.
+// A receiver that never answers: the caller reads how to start one after
+// 5 s, and the adapter stops after its idle limit; a driver killed
+// mid-transfer: the menu returns at once. Either way the caller reads that
+// the transfer was not completed, and nothing is logged.
 TEST_F(DoorEndToEnd, AStalledOrKilledDriverGivesTheMenuBack) {
-  extraEnv_ = {"DSZLRZ_IDLE_LIMIT=2"};
+  extraEnv_ = {"DSZLRZ_IDLE_LIMIT=7"};
   for (bool killIt : {false, true}) {
     SCOPED_TRACE(killIt ? "killed" : "stalled");
     StartOnSocket();
@@ -174,14 +178,234 @@ TEST_F(DoorEndToEnd, AStalledOrKilledDriverGivesTheMenuBack) {
     Expect("B00");
     if (killIt) {
       for (pid_t pid : ProcessesNaming("dszlrz port 1 sz " + dir_.string())) kill(pid, SIGKILL);
+    } else {
+      Expect("Start The Download On Your Terminal Now, Or Press Ctrl-X Five Times To Cancel.");
     }
-    // Back within Expect's 15 s: by the idle limit of 2 s, not the default 60 s.
+    // Back by the idle limit of 7 s, not the default 60 s.
+    Expect("The Transfer Was Not Completed.");
     Expect("To Proceed With Download: ");
     EXPECT_TRUE(NoProcessNaming(dir_.string()));
     Type("Q");
     EXPECT_EQ(door_->Wait(), 0);
     EXPECT_FALSE(fs::exists(dir_ / "DALWICK.LOG"));
     door_.reset();
+  }
+}
+
+// The file the caller was offered is the file sent: a link to a secret put at
+// the flagged path (or the sysop's link turned to one) between the offer and
+// the caller's Enter is refused as a missing file; a link already there when
+// the flag is shown is followed and what it led to is sent.
+TEST_F(DoorEndToEnd, TheFileOfferedIsTheFileSent) {
+  // As root when the test runs as root: the door could read it.
+  const std::string secret = "root:$6$secret$hash:19000:0:99999:7:::\n";
+  WriteFile(dir_ / "SHADOW", secret);
+  chmod((dir_ / "SHADOW").c_str(), 0600);
+  fs::create_symlink(dir_ / "KEY.BIN", dir_ / "LINK.BIN");
+  struct Case {
+    const char* name;
+    std::string flagged;  // the file's name in the node's folder
+    std::string swapAt;   // the text on the caller's screen when the path is swapped ("": never)
+  };
+  const Case cases[] = {
+      {"a link to a secret in the file's place at Enter", "KEY.BIN", "Now!"},
+      {"a link to a secret in the file's place at the menu", "KEY.BIN", "Download: "},
+      {"the sysop's link turned to a secret at Enter", "LINK.BIN", "Now!"},
+      {"the sysop's link, left alone", "LINK.BIN", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir_ / "caller" / c.flagged);
+    fs::remove(dir_ / "DALWICK.LOG");
+    WriteFile(dir_ / "KEY.BIN", key_);
+    FlagPath(*this, (dir_ / c.flagged).string());
+    StartOnSocket();
+    Expect("Press (ENTER) to Continue");
+    Type("\r");
+    Expect("<Y/n>: ");
+    Type("Y");
+    const auto swap = [&] {
+      const fs::path path = dir_ / c.flagged;
+      if (c.flagged == "KEY.BIN") fs::rename(path, dir_ / "KEY.OLD");
+      fs::remove(path);
+      fs::create_symlink(dir_ / "SHADOW", path);
+    };
+    Expect("To Proceed With Download: ");
+    if (c.swapAt == "Download: ") swap();
+    Type("3");
+    if (c.swapAt == "Download: ") {
+      Expect("The File To Send Was Not Found!");
+    } else {
+      Expect("Now!");
+      if (c.swapAt == "Now!") swap();
+      Expect("Press (ENTER) to Continue");
+      Type("\r");
+    }
+    if (c.swapAt.empty()) {
+      EXPECT_EQ(Receive("3"), 0);
+      EXPECT_TRUE(ReadFile(dir_ / "caller" / c.flagged) == key_) << "received file differs";
+      Expect("To Proceed With Download: ");
+      EXPECT_NE(ReadFile(dir_ / "DALWICK.LOG").find("Downloaded " + (dir_ / c.flagged).string()),
+                std::string::npos);
+    } else {
+      if (c.swapAt == "Now!") Expect("The File To Send Was Not Found!");
+      Expect("Press (ENTER) to Continue");
+      Type("\r");
+      Expect("To Proceed With Download: ");
+      EXPECT_FALSE(fs::exists(dir_ / "DALWICK.LOG"));
+    }
+    Type("Q");
+    EXPECT_EQ(door_->Wait(), 0);
+    EXPECT_EQ(screen_.find("secret"), std::string::npos) << "the secret reached the caller";
+    door_.reset();
+    screen_.clear();
+    fs::remove(dir_ / c.flagged);
+    if (c.flagged == "LINK.BIN") fs::create_symlink(dir_ / "KEY.BIN", dir_ / "LINK.BIN");
+  }
+}
+
+// A caller who has the file already and whose receiver keeps it (rz's
+// default, -p) has not received it: nothing is logged and the caller is told.
+TEST_F(DoorEndToEnd, AFileTheCallersReceiverKeptIsNotLogged) {
+  struct Case {
+    std::vector<std::string> options;
+    bool delivered;
+  };
+  const Case cases[] = {{{}, false}, {{"-p"}, false}, {{"-y"}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options.empty() ? "rz" : "rz " + c.options[0]);
+    fs::remove(dir_ / "DALWICK.LOG");
+    WriteFile(dir_ / "caller" / "KEY.BIN", "the caller's own copy");
+    StartOnSocket();
+    ToTheMenu();
+    Type("3");
+    Expect("Press (ENTER) to Continue");
+    Type("\r");
+    EXPECT_EQ(Receive("3", c.options), 0);
+    Expect("To Proceed With Download: ");
+    Type("Q");
+    EXPECT_EQ(door_->Wait(), 0);
+    EXPECT_EQ(fs::exists(dir_ / "DALWICK.LOG"), c.delivered);
+    EXPECT_EQ(screen_.find("The Transfer Was Not Completed.") == std::string::npos, c.delivered);
+    EXPECT_EQ(ReadFile(dir_ / "caller" / "KEY.BIN") == key_, c.delivered);
+    door_.reset();
+    screen_.clear();
+  }
+}
+
+// A transfer that never starts (the driver missing or not executable, lrzsz
+// not on the PATH, the file gone after "Preparing") with the caller's receiver
+// already waiting: the receiver is cancelled and its retries never become
+// menu keys (its "B01..." headers hold a 1, which would start Xmodem).
+TEST_F(DoorEndToEnd, ATransferThatNeverStartsCancelsTheCallersReceiver) {
+  WriteFile(dir_ / "not-executable", "#!/bin/sh\nexit 0\n");
+  struct Case {
+    const char* name;
+    std::vector<std::string> env;
+    bool removeFile;
+    std::vector<std::string> receiver;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"the driver missing, rz waiting",
+       {"DALWICK_DSZ=" + (dir_ / "no-such-dsz").string()},
+       false,
+       {"rz"},
+       "Sorry, The Transfer Could Not Be Started!"},
+      {"the driver missing, rx waiting",
+       {"DALWICK_DSZ=" + (dir_ / "no-such-dsz").string()},
+       false,
+       {"rx", "KEY.BIN"},
+       "Sorry, The Transfer Could Not Be Started!"},
+      {"the driver not executable",
+       {"DALWICK_DSZ=" + (dir_ / "not-executable").string()},
+       false,
+       {"rz"},
+       "Sorry, The Transfer Could Not Be Started!"},
+      {"lrzsz not on the PATH", {"PATH=/nonexistent"}, false, {"rz"}, "Not Completed."},
+      {"the file gone after Preparing", {}, true, {"rz"}, "The File To Send Was Not Found!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(dir_ / "KEY.BIN", key_);
+    extraEnv_ = c.env;
+    StartOnSocket();
+    ToTheMenu();
+    Type(c.receiver[0] == "rx" ? "1" : "3");
+    Expect("Press (ENTER) to Continue");
+    if (c.removeFile) fs::remove(dir_ / "KEY.BIN");
+    // The caller's receiver is up before the Enter goes out; its first
+    // words follow the Enter.
+    FdPair relay = OpenSocketPair();
+    Child receiver(c.receiver, {"PATH=/usr/bin:/bin"}, dir_ / "caller",
+                   {{relay.second.get(), 0}, {relay.second.get(), 1}});
+    relay.second.Reset();
+    Type("\r");
+    std::string seen;
+    char buffer[4096];
+    std::optional<int> status;
+    const auto end = std::chrono::steady_clock::now() + seconds(20);
+    while (!(status = receiver.Wait(milliseconds(0))) && std::chrono::steady_clock::now() < end) {
+      pollfd fds[2] = {{relay.first.get(), POLLIN, 0}, {caller_, POLLIN, 0}};
+      if (poll(fds, 2, 100) <= 0) continue;
+      if (fds[0].revents != 0) {
+        const ssize_t n = read(relay.first.get(), buffer, sizeof buffer);
+        if (n > 0) WriteAll(caller_, std::string_view(buffer, static_cast<std::size_t>(n)));
+      }
+      if (fds[1].revents != 0) {
+        const ssize_t n = read(caller_, buffer, sizeof buffer);
+        if (n > 0) {
+          seen.append(buffer, static_cast<std::size_t>(n));
+          send(relay.first.get(), buffer, static_cast<std::size_t>(n), MSG_NOSIGNAL);
+        }
+      }
+    }
+    // Ended by the cancel: its own retries last well over a minute.
+    ASSERT_TRUE(status.has_value()) << c.receiver[0] << " still waits";
+    EXPECT_NE(*status, 0);
+    early_ = seen;
+    Expect(c.told);
+    if (std::string(c.told) != "Not Completed.") {
+      Expect("Press (ENTER) to Continue");
+      Type("\r");
+    }
+    Expect("To Proceed With Download: ");
+    Type("Q");
+    EXPECT_EQ(door_->Wait(), 0);
+    EXPECT_EQ(screen_.find("Invalid Input!"), std::string::npos) << screen_;
+    EXPECT_EQ(screen_.find("Preparing To Send", screen_.find(c.told)), std::string::npos)
+        << "another transfer started";
+    EXPECT_FALSE(fs::exists(dir_ / "DALWICK.LOG"));
+    door_.reset();
+    screen_.clear();
+  }
+}
+
+// Xmodem and Ymodem to a receiver whose last answer never reaches the door
+// (a terminal program that runs lrzsz on a pty of its own, as ztelnet does,
+// throws it away as the receiver exits), on a socket host: the file is
+// delivered, logged, and the menu comes back without the sender's minute. A
+// small file: the caller's side waits a moment after each answer to see
+// whether the receiver ends.
+TEST(DoorEndToEndLostAnswer, ADeliveryWhoseLastAnswerIsLostIsLoggedOnASocket) {
+  for (const char* key : {"1", "2"}) {
+    SCOPED_TRACE(key);
+    DoorVisit visit(8 * 1024);
+    visit.StartOnSocket();
+    visit.ToTheMenu();
+    visit.Type(key);
+    visit.Expect("Press (ENTER) to Continue");
+    visit.Type("\r");
+    EXPECT_EQ(visit.Receive(key, {}, DoorVisit::LastAnswer::kLost), 0);
+    visit.Expect("To Proceed With Download: ");
+    visit.Type("Q");
+    EXPECT_EQ(visit.door_->Wait(), 0);
+    EXPECT_TRUE(ReadFile(visit.dir_ / "caller" / "KEY.BIN") == visit.key_)
+        << "received file differs";
+    const std::string log = ReadFile(visit.dir_ / "DALWICK.LOG");
+    EXPECT_EQ(log.substr(0, log.find(" On ")),
+              "John Smith Downloaded " + (visit.dir_ / "KEY.BIN").string());
+    EXPECT_EQ(visit.screen_.find("The Transfer Was Not Completed."), std::string::npos);
   }
 }
 

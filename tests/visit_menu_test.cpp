@@ -3,6 +3,7 @@
 // emptied of what the receiver left behind.
 #include <gtest/gtest.h>
 
+#include "platform/process/transfer_progress.h"
 #include "tests/visit_fixture.h"
 
 namespace dalwick::testing {
@@ -41,6 +42,9 @@ TEST_F(WholeVisit, EachProtocolKeyRunsDszAndLogsTheDelivery) {
     EXPECT_EQ(log.substr(log.size() - 3), ".\r\n");
     EXPECT_NE(v.line.received.find(kFarewell), std::string::npos);
     EXPECT_EQ(v.CountReceived("Dalwick Download Tagged Information Menu"), 2);
+    // A delivery keeps the design's bytes: no cancel, no word of a failure.
+    EXPECT_EQ(v.CountReceived(std::string(platform::kCancelReceiver)), 0);
+    EXPECT_EQ(v.CountReceived("Not Completed"), 0);
     EXPECT_TRUE(v.DoorSysRewritten());
   }
 }
@@ -104,6 +108,8 @@ TEST_F(WholeVisit, MissingFlaggedFileLogsNothing) {
   }
   EXPECT_EQ(Visit(AtMenu(steps)), 0);
   EXPECT_EQ(CountReceived("The File To Send Was Not Found!"), 3);
+  // A receiver the caller started for it gives up.
+  EXPECT_EQ(CountReceived(std::string(platform::kCancelReceiver)), 3);
   EXPECT_TRUE(runner.commandsRan.empty());
   EXPECT_FALSE(Exists("DALWICK.LOG"));
   EXPECT_NE(line.received.find(kFarewell), std::string::npos);
@@ -124,6 +130,12 @@ TEST_F(WholeVisit, OnlyDeliveriesAreLogged) {
   const std::string log = ReadFile("DALWICK.LOG");
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
   EXPECT_EQ(log.find("Downloaded"), log.rfind("Downloaded"));
+  // The aborted run is told under the menu that follows it, and only there.
+  EXPECT_EQ(CountReceived("The Transfer Was Not Completed."), 1);
+  EXPECT_EQ(CountReceived(std::string(platform::kCancelReceiver)), 1);
+  const std::size_t told = line.received.find("The Transfer Was Not Completed.");
+  EXPECT_LT(line.received.rfind("Dalwick Download Tagged Information Menu", told),
+            line.received.find("Preparing To Send", told));
 }
 
 TEST_F(WholeVisit, TwoDeliveriesWriteTwoLines) {
@@ -141,6 +153,7 @@ TEST_F(WholeVisit, AMissingDriverLogsNothingAndTheMenuReturns) {
   EXPECT_EQ(Visit(AtMenu({{kMenu, "3"}, {kPressEnter, "\r"}})), 0);
   EXPECT_FALSE(Exists("DALWICK.LOG"));
   EXPECT_EQ(CountReceived("Dalwick Download Tagged Information Menu"), 2);
+  EXPECT_EQ(CountReceived(std::string(platform::kCancelReceiver)), 1);
 }
 
 TEST_F(WholeVisit, WhatTheReceiverLeftOnTheLineIsNotReadAsKeys) {
@@ -159,22 +172,28 @@ TEST_F(WholeVisit, WhatTheReceiverLeftOnTheLineIsNotReadAsKeys) {
   EXPECT_FALSE(Exists("DALWICK.LOG"));
 }
 
+// After a failed transfer and after a delivery (whose quiet wait is shorter).
 TEST_F(WholeVisit, LeftoversArrivingAfterTheDriverEndedAreDiscardedToo) {
-  WriteFile("DALWICK.DAT", Flag("John Smith", KeyPath()));
-  int lateWaits = 0;
-  runner.onRun = [&](const std::vector<std::string>&) {
-    lateWaits = 3;  // the receiver's last bytes trickle in over three waits
-    return 1;
-  };
-  onEveryWait = [&] {
-    if (lateWaits > 0 && lateWaits-- > 0)
-      line.Type(
-          "**\x18"
-          "B0100000023be50\r\x18\x18\b\b1");
-  };
-  EXPECT_EQ(Visit(AtMenu({{kMenu, "3"}, {kPressEnter, "\r"}})), 0);
-  EXPECT_EQ(runner.commandsRan.size(), 1u);
-  EXPECT_EQ(CountReceived("Invalid Input!"), 0);
+  for (int status : {1, 0}) {
+    SCOPED_TRACE(status);
+    VisitHarness v;
+    v.WriteFile("DALWICK.DAT", Flag("John Smith", v.KeyPath()));
+    int lateWaits = 0;
+    v.runner.onRun = [&](const std::vector<std::string>&) {
+      lateWaits = 3;  // the receiver's last bytes trickle in over three waits
+      return status;
+    };
+    v.onEveryWait = [&] {
+      if (lateWaits > 0 && lateWaits-- > 0)
+        v.line.Type(
+            "**\x18"
+            "B0100000023be50\r\x18\x18\b\b1");
+    };
+    EXPECT_EQ(v.Visit(AtMenu({{kMenu, "3"}, {kPressEnter, "\r"}})), 0);
+    EXPECT_EQ(v.runner.commandsRan.size(), 1u);
+    EXPECT_EQ(v.CountReceived("Invalid Input!"), 0);
+    EXPECT_EQ(v.Exists("DALWICK.LOG"), status == 0);
+  }
 }
 
 TEST_F(WholeVisit, FullDiskAtTheLogIsDiskFull) {
