@@ -13,7 +13,7 @@
 
 namespace dalwick::manager {
 
-using enum Colour;
+using enum Color;
 namespace {
 
 std::string CreatedLine(const platform::LocalTime& now) {
@@ -41,13 +41,13 @@ std::string AskPath(ManagerParts& parts) {
                              .border = kLightMagenta,
                              .titleColour = kLightRed});
     console.Locate(10, 6);
-    console.Color(kWhite, kBlack);
+    console.Color(kBrightWhite, kBlack);
     std::string path = console.ReadItem();
     // A pipe or a device opens too, but is no file a caller can be sent.
     if (IsReadablePlainFile(parts.disk, path)) return path;
     ClearArea(parts.video, {.top = 4, .left = 1, .bottom = 11, .right = 79}, kAllBlack);
     TypePrint(parts.video, "Invalid Input, Path Or File Not Found!", {.row = 8, .col = 2},
-              {.delay = 30, .typing = {kLightRed}, .final = {kWhite}});
+              {.delay = 30, .typing = {kLightRed}, .final = {kBrightWhite}});
     parts.video.Hold(std::chrono::seconds(2));
     ClearArea(parts.video, {.top = 7, .left = 1, .bottom = 9, .right = 79}, kAllBlack);
   }
@@ -78,7 +78,7 @@ std::string SingleText(std::int64_t size) {
 
 void AddFlag(ManagerParts& parts) {
   ManagerConsole& console = parts.console;
-  console.Color(kWhite, kBlack);
+  console.Color(kBrightWhite, kBlack);
   console.ClearScreen();
   FlagAppender file;
   const std::string flagFile = parts.disk.HostPath(common::kFlagFileName);
@@ -102,7 +102,7 @@ void AddFlag(ManagerParts& parts) {
   const std::string foundSize = SingleText(error == 0 ? SearchSize(found) : 0);
   const std::string foundTime = error == 0 ? SearchTime(found) : "00:00:00";
   console.Locate(13, 2);
-  console.Color(kWhite, kBlack);
+  console.Color(kBrightWhite, kBlack);
   console.Print(" File Found............");
   console.Color(kLightGreen, kBlack);
   console.Print("  " + foundName + "    " + foundSize + "    " + foundTime);
@@ -122,7 +122,7 @@ void AddFlag(ManagerParts& parts) {
   console.Print("Caller Flag Information.....");
   ProperCase(name);
   console.Locate(4, 1);
-  console.Color(kWhite, kBlack);
+  console.Color(kBrightWhite, kBlack);
   console.Print("Caller Flagged Name: " + name);
   console.Locate(5, 1);
   console.Color(kYellow, kBlack);
@@ -135,7 +135,7 @@ void AddFlag(ManagerParts& parts) {
   console.Color(kLightMagenta, kBlack);
   console.Print("Your Comments Added: " + comment);
   console.Locate(9, 1);
-  console.Color(kWhite, kBlack);
+  console.Color(kBrightWhite, kBlack);
   console.PrintOn("Is The Above Correct? <Y/n>: ");
   const std::string answer = console.ReadItem();
 

@@ -11,7 +11,7 @@
 
 namespace dalwick::manager {
 
-using enum Colour;
+using enum Color;
 
 void ShowDeliveryLog(ManagerParts& parts) {
   ManagerConsole& console = parts.console;
@@ -24,7 +24,7 @@ void ShowDeliveryLog(ManagerParts& parts) {
   const std::string rule(78, '-');
   bool more = true;
   while (more) {
-    console.Color(kWhite, kBlack);
+    console.Color(kBrightWhite, kBlack);
     console.ClearScreen();
     console.Locate(1, 2);
     console.Print("Deliveries In DALWICK.LOG");
@@ -36,7 +36,7 @@ void ShowDeliveryLog(ManagerParts& parts) {
       console.Print(line.substr(0, 78));
       more = common::ReadTextLine(in, line);
     }
-    console.Color(kWhite, kBlack);
+    console.Color(kBrightWhite, kBlack);
     console.Locate(3 + kLogPageLines, 1);
     console.Print(rule);
     const std::string_view prompt =

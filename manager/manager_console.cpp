@@ -16,7 +16,7 @@ void ManagerConsole::Locate(int row, int col) {
   screen_.SetCursor(row, col);
 }
 
-void ManagerConsole::Color(Colour foreground, Colour background) {
+void ManagerConsole::Color(common::Color foreground, common::Color background) {
   attr_ = platform::Attribute(static_cast<int>(foreground), static_cast<int>(background));
   screen_.SetTextAttribute(attr_);
 }

@@ -34,7 +34,7 @@ class ManagerConsole {
   /// Cursor to (row, col).
   void Locate(int row, int col);
   /// The console colour: a foreground on a background of the first eight colours.
-  void Color(Colour foreground, Colour background);
+  void Color(common::Color foreground, common::Color background);
   /// Prints the text at the cursor, then goes to the start of the next line.
   void Print(std::string_view text);
   /// Prints the text at the cursor and stays behind it.

@@ -24,7 +24,7 @@ struct ConsoleFixture : ::testing::Test {
 
 TEST_F(ConsoleFixture, SingleItemDropsOuterBlanksWholeLineKeepsThem) {
   console.Locate(2, 6);
-  console.Color(Colour::kWhite, Colour::kBlack);
+  console.Color(Color::kBrightWhite, Color::kBlack);
   Type("  jOHN   smith  \r");
   EXPECT_EQ(console.ReadItem(), "jOHN   smith");
   EXPECT_EQ(screen.RowText(2).substr(5, 16), "  jOHN   smith  ");
@@ -71,7 +71,7 @@ TEST_F(ConsoleFixture, WaitsAsleepUntilAKeyComes) {
 
 TEST_F(ConsoleFixture, PrintGoesToTheNextLineAndAFullRowAddsNoBlankOne) {
   console.Locate(5, 1);
-  console.Color(Colour::kLightGreen, Colour::kBlack);
+  console.Color(Color::kLightGreen, Color::kBlack);
   console.Print(std::string(80, 'x'));
   console.Print("next");
   EXPECT_EQ(screen.RowText(6).substr(0, 4), "next");

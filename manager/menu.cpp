@@ -12,7 +12,7 @@
 
 namespace dalwick::manager {
 
-using enum Colour;
+using enum Color;
 
 void ShowTitle(ManagerParts& parts) {
   ManagerConsole& console = parts.console;
@@ -20,7 +20,7 @@ void ShowTitle(ManagerParts& parts) {
   platform::BigText(parts.video.screen, "Dalwick",
                     {.row = 8, .col = 13, .attr = Colours{kLightRed}.Attribute(), .fill = "\xDB"});
   TypePrint(parts.video, "Add A Caller Flag And Send Them A Special File!", {.row = 16, .col = 17},
-            {.delay = 30, .typing = {kLightBlue}, .final = {kWhite}});
+            {.delay = 30, .typing = {kLightBlue}, .final = {kBrightWhite}});
   console.Locate(20, 25);
   console.Color(kLightMagenta, kBlack);
   console.PrintOn("Press Any Key To Continue! ");
@@ -35,11 +35,11 @@ void ManagerMenu(ManagerParts& parts) {
                              .title = " Dalwick Caller Flag Data Manager, Main Menu ",
                              .border = kLightRed,
                              .background = kBlue,
-                             .titleColour = kWhite,
+                             .titleColour = kBrightWhite,
                              .shadow = {.kind = ShadowKind::kShadeLeft, .shade = {kLightRed}},
                              .explode = true,
                              .explodeDelay = 1});
-    console.Color(kWhite, kBlue);
+    console.Color(kBrightWhite, kBlue);
     const char* items[] = {
         "< A >  Add A Caller Flag To Send File To.", "< P >  Purge Old Caller Flags.",
         "< R >  Review Caller Flags Already Set.",   "< S >  Search For A Particular Caller Flag.",

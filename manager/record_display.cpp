@@ -7,19 +7,19 @@
 
 namespace dalwick::manager {
 
-using enum Colour;
+using enum Color;
 
 void ShowRecord(ManagerParts& parts, const common::CallerFlag& flag, int baseRow) {
   ManagerConsole& console = parts.console;
   const std::string rule(78, '-');
   console.Locate(baseRow, 2);
-  console.Color(kWhite, kBlack);
+  console.Color(kBrightWhite, kBlack);
   console.Print("Caller Flag Found!");
   console.Locate(baseRow + 1, 1);
   console.Print(rule);
   const struct {
     const std::string& text;
-    Colour final;
+    Color final;
   } lines[] = {{flag.callerName, kYellow},
                {flag.createdLine, kLightMagenta},
                {flag.filePath, kLightCyan},
@@ -27,16 +27,16 @@ void ShowRecord(ManagerParts& parts, const common::CallerFlag& flag, int baseRow
   int row = baseRow + 2;
   for (const auto& line : lines) {
     TypePrint(parts.video, line.text, {.row = row++, .col = 2},
-              {.delay = 5, .typing = {kWhite}, .final = {line.final}});
+              {.delay = 5, .typing = {kBrightWhite}, .final = {line.final}});
   }
   console.Locate(baseRow + 6, 1);
-  console.Color(kWhite, kBlack);
+  console.Color(kBrightWhite, kBlack);
   console.Print(rule);
 }
 
 std::string AskAtPrompt(ManagerParts& parts, std::string_view prompt, int row, int inputColumn) {
   TypePrint(parts.video, prompt, {.row = row, .col = 2},
-            {.delay = 10, .typing = {kLightRed}, .final = {kWhite}});
+            {.delay = 10, .typing = {kLightRed}, .final = {kBrightWhite}});
   parts.console.Locate(row, inputColumn);
   return parts.console.ReadItem();
 }
@@ -48,7 +48,7 @@ void ClearRecordArea(ManagerParts& parts) {
 void EndOfFileNotice(ManagerParts& parts) {
   FadeScreen(parts.video, kAllBlack);
   parts.console.Locate(10, 15);
-  parts.console.Color(kWhite, kBlack);
+  parts.console.Color(kBrightWhite, kBlack);
   parts.console.Print("Last Caller Record Found!");
   parts.video.Hold(std::chrono::seconds(1));
 }

@@ -12,7 +12,7 @@
 
 namespace dalwick::manager {
 
-using enum Colour;
+using enum Color;
 
 bool OpenFlagFileForReading(ManagerParts& parts, std::ifstream& in) {
   in.open(parts.disk.HostPath(common::kFlagFileName), std::ios::binary);
@@ -50,7 +50,7 @@ void SearchFlags(ManagerParts& parts) {
                            .title = " Enter Name To Search For ",
                            .border = kLightBlue,
                            .titleColour = kLightRed});
-  parts.console.Color(kWhite, kBlack);
+  parts.console.Color(kBrightWhite, kBlack);
   parts.console.Locate(2, 6);
   const std::string wanted = parts.console.ReadItem();
   std::ifstream file;

@@ -20,7 +20,7 @@
 namespace dalwick::manager {
 namespace {
 
-using enum Colour;
+using enum Color;
 using platform::Cell;
 using platform::CellScreen;
 
@@ -72,7 +72,7 @@ TEST(PackAttributeTest, TheManagersColoursPackByThePlatformRule) {
     SCOPED_TRACE(::testing::Message() << c.fg << " on " << c.bg);
     EXPECT_EQ(platform::PackAttr(c.fg, c.bg), c.attr);
   }
-  EXPECT_EQ((Colours{Colour::kYellow, Colour::kRed}.Attribute()), 0x4E);
+  EXPECT_EQ((Colours{Color::kYellow, Color::kRed}.Attribute()), 0x4E);
 }
 
 TEST_F(VideoFixture, PutTextRunsOnIntoTheNextRowAndDropsWhatIsOffTheScreen) {
@@ -233,7 +233,7 @@ TEST_F(VideoFixture, MenuWindowExplodesFrameByFrame) {
                      .title = " Dalwick Caller Flag Data Manager, Main Menu ",
                      .border = kLightRed,
                      .background = kBlue,
-                     .titleColour = kWhite,
+                     .titleColour = kBrightWhite,
                      .shadow = {ShadowKind::kShadeLeft, {kLightRed}},
                      .explode = true,
                      .explodeDelay = 1});
@@ -275,7 +275,7 @@ TEST_F(VideoFixture, ExplodeOfATallWindowStepsRowsFaster) {
 }
 
 TEST_F(VideoFixture, TypePrintShowsEachCharacterTypingThenFinal) {
-  const Typing blueThenWhite{.delay = 0, .typing = {kLightBlue}, .final = {kWhite}};
+  const Typing blueThenWhite{.delay = 0, .typing = {kLightBlue}, .final = {kBrightWhite}};
   TypePrint(video, "Hi", {16, 17}, blueThenWhite);
   ASSERT_EQ(renderer.frames.size(), 4u);
   EXPECT_EQ(renderer.frames[0].At(16, 17), (Cell{'H', 9}));
@@ -284,12 +284,12 @@ TEST_F(VideoFixture, TypePrintShowsEachCharacterTypingThenFinal) {
   EXPECT_EQ(renderer.frames[2].At(16, 18), (Cell{'i', 9}));
   EXPECT_EQ(screen.At(16, 18), (Cell{'i', 15}));
   EXPECT_EQ(clock.slept.count(), 0);
-  TypePrint(video, "", {1, 1}, {.delay = 30, .typing = {kLightBlue}, .final = {kWhite}});
+  TypePrint(video, "", {1, 1}, {.delay = 30, .typing = {kLightBlue}, .final = {kBrightWhite}});
   EXPECT_EQ(renderer.frames.size(), 4u);
   TypePrint(video, " x ", {1, 1},
             {.delay = 30,
              .typing = {kLightBlue},
-             .final = {kWhite}});  // not trimmed; 31 units a character
+             .final = {kBrightWhite}});  // not trimmed; 31 units a character
   EXPECT_EQ(Row(1, 1, 3), " x ");
   EXPECT_EQ(clock.slept.count(), 148);
 }
@@ -425,7 +425,7 @@ TEST_F(VideoFixture, AKeyFinishesEveryEffectAtOnceAndNoKeyChangesNothing) {
       {"the invalid-path line typed",
        [](Video& v) {
          TypePrint(v, "Invalid Input, Path Or File Not Found!", {8, 2},
-                   {.delay = 30, .typing = {kLightRed}, .final = {kWhite}});
+                   {.delay = 30, .typing = {kLightRed}, .final = {kBrightWhite}});
        },
        1884ms},
       {"the notice held", [](Video& v) { v.Hold(2s); }, 2000ms},

@@ -7,6 +7,7 @@
 #include <random>
 #include <string_view>
 
+#include "common/color.h"
 #include "platform/base/clock.h"
 #include "platform/screen/screen.h"
 
@@ -68,37 +69,20 @@ class Video {
   std::chrono::microseconds owed_{0};
 };
 
-/// The sixteen PC text colours; backgrounds use the first eight.
-enum class Colour : std::uint8_t {
-  kBlack,
-  kBlue,
-  kGreen,
-  kCyan,
-  kRed,
-  kMagenta,
-  kBrown,
-  kLightGrey,
-  kDarkGrey,
-  kLightBlue,
-  kLightGreen,
-  kLightCyan,
-  kLightRed,
-  kLightMagenta,
-  kYellow,
-  kWhite
-};
+/// The PC text colours are the door's (common/color.h).
+using common::Color;
 
 /// A foreground on a background, packed into one attribute byte when written.
 struct Colours {
-  Colour fg = Colour::kLightGrey;
-  Colour bg = Colour::kBlack;
+  Color fg = Color::kLightGrey;
+  Color bg = Color::kBlack;
   constexpr std::uint8_t Attribute() const {
     return platform::Attribute(static_cast<int>(fg), static_cast<int>(bg));
   }
 };
 
 /// Black on black: what the fades and clears leave.
-inline constexpr Colours kAllBlack{Colour::kBlack, Colour::kBlack};
+inline constexpr Colours kAllBlack{Color::kBlack, Color::kBlack};
 
 /// A cell of the screen, 1-based.
 struct Place {

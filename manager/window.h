@@ -42,9 +42,9 @@ struct Window {
   Area interior{};
   std::string_view title{};
   BoxStyle style = BoxStyle::kDouble;
-  Colour border = Colour::kWhite;
-  Colour background = Colour::kBlack;
-  Colour titleColour = Colour::kWhite;
+  Color border = Color::kBrightWhite;
+  Color background = Color::kBlack;
+  Color titleColour = Color::kBrightWhite;
   Shadow shadow{};
   bool explode = false;  // grows from the centre frame by frame
   int explodeDelay = 0;  // RetraceDelay units after each frame of the explode
