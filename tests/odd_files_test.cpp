@@ -144,6 +144,8 @@ TEST(OddFiles, TheDoorAndItsCheckRefuseWhatIsNotARegularFileAndNeverWait) {
   } cases[] = {
       {"the drop file", "PCBOARD.SYS", false, "error 54 (Bad File Mode) at location 50",
        "PCBOARD.SYS: not a plain file"},
+      {"PCBOARD.DAT", "PCBOARD.DAT", false, "error 54 (Bad File Mode) reading ",
+       "PCBOARD.DAT that the drop file needs: cannot be read: error 54"},
       // The users file's lines name the path PCBOARD.DAT gives.
       {"the PCBoard users file", "ODD.PCB", true, "error 54 (Bad File Mode) reading ",
        " that the drop file needs: cannot be read: error 54"},
