@@ -193,8 +193,13 @@ int main(int argc, char** argv) {
     ::kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
+    // A file the door wrote differs from the BBS's (each does, as checked
+    // above); USERS.SYS's time of the call may be another minute's than in
+    // the first run.
     int doors = 0;
-    for (std::size_t i = 0; i < written.size(); ++i) doors += Slurp(node / written[i]) == after[i];
+    for (const std::string& name : written) {
+      for (const auto& [file, bytes] : before) doors += file == name && Slurp(node / name) != bytes;
+    }
     if (doors == 0) ++untouched;
     if (doors == static_cast<int>(written.size())) ++whole;
     if (doors > 0 && doors < static_cast<int>(written.size())) ++partial;

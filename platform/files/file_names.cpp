@@ -280,7 +280,9 @@ OpenedFile OpenToRead(const std::string& hostPath) {
 }
 
 UniqueFd OpenRegularFile(const std::string& hostPath, OpenFor purpose) {
-  const int access = purpose == OpenFor::kReading ? O_RDONLY : O_WRONLY;
+  const int access = purpose == OpenFor::kReading   ? O_RDONLY
+                     : purpose == OpenFor::kWriting ? O_WRONLY
+                                                    : O_RDWR;
   UniqueFd fd(open(hostPath.c_str(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fd) {
     const int error = errno;

@@ -101,9 +101,9 @@ struct OpenedFile {
 /// Opens `hostPath` for reading as OpenedFile describes.
 OpenedFile OpenToRead(const std::string& hostPath);
 
-/// What a regular file is opened for: reading, or writing where it is (never
-/// created, never cut short).
-enum class OpenFor { kReading, kWriting };
+/// What a regular file is opened for: reading, writing where it is (never
+/// created, never cut short), or both.
+enum class OpenFor { kReading, kWriting, kReadingAndWriting };
 
 /// The regular file at `hostPath`, opened the way every file a BBS or the
 /// sysop may have put there is: without waiting, then back to blocking reads

@@ -3,8 +3,11 @@
 #include "platform/files/record_file.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/base/unique_fd.h"
@@ -77,19 +80,65 @@ void WriteRecordInPlace(const std::string& hostPath, long number, std::size_t si
   set.Write();
 }
 
+RecordSet::~RecordSet() {
+  for (Record& record : records_) Unmap(record);
+}
+
+void RecordSet::Unmap(Record& record) {
+  if (record.mapping != nullptr) munmap(record.mapping, record.mappingLength);
+  record.mapping = nullptr;
+  record.mapped = nullptr;
+}
+
 void RecordSet::Add(const std::string& hostPath, long number, std::size_t size,
                     std::string_view bytes, RecordLock lock, Clock& clock) {
   const off_t offset = RecordOffset(number, size);
   if (bytes.empty()) return;
-  UniqueFd fd = OpenRegularFile(hostPath, OpenFor::kWriting);
+  // Read and write, for the mapping; a file this user may only write is
+  // written the plain way.
+  UniqueFd fd;
+  bool readable = true;
+  try {
+    fd = OpenRegularFile(hostPath, OpenFor::kReadingAndWriting);
+  } catch (const FileFailure& failure) {
+    if (failure.errNumber != kPermissionDenied) throw;
+    fd = OpenRegularFile(hostPath, OpenFor::kWriting);
+    readable = false;
+  }
   if (lock.lock) LockBytes(fd.get(), F_WRLCK, offset, size, lock.shareRetries, clock);
-  records_.push_back({std::move(fd), offset, std::string(bytes)});
+  Record record{.fd = std::move(fd), .offset = offset, .bytes = std::string(bytes)};
+  struct stat st {};
+  const off_t end = offset + static_cast<off_t>(bytes.size());
+  if (readable && fstat(record.fd.get(), &st) == 0 && end <= st.st_size) {
+    const long page = sysconf(_SC_PAGESIZE);
+    const off_t start = offset - offset % page;
+    const std::size_t length = static_cast<std::size_t>(end - start);
+    void* mapping =
+        mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, record.fd.get(), start);
+    if (mapping != MAP_FAILED) {
+      record.mapping = mapping;
+      record.mappingLength = length;
+      record.mapped = static_cast<char*>(mapping) + (offset - start);
+      // A byte of the record on each of its pages written once with what it
+      // holds: the page's fault, and any wait for it to be read or made
+      // writable, happen now, not between the set's writes. Only the
+      // record's own bytes: the rest of a page may be another node's record.
+      for (off_t at = offset; at < end; at = at - at % page + page) {
+        volatile char* byte = record.mapped + (at - offset);
+        *byte = *byte;
+      }
+    }
+  }
+  records_.push_back(std::move(record));
 }
 
 void RecordSet::Write() {
-  // The writes one after the other, and only then the flushes: a kill can
-  // catch the set half written only between the first write and the last.
+  // The records put in place one after the other, and only then the flushes.
   for (const Record& record : records_) {
+    if (record.mapped != nullptr) {
+      std::memcpy(record.mapped, record.bytes.data(), record.bytes.size());
+      continue;
+    }
     for (std::size_t done = 0; done < record.bytes.size();) {
       const ssize_t n =
           pwrite(record.fd.get(), record.bytes.data() + done, record.bytes.size() - done,
@@ -99,7 +148,11 @@ void RecordSet::Write() {
       done += static_cast<std::size_t>(n);
     }
   }
-  for (const Record& record : records_) {
+  for (Record& record : records_) {
+    if (record.mapping != nullptr && msync(record.mapping, record.mappingLength, MS_SYNC) != 0) {
+      Fail(errno);
+    }
+    Unmap(record);
     if (fsync(record.fd.get()) != 0) Fail(errno);
   }
   records_.clear();  // closing the files releases the locks

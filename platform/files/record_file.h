@@ -40,12 +40,19 @@ void WriteRecordInPlace(const std::string& hostPath, long number, std::size_t si
 /// Records of several shared files written in place as one set, in the
 /// order they were added: every file is opened (a regular file that is
 /// there) and its record locked as it is added, so a file that cannot be
-/// written fails the set before any of it is written; Write then writes the
-/// records one after the other and only then flushes each file to disk, so
-/// the moments in which a kill leaves the set partly written are those
-/// between its first write and its last.
+/// written fails the set before any of it is written; Write then puts the
+/// records in place one after the other and only then flushes each file to
+/// disk. A record the file holds whole is mapped into memory when added and
+/// its pages made ready for writing, so putting it in place is a copy that
+/// neither waits nor calls the system; the moments in which a kill leaves
+/// the set partly written are those few copies.
 class RecordSet {
  public:
+  RecordSet() = default;
+  ~RecordSet();
+  RecordSet(const RecordSet&) = delete;
+  RecordSet& operator=(const RecordSet&) = delete;
+
   /// Opens the file and takes the record's lock as WriteRecordInPlace does;
   /// an empty record adds nothing. Throws FileFailure.
   void Add(const std::string& hostPath, long number, std::size_t size, std::string_view bytes,
@@ -59,7 +66,11 @@ class RecordSet {
     UniqueFd fd;
     off_t offset = 0;
     std::string bytes;
+    char* mapped = nullptr;  // the record's bytes in the file's mapping, or none
+    void* mapping = nullptr;
+    std::size_t mappingLength = 0;
   };
+  void Unmap(Record& record);
   std::vector<Record> records_;
 };
 
