@@ -16,6 +16,7 @@
 #include "console/session_port.h"
 #include "console/status_line.h"
 #include "console/sysop_keys.h"
+#include "platform/base/signals.h"
 
 namespace dalwick::console {
 namespace {
@@ -154,7 +155,10 @@ std::string InputField(Console& console, const Field& field, const Prompt& promp
     // hung up, the session ends at once like a caller's lost carrier (the
     // drop file goes back now, not after the keyboard time-out).
     if (s.localMode && local.empty() && console.keyboard.HungUp()) {
-      console.messages->Say("dalwick: the sysop's terminal hung up; the local session ends");
+      // An ending signal is said by main, once.
+      if (platform::EndingSignal() == 0) {
+        console.messages->Say("dalwick: the sysop's terminal hung up; the local session ends");
+      }
       EndAtCarrierLoss(console);
     }
     const int localChar = local.size() == 1 ? static_cast<unsigned char>(local[0]) : -1;

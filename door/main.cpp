@@ -1,6 +1,5 @@
 // dalwick, the door: wires the real line, screen, keyboard, clock and process
 // runner together and runs one visit.
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -20,6 +19,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/diagnostics.h"
 #include "platform/base/environment.h"
+#include "platform/base/signals.h"
 #include "platform/files/file_names.h"
 #include "platform/line/poll_waiter.h"
 #include "platform/line/port_line.h"
@@ -61,8 +61,14 @@ constexpr const char* kUsage =
     "name, the sysop's first and last name. The caller's line is chosen by\n"
     "DALWICK_LINE (stdio, fd:N or a device); see dalwick(1) and dalwick(5).\n";
 
-// --help and --version count only as the first word, so a BBS's command line
-// such as "DALWICK.CFG /4" is never taken for one.
+// --help, --version, --check and attach count only as the first word, so a
+// BBS's command line such as "DALWICK.CFG /4" is never taken for one.
+bool IsInfoRequest(int argc, char** argv) {
+  if (argc < 2) return false;
+  const std::string_view first = argv[1];
+  return first == "--help" || first == "--version" || first == "attach" || first == "--check";
+}
+
 std::optional<int> AnswerInfoRequest(int argc, char** argv) {
   if (argc < 2) return std::nullopt;
   const std::string_view first = argv[1];
@@ -76,7 +82,6 @@ std::optional<int> AnswerInfoRequest(int argc, char** argv) {
   }
   if (first == "attach") {
     const platform::ProcessEnvironment env;
-    std::signal(SIGPIPE, SIG_IGN);
     return door::RunAttachCommand(std::vector<std::string>(argv + 2, argv + argc), env,
                                   platform::StandardError());
   }
@@ -98,25 +103,17 @@ std::optional<int> AnswerInfoRequest(int argc, char** argv) {
   return std::nullopt;
 }
 
-void IgnoreHangUp(int) {}
-
-// A caller's hang-up on a line that is the door's controlling terminal is
-// also a SIGHUP: it must not end the door before the line reports the carrier
-// loss and the drop file is written back. A handler that does nothing (not
-// SIG_IGN) keeps the default for the programs the door runs.
-void SurviveHangUpSignal() {
-  struct sigaction action {};
-  action.sa_handler = IgnoreHangUp;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGHUP, &action, nullptr);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything a hang-up could interrupt: a caller's hang-up on a line
+  // that is the door's controlling terminal is also a SIGHUP, which must not
+  // end the door before the line reports the carrier loss and the drop file
+  // is written back; SIGTERM and SIGINT end the visit the same way.
+  platform::InstallProgramSignals(IsInfoRequest(argc, argv)
+                                      ? platform::SignalEndings::kEndTheProgram
+                                      : platform::SignalEndings::kEndTheVisit);
   if (const auto answered = AnswerInfoRequest(argc, argv)) return *answered;
-  std::signal(SIGPIPE, SIG_IGN);
   platform::ProcessEnvironment env;
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {
@@ -124,7 +121,6 @@ int main(int argc, char** argv) {
     commandLine += argv[i];
   }
   const bool localSession = session::ParseCommandLine(commandLine, env).local;
-  if (!localSession) SurviveHangUpSignal();
 
   const bool callerOnStdio = env.Get("DALWICK_LINE").value_or("") == "stdio";
   const platform::TerminalChoice sysopTerminal = platform::ChooseSysopTerminal(
@@ -205,6 +201,11 @@ int main(int argc, char** argv) {
   // The BBS's own log usually catches the door's error output.
   if (const std::string why = line.OpenFailure(); !why.empty()) {
     messages.Say("dalwick: " + why);
+  }
+  if (const int signal = platform::EndingSignal(); signal != 0) {
+    messages.Say(std::string("dalwick: ") + platform::SignalName(signal) +
+                 ": the visit ended as at a lost carrier" +
+                 (localSession || end.exitCode != 0 ? "" : ", the drop file written back"));
   }
   return end.exitCode;
 }

@@ -44,6 +44,7 @@
 #include "driver/sender_process.h"
 #include "driver/sent_file.h"
 #include "driver/written_bytes.h"
+#include "platform/base/signals.h"
 #include "platform/base/unique_fd.h"
 #include "platform/process/transfer_progress.h"
 
@@ -435,7 +436,7 @@ int main(int argc, char** argv) {
   if (argc != 5 || Lower(argv[1]) != "port" || !IsNumber(argv[2])) return Usage();
   const std::optional<Command> command = CommandFor(Lower(argv[3]));
   if (!command || argv[4][0] == '\0') return Usage();
-  signal(SIGPIPE, SIG_IGN);
+  platform::IgnoreBrokenPipes();
 
   // Only a regular file: a FIFO or a device would hold the sender for ever.
   // The door's descriptor when it handed one over: the file it checked.

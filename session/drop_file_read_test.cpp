@@ -116,7 +116,6 @@ TEST(ReadDropFile, EndsWithTheConfigurationErrorForAnUnknownName) {
   DropFileRig rig;
   rig.Write("EXITINFO.BBS", "x\r\n");
   rig.UseDropFile("EXITINFO.BBS");
-  ::testing::internal::CaptureStderr();
   EXPECT_EQ(rig.ExitCodeOf([&] { ReadDropFile(rig.ctx); }), 1);
   std::string shown;
   for (int row = 1; row <= 25; ++row) shown += rig.screen.RowText(row) + "\n";
@@ -127,8 +126,9 @@ TEST(ReadDropFile, EndsWithTheConfigurationErrorForAnUnknownName) {
             std::string::npos);
   EXPECT_NE(shown.find("DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS, TRIBBS.SYS or DOOR32.SYS"),
             std::string::npos);
-  // The screen and standard error list every format the table reads.
-  const std::string err = ::testing::internal::GetCapturedStderr();
+  // The screen and the line for the sysop list every format the table reads.
+  ASSERT_EQ(rig.messages.lines.size(), 1u);
+  const std::string err = rig.messages.lines[0];
   for (const DropFileCodec& codec : DropFileCodecs()) {
     const std::string name(codec.shown.empty() ? codec.name : codec.shown);
     EXPECT_NE(shown.find(name), std::string::npos) << name;

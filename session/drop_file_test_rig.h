@@ -28,7 +28,9 @@ using dropfile::testing::Slurp;
 /// folder (also the current directory, where the error log goes).
 struct DropFileRig : dropfile::testing::TempFolder {
   /// Works in a new folder under `base`.
-  explicit DropFileRig(const std::string& base = "/tmp") : TempFolder(base) {}
+  explicit DropFileRig(const std::string& base = "/tmp") : TempFolder(base) {
+    console.messages = &messages;
+  }
 
   /// Names the drop file the way start-up leaves it in the record.
   void UseDropFile(const std::string& name) { session.dropFilePath = Path(name); }
@@ -58,6 +60,7 @@ struct DropFileRig : dropfile::testing::TempFolder {
   dalwick::testing::FakeWaiter waiter{clock};
   record::CallerSession session;
   console::Console console{session, line, screen, keyboard, clock, waiter};
+  dalwick::testing::FakeMessages messages;  // what the door said for the sysop
   platform::FileNames files;
   platform::MapEnvironment env;
   SessionContext ctx{console, files, env};

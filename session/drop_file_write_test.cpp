@@ -13,6 +13,7 @@
 #include <set>
 
 #include "dropfile/dropfile_text.h"
+#include "platform/base/signals.h"
 #include "session/drop_file_io.h"
 #include "session/drop_file_test_rig.h"
 
@@ -468,29 +469,40 @@ TEST(WriteBackDropFile, AFullDiskIsARunTimeErrorAndLeavesTheOldFile) {
   EXPECT_EQ(files, 2u) << "DOOR.SYS and TOLVANE.ERR only";
 }
 
-// The door dies in the middle of writing the new DOOR.SYS (here: the file
-// size limit kills it halfway through the write): the BBS still finds its old file whole.
-TEST(WriteBackDropFile, ADoorKilledWhileWritingLeavesTheOldFileWhole) {
+// A file-size limit below the new DOOR.SYS: the write past it is the full
+// disk's error, not the end of the door by SIGXFSZ; the BBS still finds its
+// old file whole, and no temporary is left beside it.
+TEST(WriteBackDropFile, AFileSizeLimitIsADiskFullThatLeavesTheOldFileWhole) {
   DropFileRig rig;
   rig.Write("DOOR.SYS", Fixture("door52_crlf.sys"));
   rig.UseDropFile("DOOR.SYS");
   ReadDropFile(rig.ctx);
   rig.FinishStartUp();
   rig.session.comment = std::string(4096, 'x');  // the new file is larger than the limit
+  // In a child: the limit and the door's signals stay there.
   const pid_t child = fork();
   if (child == 0) {
+    platform::InstallProgramSignals(platform::SignalEndings::kEndTheVisit);
     struct rlimit limit {
-      100, 100
+      1000, 1000
     };
     setrlimit(RLIMIT_FSIZE, &limit);
-    WriteBackDropFile(rig.ctx);
-    _exit(0);
+    const int code = rig.ExitCodeOf([&] { WriteBackDropFile(rig.ctx); });
+    const bool said = rig.messages.lines.size() == 1 &&
+                      rig.messages.lines[0].find("error 61 (Disk Full)") != std::string::npos;
+    _exit(code == 1 && said ? 0 : 2);
   }
   int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "the write-back was not killed";
-  EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "not the error handler's exit with a Disk Full line";
   EXPECT_EQ(rig.Read("DOOR.SYS"), Fixture("door52_crlf.sys"));
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(rig.dir)) {
+    names.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"DOOR.SYS", "TOLVANE.ERR"}));
+  EXPECT_NE(rig.Read("TOLVANE.ERR").find("ERROR #  61"), std::string::npos);
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 // cancelled, the caller told), a file the caller's receiver kept, a lost last
 // answer on a socket, and a delivery log on a full disk.
 #include <dirent.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <memory>
+#include <sstream>
 #include <thread>
 #include <tuple>
 
@@ -144,22 +146,97 @@ TEST_F(DoorEndToEnd, AHangUpDuringTheTransferEndsTheDriverAndTheVisit) {
   }
 }
 
-TEST_F(DoorEndToEnd, TheDoorEndedByASignalLeavesNoDriverBehind) {
-  StartOnSocket();
-  ToTheMenu();
-  Type("1");
-  Expect("Press (ENTER) to Continue");
-  Type("\r");
-  // The driver is up once sx has a process naming the file.
-  const auto end = std::chrono::steady_clock::now() + seconds(5);
-  while (ProcessesNaming("sx -q -- " + dir_.string()).empty() &&
-         std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(milliseconds(10));
+ino_t InodeOf(const fs::path& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// SIGTERM and SIGINT end the visit as a lost carrier does, at a prompt and
+// while the driver runs: the drop file written back (a new file in its
+// place), the driver's group ended, one line for the sysop, exit 0.
+TEST_F(DoorEndToEnd, SigtermAndSigintEndTheVisitAsALostCarrierDoes) {
+  captureErrors_ = true;
+  const std::string doorSys = ReadFile(dir_ / "DOOR.SYS");
+  struct Case {
+    const char* name;
+    int signal;
+    bool inTransfer;
+  } cases[] = {
+      {"SIGTERM", SIGTERM, false},
+      {"SIGINT", SIGINT, false},
+      {"SIGTERM", SIGTERM, true},
+      {"SIGINT", SIGINT, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.inTransfer ? " during a transfer" : " at the menu"));
+    WriteFile(dir_ / "DOOR.SYS", doorSys);
+    const ino_t before = InodeOf(dir_ / "DOOR.SYS");
+    StartOnSocket();
+    ToTheMenu();
+    if (c.inTransfer) {
+      Type("3");
+      Expect("Press (ENTER) to Continue");
+      Type("\r");
+      Expect("B00");  // sz's first header: the driver runs, and nobody answers it
+    }
+    ASSERT_EQ(kill(door_->Pid(), c.signal), 0);
+    EXPECT_EQ(door_->Wait(seconds(15)), 0);
+    EXPECT_NE(InodeOf(dir_ / "DOOR.SYS"), before) << "the drop file was not written back";
+    ExpectDoorSysWrittenBack();
+    EXPECT_TRUE(NoProcessNaming(dir_.string()));
+    EXPECT_FALSE(fs::exists(dir_ / "DALWICK.LOG"));
+    const std::string said = std::string("dalwick: ") + c.name +
+                             ": the visit ended as at a lost carrier, the drop file written back\n";
+    const std::string err = ReadFile(dir_ / "door.err");
+    EXPECT_TRUE(err.ends_with(said)) << err;
+    EXPECT_EQ(err.find("dalwick: "), err.size() - said.size()) << err;
+    door_.reset();
   }
-  ASSERT_FALSE(ProcessesNaming("sx -q -- " + dir_.string()).empty());
-  kill(door_->Pid(), SIGTERM);
-  EXPECT_EQ(door_->Wait(seconds(5)), 128 + SIGTERM);
-  EXPECT_TRUE(NoProcessNaming(dir_.string()));
+}
+
+// The signal mask of a process, as /proc shows it ("SigCgt", "SigIgn", "SigBlk").
+unsigned long long SignalSet(pid_t pid, const std::string& field) {
+  std::istringstream status(ReadFile(fs::path("/proc") / std::to_string(pid) / "status"));
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(field + ":"))
+      return std::stoull(line.substr(field.size() + 1), nullptr, 16);
+  }
+  return 0;
+}
+
+bool Has(unsigned long long set, int signal) {
+  return (set & (1ULL << (signal - 1))) != 0;
+}
+
+// A hang-up at the door's first instant: here a SIGHUP sent before the door
+// has done anything, held by the mask its parent left until the door's own
+// handlers are in place. The door survives it, lets its signals through
+// whatever mask it got, and has them caught or ignored as it should before
+// its first byte on the line.
+TEST_F(DoorEndToEnd, TheDoorsSignalsAreItsOwnFromTheStart) {
+  sigset_t held, previous;
+  sigemptyset(&held);
+  sigaddset(&held, SIGHUP);
+  sigaddset(&held, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &held, &previous);
+  StartOnSocket();
+  kill(door_->Pid(), SIGHUP);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  Expect("Press (ENTER) to Continue");
+  const pid_t pid = door_->Pid();
+  for (int signal : {SIGHUP, SIGINT, SIGTERM, SIGQUIT}) {
+    SCOPED_TRACE(signal);
+    EXPECT_TRUE(Has(SignalSet(pid, "SigCgt"), signal)) << "not caught";
+    EXPECT_FALSE(Has(SignalSet(pid, "SigBlk"), signal)) << "still held";
+  }
+  EXPECT_TRUE(Has(SignalSet(pid, "SigIgn"), SIGPIPE));
+  EXPECT_TRUE(Has(SignalSet(pid, "SigIgn"), SIGXFSZ));
+  // The visit goes on, and ends in order.
+  Type("\r");
+  Expect("<Y/n>: ");
+  Type("N");
+  EXPECT_EQ(door_->Wait(), 0);
+  ExpectDoorSysWrittenBack();
 }
 
 // A receiver that never answers: the caller reads how to start one after
@@ -443,15 +520,11 @@ TEST_F(DoorEndToEnd, ADeliveryLogLineIsWholeOrNotThere) {
   getrlimit(RLIMIT_FSIZE, &old);
   rlimit small = old;
   small.rlim_cur = earlier.size() + 30;
-  // The limit and an ignored SIGXFSZ reach the door; this process writes nothing meanwhile.
-  struct sigaction ignore {
-  }, previous{};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &previous);
+  // The limit reaches the door (which ignores SIGXFSZ itself); this process
+  // writes nothing meanwhile.
   setrlimit(RLIMIT_FSIZE, &small);
   StartOnSocket();
   setrlimit(RLIMIT_FSIZE, &old);
-  sigaction(SIGXFSZ, &previous, nullptr);
   ToTheMenu();
   Type("1");
   Expect("Press (ENTER) to Continue");
@@ -462,6 +535,33 @@ TEST_F(DoorEndToEnd, ADeliveryLogLineIsWholeOrNotThere) {
   EXPECT_NE(ReadFile(dir_ / "door.err").find("cannot write the delivery log"), std::string::npos)
       << ReadFile(dir_ / "door.err");
   EXPECT_NE(ReadFile(dir_ / "door.err").find("Disk Full"), std::string::npos);
+  EXPECT_NE(ReadFile(dir_ / "TOLVANE.ERR").find("ERROR #  61"), std::string::npos);
+}
+
+// A file-size limit below the drop file: the write-back's write past it is
+// the full disk's error 61, not the end of the door by SIGXFSZ; the BBS finds
+// its old DOOR.SYS whole and no temporary beside it.
+TEST_F(DoorEndToEnd, AFileSizeLimitBelowTheDropFileIsADiskFull) {
+  const std::string doorSys = ReadFile(dir_ / "DOOR.SYS");
+  captureErrors_ = true;
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = doorSys.size() / 2;
+  // The limit reaches the door; this process writes nothing meanwhile.
+  setrlimit(RLIMIT_FSIZE, &small);
+  StartOnSocket();
+  setrlimit(RLIMIT_FSIZE, &old);
+  ToTheMenu();
+  Type("Q");
+  EXPECT_EQ(door_->Wait(), 1);
+  EXPECT_EQ(ReadFile(dir_ / "DOOR.SYS"), doorSys);
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".dalwick-"))
+        << "a temporary is left: " << entry.path();
+  }
+  EXPECT_NE(ReadFile(dir_ / "door.err").find("error 61 (Disk Full)"), std::string::npos)
+      << ReadFile(dir_ / "door.err");
   EXPECT_NE(ReadFile(dir_ / "TOLVANE.ERR").find("ERROR #  61"), std::string::npos);
 }
 

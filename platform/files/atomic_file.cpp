@@ -3,7 +3,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <optional>
@@ -13,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/base/signals.h"
 #include "platform/files/file_names.h"
 #include "platform/files/record_file.h"
 
@@ -23,8 +23,8 @@ namespace {
   throw FileFailure{RunTimeErrorNumber(err)};
 }
 
-// The temporaries alive in this process, for the signal handler: fixed slots
-// of plain bytes, so that removing them needs nothing but unlink.
+// The temporaries alive in this process, for the cleanup before a signal ends
+// it: fixed slots of plain bytes, so that removing them needs nothing but unlink.
 constexpr int kSlots = 16;
 constexpr std::size_t kSlotPath = 4096;
 struct Slot {
@@ -33,47 +33,11 @@ struct Slot {
 };
 Slot gSlots[kSlots];
 
-// The signals that end the door and leave a temporary behind. SIGHUP counts
-// only while nothing else handles it: the door survives a hang-up to write
-// the drop file back.
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGQUIT, SIGHUP};
-constexpr int kSignalCount = sizeof(kSignals) / sizeof(kSignals[0]);
-struct sigaction gPrevious[kSignalCount];
-bool gInstalled[kSignalCount] = {};
-
-void OnSignal(int signal) {
-  const int savedErrno = errno;
+// Run before a signal ends the process (only unlink: async-signal-safe).
+void RemoveTemporaries() {
   for (Slot& slot : gSlots) {
     if (slot.used.load()) unlink(slot.path);
   }
-  for (int i = 0; i < kSignalCount; ++i) {
-    if (kSignals[i] == signal && gInstalled[i]) {
-      sigaction(signal, &gPrevious[i], nullptr);
-      gInstalled[i] = false;
-    }
-  }
-  // Pending until this handler returns, then the previous action runs.
-  raise(signal);
-  errno = savedErrno;
-}
-
-// Once per process, and left in place: handlers installed later chain to it,
-// and it chains to those installed before.
-void InstallSignalHandlers() {
-  static const bool installed = [] {
-    for (int i = 0; i < kSignalCount; ++i) {
-      struct sigaction current {};
-      sigaction(kSignals[i], nullptr, &current);
-      if (current.sa_handler == SIG_IGN) continue;
-      if (kSignals[i] == SIGHUP && current.sa_handler != SIG_DFL) continue;
-      struct sigaction ours {};
-      ours.sa_handler = OnSignal;
-      sigemptyset(&ours.sa_mask);
-      if (sigaction(kSignals[i], &ours, &gPrevious[i]) == 0) gInstalled[i] = true;
-    }
-    return true;
-  }();
-  (void)installed;
 }
 
 Slot* Register(const std::string& path) {
@@ -151,7 +115,9 @@ mode_t NewFileMode() {
 AtomicFile::AtomicFile(const std::string& hostPath) : target_(FollowLinks(hostPath)) {
   const std::string folder = FolderOf(target_);
   RemoveStaleTemporaries(folder);
-  InstallSignalHandlers();
+  // A program that has not installed its handlers gets them now.
+  InstallProgramSignals();
+  AtSignalEnd(RemoveTemporaries);
   std::string temporary = folder + "/" + std::string(kTemporaryPrefix) + "XXXXXX";
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) throw FileFailure{RunTimeErrorNumber(errno, target_)};

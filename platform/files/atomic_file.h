@@ -19,9 +19,10 @@ namespace dalwick::platform {
 /// temporary beside the file with mode 0600 (a drop file holds the caller's
 /// password). Commit flushes it, gives it the old file's mode, owner and
 /// group as far as the user may, renames it over the file and flushes the
-/// folder. Without a Commit (a failure, an exception, SIGINT, SIGTERM,
-/// SIGQUIT, and SIGHUP when nothing else handles it) the temporary is
-/// removed and the old file is untouched. Failures throw FileFailure.
+/// folder. Without a Commit (a failure, an exception, or a signal that ends
+/// the process: platform/base/signals.h) the temporary is removed and the old
+/// file is untouched. Failures throw FileFailure; a write past the file-size
+/// limit is the full disk's (SIGXFSZ is ignored).
 class AtomicFile {
  public:
   /// Temporaries this old (by modification time) belong to a process that died.

@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <csignal>
-#include <mutex>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/base/signals.h"
 
 namespace dalwick::platform {
 namespace {
@@ -45,16 +45,6 @@ int PollRetrying(pollfd* fds, nfds_t count, int timeoutMs) {
 }
 
 }  // namespace
-
-void IgnoreBrokenPipes() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    struct sigaction action {};
-    action.sa_handler = SIG_IGN;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGPIPE, &action, nullptr);
-  });
-}
 
 void FdStream::Attach(int in, int out) {
   IgnoreBrokenPipes();

@@ -61,7 +61,4 @@ class FdStream {
   std::chrono::milliseconds stallLimit_ = kDefaultSendStallLimit;
 };
 
-/// Makes writes to a closed pipe or socket fail with EPIPE instead of ending the program.
-void IgnoreBrokenPipes();
-
 }  // namespace dalwick::platform

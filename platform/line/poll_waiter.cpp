@@ -7,6 +7,8 @@
 
 #include <poll.h>
 
+#include "platform/base/signals.h"
+
 namespace dalwick::platform {
 namespace {
 
@@ -38,8 +40,9 @@ bool PollWaiter::WaitForLine(std::chrono::milliseconds limit) {
   if (extra_ != nullptr) extra_->Quiet();
   // The caller's bytes wake it so that the pause reads them: a line left
   // unread fills up, and a hang-up behind it would never arrive.
-  pollfd p{lineFd, POLLIN | POLLRDHUP, 0};
-  if (poll(&p, 1, static_cast<int>(limit.count())) < 0 && errno != EINTR) return false;
+  // SIGTERM or SIGINT ends the visit as a hang-up does, and wakes it as one.
+  pollfd p[2] = {{lineFd, POLLIN | POLLRDHUP, 0}, {EndingSignalHandle(), POLLIN, 0}};
+  if (poll(p, 2, static_cast<int>(limit.count())) < 0 && errno != EINTR) return false;
   return true;
 }
 
@@ -48,8 +51,8 @@ bool PollWaiter::WaitOn(std::chrono::milliseconds limit) {
   const auto deadline = Clock::now() + limit;
   // What the door sent goes out before it sleeps.
   line_.Flush();
-  std::array<pollfd, 3> fds{};
-  std::array<int*, 3> deadOf{};
+  std::array<pollfd, 4> fds{};
+  std::array<int*, 4> deadOf{};
   nfds_t count = 0;
   const int lineFd = Watched(line_.WaitHandle(), deadLineFd_);
   const int keyboardFd = Watched(keyboard_.WaitHandle(), deadKeyboardFd_);
@@ -63,6 +66,11 @@ bool PollWaiter::WaitOn(std::chrono::milliseconds limit) {
   }
   if (const int extraFd = extra_ != nullptr ? extra_->WaitHandle() : -1; extraFd >= 0) {
     fds[count] = {extraFd, POLLIN, 0};
+    deadOf[count++] = nullptr;
+  }
+  // SIGTERM or SIGINT ends the visit as a hang-up does, and wakes it as one.
+  if (const int endFd = EndingSignalHandle(); endFd >= 0) {
+    fds[count] = {endFd, POLLIN, 0};
     deadOf[count++] = nullptr;
   }
   for (;;) {
@@ -79,6 +87,7 @@ bool PollWaiter::WaitOn(std::chrono::milliseconds limit) {
         *deadOf[i] = fds[i].fd;
       }
       if (deadOf[i] != nullptr && fds[i].revents != 0) input = true;
+      if (fds[i].fd == EndingSignalHandle() && fds[i].revents != 0) input = true;
     }
     return input;
   }

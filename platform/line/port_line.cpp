@@ -3,6 +3,7 @@
 
 #include <charconv>
 
+#include "platform/base/signals.h"
 #include "platform/line/fd_line.h"
 #include "platform/line/handle_kind.h"
 #include "platform/line/null_line.h"
@@ -266,6 +267,9 @@ void PortLine::FlushInput() {
 }
 int PortLine::CarrierLost() {
   Flush();
+  // SIGTERM or SIGINT: the visit ends as at a lost carrier, the drop file
+  // written back.
+  if (EndingSignal() != 0) return 1;
   return inner_->CarrierLost();
 }
 int PortLine::WaitHandle() const {

@@ -91,11 +91,13 @@ struct DriverSetup {
     sigprocmask(SIG_BLOCK, &ttou, nullptr);
     tcsetpgrp(io.terminal, getpid());
   }
-  // The door ignores SIGPIPE and may block signals; the program starts clean.
+  // The door ignores SIGPIPE and SIGXFSZ and may block signals; the program
+  // starts clean.
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
   sigaction(SIGPIPE, &action, nullptr);
+  sigaction(SIGXFSZ, &action, nullptr);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include "platform/base/signals.h"
 #include "platform/line/fd_stream.h"
 #include "tests/support/process_state.h"
 #include "tests/support/pty_pair.h"
@@ -69,7 +70,7 @@ TEST(PosixProcessRunner, TheProgramRunsOnTheCallersLine) {
 }
 
 TEST(PosixProcessRunner, TheProgramGetsBlockingHandlesAndDefaultSignals) {
-  IgnoreBrokenPipes();  // as every line does
+  InstallProgramSignals();  // SIGPIPE and SIGXFSZ ignored, as in the door
   FdPair in = OpenPipe();
   FdPair out = OpenPipe();
   const int flags = fcntl(in.first.get(), F_GETFL);
@@ -90,6 +91,7 @@ TEST(PosixProcessRunner, TheProgramGetsBlockingHandlesAndDefaultSignals) {
   ASSERT_NE(ignoredAt, std::string::npos) << report;
   const unsigned long long ignored = std::stoull(report.substr(ignoredAt + 7), nullptr, 16);
   EXPECT_EQ(ignored & (1ULL << (SIGPIPE - 1)), 0U) << "the program inherited an ignored SIGPIPE";
+  EXPECT_EQ(ignored & (1ULL << (SIGXFSZ - 1)), 0U) << "the program inherited an ignored SIGXFSZ";
   EXPECT_EQ(fcntl(in.first.get(), F_GETFL) & O_NONBLOCK, O_NONBLOCK)
       << "the line's own mode was not put back";
 }

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/base/signals.h"
 #include "platform/base/unique_fd.h"
 #include "platform/terminal/terminal_device.h"
 #include "platform/terminal/terminal_screen.h"
@@ -19,16 +19,8 @@
 namespace dalwick::platform {
 namespace {
 
-// The signals that end the program: the terminal is restored, then the
-// signal goes on to what it did before (usually ending the process).
-constexpr int kSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
-                            SIGABRT, SIGBUS,  SIGFPE, SIGILL};
-constexpr int kSignalCount = sizeof(kSignals) / sizeof(kSignals[0]);
-
-// The one open terminal, for the signal handlers and the exit hook.
+// The one open terminal, for the signal cleanup and the exit hook.
 std::atomic<TerminalDevice*> gActive{nullptr};
-struct sigaction gPrevious[kSignalCount];
-bool gInstalled[kSignalCount] = {};
 
 void WriteAll(int fd, const char* bytes, std::size_t length) {
   while (length > 0) {
@@ -40,44 +32,15 @@ void WriteAll(int fd, const char* bytes, std::size_t length) {
   }
 }
 
-// Only async-signal-safe calls: the bytes endwin would send, and the modes
-// the terminal had before the program took it.
-void OnSignal(int signal) {
-  const int savedErrno = errno;
+// Before a signal ends the process, with only async-signal-safe calls: the
+// bytes endwin would send, and the modes the terminal had before the program
+// took it.
+void RestoreBeforeSignalEnd() {
   TerminalDevice* device = gActive.exchange(nullptr);
   if (device != nullptr && device->active) {
     WriteAll(device->outFd, device->restoreBytes.data(), device->restoreBytes.size());
     if (device->haveShellModes) tcsetattr(device->outFd, TCSANOW, &device->shellModes);
     device->active = false;
-  }
-  for (int i = 0; i < kSignalCount; ++i) {
-    if (kSignals[i] == signal && gInstalled[i]) {
-      sigaction(signal, &gPrevious[i], nullptr);
-      gInstalled[i] = false;
-    }
-  }
-  // Pending until this handler returns, then the previous action runs.
-  raise(signal);
-  errno = savedErrno;
-}
-
-void InstallSignalHandlers() {
-  for (int i = 0; i < kSignalCount; ++i) {
-    struct sigaction current {};
-    sigaction(kSignals[i], nullptr, &current);
-    // A signal the parent told us to ignore (nohup, a background job) stays ignored.
-    if (current.sa_handler == SIG_IGN) continue;
-    struct sigaction ours {};
-    ours.sa_handler = OnSignal;
-    sigemptyset(&ours.sa_mask);
-    if (sigaction(kSignals[i], &ours, &gPrevious[i]) == 0) gInstalled[i] = true;
-  }
-}
-
-void RemoveSignalHandlers() {
-  for (int i = 0; i < kSignalCount; ++i) {
-    if (gInstalled[i]) sigaction(kSignals[i], &gPrevious[i], nullptr);
-    gInstalled[i] = false;
   }
 }
 
@@ -150,12 +113,13 @@ TerminalSession::TerminalSession(const Environment& env, const TerminalChoice& c
                  ": the sysop's screen cannot be shown: " + module.failure);
     return;
   }
-  InstallSignalHandlers();
+  // A program that has not installed its handlers gets them now.
+  InstallProgramSignals();
+  AtSignalEnd(RestoreBeforeSignalEnd);
   gActive.store(device.get());
   screen_.reset(module.open(*device, type->c_str()));
   if (screen_ == nullptr) {
     gActive.store(nullptr);
-    RemoveSignalHandlers();
     return;
   }
   device->screen = screen_.get();
@@ -169,7 +133,6 @@ TerminalSession::~TerminalSession() {
   if (device_ == nullptr) return;
   gActive.store(nullptr);
   EndProgramModes(*device_);
-  RemoveSignalHandlers();
   device_->screen = nullptr;
   screen_.reset();
   // The terminal's own streams close with the device; stdout stays open.

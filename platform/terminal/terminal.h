@@ -20,9 +20,9 @@
 // loaded. A terminal found with no terminal library to draw it is said
 // on standard error, and the session is headless. Keys are read raw, so
 // Ctrl-C and Ctrl-Z are keys, not signals. The terminal's modes, cursor and
-// colours come back when the session ends, at std::exit, and on SIGINT,
-// SIGTERM, SIGHUP, SIGQUIT and the fatal signals (which then go on to their
-// previous action).
+// colours come back when the session ends, at std::exit, and before any
+// signal ends the process (platform/base/signals.h: SIGINT, SIGTERM and
+// SIGHUP where they end the program, SIGQUIT and the fatal signals).
 #pragma once
 
 #include <chrono>
@@ -31,6 +31,7 @@
 
 #include "platform/base/diagnostics.h"
 #include "platform/base/environment.h"
+#include "platform/base/signals.h"
 #include "platform/base/unique_fd.h"
 #include "platform/keys/key_decoder.h"
 #include "platform/keys/keyboard.h"
@@ -58,7 +59,11 @@ class TerminalKeyboard : public Keyboard {
   /// Readable while a key waits, in the terminal or already read and decoded
   /// (one read can bring several keys); -1 once the terminal has hung up.
   int WaitHandle() const override;
-  bool HungUp() const override { return closed_ && next_.empty() && !decoder_.Pending(); }
+  /// Once the terminal has hung up and every key is read; also once SIGTERM
+  /// or SIGINT asked the visit to end (a LOCAL session has no line to end it).
+  bool HungUp() const override {
+    return (closed_ && next_.empty() && !decoder_.Pending()) || EndingSignal() != 0;
+  }
   /// Drops keys typed but not yet read (and any half sequence).
   void Discard();
 
