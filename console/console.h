@@ -25,7 +25,7 @@ struct ConsoleState {
   std::int16_t cursorCol = 1;  // 1..80
   std::string inputResult;     // the last field input; "-1" when it timed out
   std::int32_t lastKeyTime = 0;
-  std::int16_t keyCode = 0;
+  platform::Key keyCode{};  // the last key examined
   bool noNewLineOnce = false;
   std::int16_t keyboardTimeout = 0;
   std::int16_t statusPage = 0;

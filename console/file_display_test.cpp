@@ -201,12 +201,12 @@ TEST_F(FileDisplayTest, GetKeyTakesTheSysopsKeyFirstAndLosesNone) {
   EXPECT_EQ(GetKey(console), "");
   EXPECT_EQ(console.state.inputResult, "acb");
   // A function key acts as the sysop's key and is not typed.
-  keyboard.PressExtended(platform::scan::kUp);
+  keyboard.PressExtended(platform::Scan::kUp);
   EXPECT_EQ(GetKey(console), "");
   EXPECT_EQ(session.sysopTimeAdjust, -5);
   EXPECT_EQ(console.state.inputResult, "acb");
   // A chat started by the sysop's F10 at a GetKey leaves what was gathered.
-  keyboard.PressExtended(platform::scan::kF10);
+  keyboard.PressExtended(platform::Scan::kF10);
   waiter.onWait = [this](int) {
     if (console.state.chatActive != 0)
       keyboard.Press("\x1B");

@@ -22,7 +22,7 @@ namespace dalwick::console {
 namespace {
 
 constexpr int kMaxWrappedLines = 20;
-constexpr int kEsc = 27;
+constexpr char kEsc = 27;
 
 // Ends the session after a time-limit message, with the closing screen.
 [[noreturn]] void EndAfterMessage(Console& console, std::string_view text) {
@@ -67,10 +67,8 @@ void EraseLastCharacter(Console& console, bool echo) {
 
 }  // namespace
 
-int KeyCode(Console& console, std::string_view key) {
-  const int low = key.empty() ? 0 : static_cast<unsigned char>(key[0]);
-  const int high = key.size() < 2 ? 0 : static_cast<unsigned char>(key[1]);
-  console.state.keyCode = static_cast<std::int16_t>(low | (high << 8));
+platform::Key KeyCode(Console& console, std::string_view key) {
+  console.state.keyCode = platform::KeyOf(key);
   return console.state.keyCode;
 }
 
@@ -149,7 +147,7 @@ std::string InputField(Console& console, const Field& field, const Prompt& promp
       remoteKey = ReadCallerKey(console);
     }
     const int remote = remoteKey.size() == 1 ? static_cast<unsigned char>(remoteKey[0]) : -1;
-    if (remote >= 0) st.keyCode = static_cast<std::int16_t>(remote);
+    if (remote >= 0) st.keyCode = {.ch = static_cast<char>(remote)};
     const std::string local = console.keyboard.ReadKey();
     // With no caller's line the sysop's terminal is the session: once it has
     // hung up, the session ends at once like a caller's lost carrier (the
@@ -232,7 +230,7 @@ std::string InputField(Console& console, const Field& field, const Prompt& promp
     if (!local.empty()) {
       st.lastKeyTime = now;
       const bool enterTaken = HandleSysopKey(console, KeyCode(console, local));
-      if (st.chatActive != 0 && st.keyCode == kEsc) {
+      if (st.chatActive != 0 && st.keyCode == platform::Key{.ch = kEsc}) {
         st.inputResult = std::string(1, static_cast<char>(kEsc));
         return st.inputResult;
       }

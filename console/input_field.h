@@ -39,9 +39,9 @@ struct Prompt {
   int col = 0;
 };
 
-/// Sets keyCode from a one- or two-character key: its first two bytes as a
-/// little-endian 16-bit value (an extended key gives scan code x 256).
-int KeyCode(Console& console, std::string_view key);
+/// Sets keyCode from a one- or two-character key as the keyboard gives it (a
+/// character, or "\0" and an extended key's scan code) and returns it.
+platform::Key KeyCode(Console& console, std::string_view key);
 
 /// Shows the prompt and reads an answer ("-1" when the field's time-out ran
 /// out), kept in state.inputResult too; watches carrier, idleness and the time

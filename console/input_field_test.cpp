@@ -385,7 +385,7 @@ TEST_F(FieldFixture, BackspaceIntoTheFirstLineOfAFieldWithAPrompt) {
   EXPECT_EQ(screen.RowText(3).substr(0, 74), ">> " + head.substr(0, 69) + "c ");
 }
 
-TEST(KeyCode, IsTheFirstTwoBytesLittleEndian) {
+TEST(KeyCode, IsACharacterOrAnExtendedKeysScanCode) {
   record::CallerSession session;
   FakeLine line;
   platform::CellScreen screen;
@@ -393,16 +393,18 @@ TEST(KeyCode, IsTheFirstTwoBytesLittleEndian) {
   FakeClock clock;
   FakeWaiter waiter{clock};
   Console console{session, line, screen, keyboard, clock, waiter};
+  using platform::Key;
+  using platform::Scan;
   struct Case {
     std::string key;
-    int code;
-  } cases[] = {{"A", 65},
-               {std::string("\0H", 2), 18432},
-               {std::string("\0B", 2), 16896},
-               {"\x1b", 27},
-               {"", 0}};
+    Key code;
+  } cases[] = {{"A", {.ch = 'A'}},
+               {std::string("\0H", 2), {.scan = Scan::kUp}},
+               {std::string("\0B", 2), {.scan = Scan::kF8}},
+               {"\x1b", {.ch = 27}},
+               {"", {}}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.code);
+    SCOPED_TRACE(c.key);
     EXPECT_EQ(KeyCode(console, c.key), c.code);
     EXPECT_EQ(console.state.keyCode, c.code);
   }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/door_clock.h"
+#include "console/sysop_keys.h"
 #include "platform/base/clock.h"
 #include "record/caller_session.h"
 
@@ -124,25 +125,23 @@ void ToggleStatusHelp(Console& console) {
   state.statusPage = 1;
   if (!s.screenDisplay) return;
 
+  // Both rows from the sysop keys' own table: the arrows (and for PCBoard
+  // the next-action keys) on row 24, the function keys on row 25, a toggle's
+  // value in brackets after its key.
+  const bool pcboard = record::IsPcboard(s.dropFileType);
+  std::string keys, functions;
+  for (const SysopKey& key : SysopKeys()) {
+    keys += pcboard ? key.pcboardHelp : key.otherHelp;
+    if (key.functionHelp.empty()) continue;
+    functions += "  ";
+    functions += key.functionHelp;
+    if (key.toggles != nullptr) functions += s.*key.toggles ? "[Y]" : "[N]";
+  }
   CellScreen& screen = console.screen;
   BeginStatusRows(screen);
   const int col = PutNode(screen, s);
-  if (record::IsPcboard(s.dropFileType)) {
-    PutText(screen, 24, col,
-            "ALT-N = NEXT   ALT-X = DOS    \x18 = Time+   \x19 = Time-   \x1A = Level+   "
-            "\x1B = Level-",
-            kBar);
-  } else {
-    PutText(screen, 24, col,
-            " \x18 = Add Time     \x19 = Subtract Time     \x1A = Add Level     "
-            "\x1B = Subtract Level ",
-            kBar);
-  }
-  PutText(screen, 25, 1,
-          "  F3=Print[ ]  F4=Page[ ]  F5=Shell  F7=Alarm[ ]  F8=Dump  F9=Display  F10=Chat", kBar);
-  PutText(screen, 25, 12, s.printerOn ? "Y" : "N", kBar);
-  PutText(screen, 25, 24, s.pageBell ? "Y" : "N", kBar);
-  PutText(screen, 25, 47, s.callerAlarm ? "Y" : "N", kBar);
+  PutText(screen, 24, col, keys, kBar);
+  PutText(screen, 25, 1, functions, kBar);
   EndStatusRows(console);
 }
 

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/program_exit.h"
 #include "common/text.h"
@@ -20,11 +22,11 @@
 namespace dalwick::console {
 namespace {
 
-namespace scan = platform::scan;
 using platform::Attribute;
+using platform::Scan;
 
-std::string Key(int scanCode) {
-  return std::string(1, '\0') + static_cast<char>(scanCode);
+std::string Key(Scan scan) {
+  return platform::ExtendedKey(scan);
 }
 
 const std::string kEscape = "\x1B";
@@ -121,17 +123,29 @@ struct SysopKeyTest : ::testing::Test {
   }
 };
 
+TEST(SysopKeys, EachKeyIsListedOnceAndActs) {
+  std::vector<Scan> seen;
+  for (const SysopKey& key : SysopKeys()) {
+    SCOPED_TRACE(static_cast<int>(key.scan));
+    EXPECT_NE(key.scan, Scan::kNone);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), key.scan), 0) << "listed twice";
+    seen.push_back(key.scan);
+    EXPECT_TRUE((key.action != nullptr) != (key.toggles != nullptr)) << "one action or one toggle";
+    EXPECT_TRUE(key.toggles == nullptr || !key.functionHelp.empty()) << "a toggle shows its value";
+  }
+}
+
 TEST_F(SysopKeyTest, ArrowsGiveAndTakeTimeAndLevel) {
   struct Case {
     const char* name;
-    int scanCode;
+    Scan scanCode;
     const char* timeLeft;  // row 25, columns 71 to 73
     const char* level;     // row 25 from column 15
   } cases[] = {
-      {"Up three times: 15 minutes more", scan::kUp, " 75", "Sec(0)=20 "},
-      {"Down three times: 15 minutes less", scan::kDown, " 45", "Sec(0)=20 "},
-      {"Right three times: level 23", scan::kRight, " 60", "Sec(0)=23 "},
-      {"Left three times: level 17", scan::kLeft, " 60", "Sec(0)=17 "},
+      {"Up three times: 15 minutes more", Scan::kUp, " 75", "Sec(0)=20 "},
+      {"Down three times: 15 minutes less", Scan::kDown, " 45", "Sec(0)=20 "},
+      {"Right three times: level 23", Scan::kRight, " 60", "Sec(0)=23 "},
+      {"Left three times: level 17", Scan::kLeft, " 60", "Sec(0)=17 "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -148,13 +162,13 @@ TEST_F(SysopKeyTest, ArrowsGiveAndTakeTimeAndLevel) {
 TEST_F(SysopKeyTest, TogglesShowTheHelpPageWithTheirNewValue) {
   struct Case {
     const char* name;
-    int scanCode;
+    Scan scanCode;
     int col;
     bool record::CallerSession::*flag;
   } cases[] = {
-      {"F3 printer", scan::kF3, 12, &record::CallerSession::printerOn},
-      {"F4 page bell", scan::kF4, 24, &record::CallerSession::pageBell},
-      {"F7 caller alarm", scan::kF7, 47, &record::CallerSession::callerAlarm},
+      {"F3 printer", Scan::kF3, 12, &record::CallerSession::printerOn},
+      {"F4 page bell", Scan::kF4, 24, &record::CallerSession::pageBell},
+      {"F7 caller alarm", Scan::kF7, 47, &record::CallerSession::callerAlarm},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -179,11 +193,11 @@ TEST_F(SysopKeyTest, TogglesShowTheHelpPageWithTheirNewValue) {
 }
 
 TEST_F(SysopKeyTest, HomeSwitchesBetweenStatusAndHelp) {
-  keyboard.Press(Key(scan::kHome));
+  keyboard.Press(Key(Scan::kHome));
   script.push_back([&] {
     EXPECT_EQ(Status(24, 1, 3), "3  ");
     EXPECT_EQ(Status(24, 3, 16), " \x18 = Add Time   ");
-    keyboard.Press(Key(scan::kHome));
+    keyboard.Press(Key(Scan::kHome));
   });
   script.push_back([&] {
     EXPECT_EQ(Status(24, 1, 20), "3 (38400) John Smith");
@@ -197,13 +211,13 @@ TEST_F(SysopKeyTest, NextActionKeysWorkOnlyForPcboardDropFiles) {
   struct Case {
     const char* name;
     record::DropFileType type;
-    int scanCode;
+    Scan scanCode;
     const char* first;   // the indicator after one press
     const char* second;  // after two
   } cases[] = {
-      {"Alt-X on DOOR.SYS does nothing", record::DropFileType::kDoorSys, scan::kAltX, "", ""},
-      {"Alt-X on PCBOARD.SYS cycles X", record::DropFileType::kPcboardSys, scan::kAltX, "X", ""},
-      {"Alt-N on USERS.SYS cycles N", record::DropFileType::kUsersSys, scan::kAltN, "N", ""},
+      {"Alt-X on DOOR.SYS does nothing", record::DropFileType::kDoorSys, Scan::kAltX, "", ""},
+      {"Alt-X on PCBOARD.SYS cycles X", record::DropFileType::kPcboardSys, Scan::kAltX, "X", ""},
+      {"Alt-N on USERS.SYS cycles N", record::DropFileType::kUsersSys, Scan::kAltN, "N", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -228,7 +242,7 @@ TEST_F(SysopKeyTest, NextActionKeysWorkOnlyForPcboardDropFiles) {
 }
 
 TEST_F(SysopKeyTest, F9BlanksTheLocalScreenWhileTheCallerSeesOn) {
-  keyboard.Press(Key(scan::kF9));
+  keyboard.Press(Key(Scan::kF9));
   script.push_back([&] {
     for (int row = 1; row <= 25; ++row) EXPECT_EQ(screen.RowText(row), std::string(80, ' '));
     EXPECT_FALSE(screen.CursorVisible());
@@ -238,7 +252,7 @@ TEST_F(SysopKeyTest, F9BlanksTheLocalScreenWhileTheCallerSeesOn) {
   script.push_back([&] {
     EXPECT_NE(line.received.find('c'), std::string::npos);  // the caller's echo goes on
     for (int row = 1; row <= 25; ++row) EXPECT_EQ(screen.RowText(row), std::string(80, ' '));
-    keyboard.Press(Key(scan::kF9));
+    keyboard.Press(Key(Scan::kF9));
   });
   script.push_back([&] {
     // The status rows come back; the text is not redrawn.
@@ -251,8 +265,8 @@ TEST_F(SysopKeyTest, F9BlanksTheLocalScreenWhileTheCallerSeesOn) {
 }
 
 TEST_F(SysopKeyTest, F8SendsTheCallerBackWithTheClosingScreen) {
-  keyboard.Press(Key(scan::kUp));
-  keyboard.Press(Key(scan::kF8));
+  keyboard.Press(Key(Scan::kUp));
+  keyboard.Press(Key(Scan::kF8));
   EXPECT_EQ(RunField(), "ended:Y");
   EXPECT_EQ(session.sysopTimeAdjust, -5);
 }
@@ -261,7 +275,7 @@ TEST_F(SysopKeyTest, AFourMinuteChatCostsTheCallerNoTime) {
   console.state.cursorRow = 10;
   console.state.cursorCol = 1;
   line.Type("ab");
-  script.push_back([&] { keyboard.Press(Key(scan::kF10)); });
+  script.push_back([&] { keyboard.Press(Key(Scan::kF10)); });
   script.push_back([&] {
     EXPECT_EQ(screen.RowText(1).substr(0, 26), "Sysop CHAT active at 12:00");
     EXPECT_EQ(console.state.chatActive, 1);
@@ -300,13 +314,13 @@ TEST_F(SysopKeyTest, AFourMinuteChatCostsTheCallerNoTime) {
 TEST_F(SysopKeyTest, ChatAndShellInsideAPausePromptKeepItsLineAsItWas) {
   struct Case {
     const char* name;
-    int scanCode;
+    Scan scanCode;
     const char* ends;  // what ends the sysop's part
     int enters;        // the caller's Enters from the pause after it to the prompt's end
   } cases[] = {
-      {"chat", scan::kF10, "\x1B", 2},
+      {"chat", Scan::kF10, "\x1B", 2},
       // The Enter at the shell's own pause answers the interrupted prompt too.
-      {"shell", scan::kF5, "", 1},
+      {"shell", Scan::kF5, "", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -350,7 +364,7 @@ TEST_F(SysopKeyTest, TheShellAtAPausePromptNeverWritesOverItsText) {
     line.received.clear();
     ClearScreen(console, 0);
     DisplayAt(console, "The flagged file", {}, {.row = 10, .col = 1});
-    keyboard.Press(Key(scan::kF5));
+    keyboard.Press(Key(Scan::kF5));
     const std::string prompt = "Press (ENTER) to Continue";
     shell.during = [&] {
       const platform::CellScreen caller = callersScreen();
@@ -380,7 +394,7 @@ TEST_F(SysopKeyTest, TheShellAtAPausePromptNeverWritesOverItsText) {
 }
 
 TEST_F(SysopKeyTest, ALongChatLineWrapsAtItsLastBlankOnBothScreens) {
-  keyboard.Press(Key(scan::kF10));
+  keyboard.Press(Key(Scan::kF10));
   const std::string words = std::string(70, 'a') + " bbbbb cccccccccc";  // 87 characters
   script.push_back([&] { line.Type(words); });
   script.push_back([&] {
@@ -403,10 +417,10 @@ TEST_F(SysopKeyTest, ALongChatLineWrapsAtItsLastBlankOnBothScreens) {
 
 TEST_F(SysopKeyTest, TheChatIsShownLocallyAlsoWithTheDisplayOff) {
   session.screenDisplay = false;
-  keyboard.Press(Key(scan::kF10));
+  keyboard.Press(Key(Scan::kF10));
   script.push_back([&] {
     EXPECT_EQ(screen.RowText(1).substr(0, 20), "Sysop CHAT active at");
-    keyboard.Press(Key(scan::kF10));  // no second chat inside the first
+    keyboard.Press(Key(Scan::kF10));  // no second chat inside the first
     keyboard.Press("\x1B");
   });
   script.push_back([&] {
@@ -422,7 +436,7 @@ TEST_F(SysopKeyTest, TheShellKeepsTheCallerWaitingAndIdleTimeUncounted) {
   console.state.cursorRow = 10;
   console.state.cursorCol = 1;
   line.Type("ab");
-  script.push_back([&] { keyboard.Press(Key(scan::kF5)); });
+  script.push_back([&] { keyboard.Press(Key(Scan::kF5)); });
   shell.during = [&] {
     EXPECT_NE(line.received.find("Sysop has exited to DOS ..."), std::string::npos);
     EXPECT_EQ(screen.WindowBottom(), 25);
@@ -448,7 +462,7 @@ TEST_F(SysopKeyTest, TheShellKeepsTheCallerWaitingAndIdleTimeUncounted) {
 
 TEST_F(SysopKeyTest, AShellThatDoesNotStartStillBringsTheCallerBack) {
   shell.started = false;
-  keyboard.Press(Key(scan::kF5));
+  keyboard.Press(Key(Scan::kF5));
   script.push_back([&] { line.Type("\rx\r"); });
   EXPECT_EQ(RunField(), "x");
   EXPECT_EQ(shell.runs, 1);

@@ -38,7 +38,7 @@ TEST_F(ConsoleFixture, BackspaceAndKeysThatMeanNothing) {
   console.Locate(10, 79);
   Type("abc");
   keyboard.Press("\b");
-  keyboard.PressExtended(platform::scan::kUp);
+  keyboard.PressExtended(platform::Scan::kUp);
   keyboard.Press("\x1b");
   keyboard.Press("\x7f");
   Type("Z\r");

@@ -9,10 +9,10 @@
 namespace dalwick::testing {
 namespace {
 
-namespace scan = platform::scan;
+using platform::Scan;
 
-std::string Key(int scanCode) {
-  return std::string(1, '\0') + static_cast<char>(scanCode);
+std::string Key(Scan scan) {
+  return platform::ExtendedKey(scan);
 }
 
 std::string DropFixture(const std::string& name) {
@@ -29,17 +29,17 @@ int Int16At(const std::string& bytes, std::size_t at) {
 }
 
 // The sysop presses each key at the first prompt, one per pass of the field.
-std::vector<Step> SysopPresses(const std::vector<int>& scanCodes) {
+std::vector<Step> SysopPresses(const std::vector<Scan>& scanCodes) {
   std::vector<Step> script;
-  for (int code : scanCodes)
+  for (Scan code : scanCodes)
     script.push_back({.expect = script.empty() ? "to Continue" : "", .local = Key(code)});
   return script;
 }
 
 TEST(SysopKeysInAVisit, F8OnDoorSysWritesBackTheGivenTimeLevelAndToggles) {
   VisitHarness v;
-  EXPECT_EQ(v.Visit(SysopPresses({scan::kUp, scan::kUp, scan::kRight, scan::kF3, scan::kF7,
-                                  scan::kAltX, scan::kF8})),
+  EXPECT_EQ(v.Visit(SysopPresses({Scan::kUp, Scan::kUp, Scan::kRight, Scan::kF3, Scan::kF7,
+                                  Scan::kAltX, Scan::kF8})),
             0);
   EXPECT_EQ(v.StepsRun(), 7u);
   // The closing screen, as at any other end with farewell.
@@ -71,7 +71,7 @@ TEST(SysopKeysInAVisit, F8OnAPcboardSetWritesBackTheNextActionLevelAndTime) {
   const int levelBefore = static_cast<unsigned char>(DropFixture("users.pcb")[400 + 107]);
 
   EXPECT_EQ(v.Visit(SysopPresses(
-                {scan::kDown, scan::kLeft, scan::kAltX, scan::kAltN, scan::kF4, scan::kF8})),
+                {Scan::kDown, Scan::kLeft, Scan::kAltX, Scan::kAltN, Scan::kF4, Scan::kF8})),
             0);
   EXPECT_EQ(v.StepsRun(), 6u);
   EXPECT_NE(v.line.received.find("Thank you for using"), std::string::npos);

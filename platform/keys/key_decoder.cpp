@@ -17,91 +17,87 @@ constexpr char kSub = 26;
 // Longest control sequence taken as a key; anything longer is noise and dropped.
 constexpr std::size_t kMaxSequence = 32;
 
-// Scan codes beyond the ones the programs name.
-constexpr int kCtrlAt = 3, kShiftTab = 15, kF1 = 59, kF2 = 60, kF6 = 64, kPageUp = 73, kEnd = 79,
-              kPageDown = 81, kInsert = 82, kDelete = 83, kF11 = 133, kF12 = 134;
-
 // The key of "ESC [ n ~": the VT220 numbering xterm, PuTTY, screen, tmux and
 // the Linux console share (1 and 7 are Home, 4 and 8 End on different terminals).
-int TildeKey(int n) {
+Scan TildeKey(int n) {
   switch (n) {
     case 1:
     case 7:
-      return scan::kHome;
+      return Scan::kHome;
     case 2:
-      return kInsert;
+      return Scan::kInsert;
     case 3:
-      return kDelete;
+      return Scan::kDelete;
     case 4:
     case 8:
-      return kEnd;
+      return Scan::kEnd;
     case 5:
-      return kPageUp;
+      return Scan::kPageUp;
     case 6:
-      return kPageDown;
+      return Scan::kPageDown;
     case 11:
-      return kF1;
+      return Scan::kF1;
     case 12:
-      return kF2;
+      return Scan::kF2;
     case 13:
-      return scan::kF3;
+      return Scan::kF3;
     case 14:
-      return scan::kF4;
+      return Scan::kF4;
     case 15:
-      return scan::kF5;
+      return Scan::kF5;
     case 17:
-      return kF6;
+      return Scan::kF6;
     case 18:
-      return scan::kF7;
+      return Scan::kF7;
     case 19:
-      return scan::kF8;
+      return Scan::kF8;
     case 20:
-      return scan::kF9;
+      return Scan::kF9;
     case 21:
-      return scan::kF10;
+      return Scan::kF10;
     case 23:
-      return kF11;
+      return Scan::kF11;
     case 24:
-      return kF12;
+      return Scan::kF12;
     default:
-      return 0;
+      return Scan::kNone;
   }
 }
 
 // The key of a final letter after "ESC [" or "ESC O" (cursor keys, Home, End, F1..F4).
-int LetterKey(char final) {
+Scan LetterKey(char final) {
   switch (final) {
     case 'A':
-      return scan::kUp;
+      return Scan::kUp;
     case 'B':
-      return scan::kDown;
+      return Scan::kDown;
     case 'C':
-      return scan::kRight;
+      return Scan::kRight;
     case 'D':
-      return scan::kLeft;
+      return Scan::kLeft;
     case 'H':
-      return scan::kHome;
+      return Scan::kHome;
     case 'F':
-      return kEnd;
+      return Scan::kEnd;
     case 'P':
-      return kF1;
+      return Scan::kF1;
     // SyncTERM and other ANSI-BBS terminals: End, Page Up, Page Down, Insert.
     case 'K':
-      return kEnd;
+      return Scan::kEnd;
     case 'V':
-      return kPageUp;
+      return Scan::kPageUp;
     case 'U':
-      return kPageDown;
+      return Scan::kPageDown;
     case '@':
-      return kInsert;
+      return Scan::kInsert;
     case 'Q':
-      return kF2;
+      return Scan::kF2;
     case 'R':
-      return scan::kF3;
+      return Scan::kF3;
     case 'S':
-      return scan::kF4;
+      return Scan::kF4;
     default:
-      return 0;
+      return Scan::kNone;
   }
 }
 
@@ -118,19 +114,22 @@ int FirstParam(std::string_view params) {
 
 }  // namespace
 
-int AltScanCode(char key) {
+Scan AltScanCode(char key) {
+  // The keyboard's rows from Q (16), A (30) and Z (44), and the digit row
+  // from 1 (120) on.
   static constexpr char kRows[] = "qwertyuiop\0\0\0\0asdfghjkl\0\0\0\0\0zxcvbnm";
+  const auto code = [](int n) { return static_cast<Scan>(n); };
   if (key >= 'A' && key <= 'Z') key = static_cast<char>(key - 'A' + 'a');
   if (key >= 'a' && key <= 'z') {
     for (std::size_t i = 0; i < sizeof(kRows) - 1; ++i) {
-      if (kRows[i] == key) return 16 + static_cast<int>(i);
+      if (kRows[i] == key) return code(16 + static_cast<int>(i));
     }
   }
-  if (key >= '1' && key <= '9') return 120 + (key - '1');
-  if (key == '0') return 129;
-  if (key == '-') return 130;
-  if (key == '=') return 131;
-  return 0;
+  if (key >= '1' && key <= '9') return code(120 + (key - '1'));
+  if (key == '0') return code(129);
+  if (key == '-') return code(130);
+  if (key == '=') return code(131);
+  return Scan::kNone;
 }
 
 void KeyDecoder::Feed(std::string_view bytes) {
@@ -159,10 +158,8 @@ std::string KeyDecoder::Next() {
   return key;
 }
 
-void KeyDecoder::EmitScan(int scanCode) {
-  std::string key(1, '\0');
-  key += static_cast<char>(scanCode);
-  Emit(std::move(key));
+void KeyDecoder::EmitScan(Scan scan) {
+  Emit(ExtendedKey(scan));
 }
 
 KeyDecoder::Step KeyDecoder::SkipFront(bool final) {
@@ -210,7 +207,7 @@ KeyDecoder::Step KeyDecoder::DecodeFront(bool final) {
   if (byte == 0x7F) {
     Emit("\x08");  // most terminals send DEL for the Backspace key
   } else if (byte == 0) {
-    EmitScan(kCtrlAt);  // a lone zero would read as the start of an extended key
+    EmitScan(Scan::kCtrlAt);  // a lone zero would read as the start of an extended key
   } else if (byte == '\n') {
     Emit("\r");  // Enter through a line discipline that turns CR into LF
   } else {
@@ -242,7 +239,9 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(bool final) {
       }
       const char letter = buffer_[3];
       buffer_.erase(0, 4);
-      if (letter >= 'A' && letter <= 'E') EmitScan(kF1 + (letter - 'A'));
+      if (letter >= 'A' && letter <= 'E') {
+        EmitScan(static_cast<Scan>(static_cast<int>(Scan::kF1) + (letter - 'A')));
+      }
       return Step::kDone;
     }
     while (i < buffer_.size()) {
@@ -282,15 +281,15 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(bool final) {
     }
     params = std::string_view(buffer_).substr(2, i - 2);
     const bool plain = params.find_first_not_of("0123456789;") == std::string_view::npos;
-    int scanCode = 0;
+    Scan scan = Scan::kNone;
     if (plain) {
       if (last == '~' && second == '[') {
-        scanCode = TildeKey(FirstParam(params));
+        scan = TildeKey(FirstParam(params));
       } else if (last == 'Z' && second == '[') {
-        scanCode = kShiftTab;
+        scan = Scan::kShiftTab;
       } else {
         // Modified keys ("ESC [ 1 ; 5 A") count as the key itself.
-        scanCode = LetterKey(last);
+        scan = LetterKey(last);
       }
     }
     std::string keypad;
@@ -312,8 +311,8 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(bool final) {
         keypad = "/";
     }
     buffer_.erase(0, i + 1);
-    if (scanCode != 0)
-      EmitScan(scanCode);
+    if (scan != Scan::kNone)
+      EmitScan(scan);
     else if (!keypad.empty())
       Emit(keypad);
     return Step::kDone;
@@ -326,8 +325,8 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(bool final) {
     skip_ = Skip::kString;
     return Step::kDone;
   }
-  const int alt = source_ == KeySource::kSysopTerminal ? AltScanCode(second) : 0;
-  if (alt != 0) {
+  const Scan alt = source_ == KeySource::kSysopTerminal ? AltScanCode(second) : Scan::kNone;
+  if (alt != Scan::kNone) {
     EmitScan(alt);
     buffer_.erase(0, 2);
     return Step::kDone;

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/keys/keyboard.h"
+
 namespace dalwick::platform {
 
 /// Whose keys a decoder reads. The sysop's terminal sends UTF-8, DEL for
@@ -52,7 +54,7 @@ class KeyDecoder {
   Step DecodeUtf8(bool final);
   Step SkipFront(bool final);
   void Emit(std::string key) { keys_.push_back(std::move(key)); }
-  void EmitScan(int scanCode);
+  void EmitScan(Scan scan);
 
   KeySource source_;
   std::string buffer_;
@@ -63,7 +65,7 @@ class KeyDecoder {
   Skip skip_ = Skip::kNone;
 };
 
-/// The PC scan code of Alt with a letter or digit, or 0 when there is none.
-int AltScanCode(char key);
+/// The PC scan code of Alt with a letter or digit, or kNone when there is none.
+Scan AltScanCode(char key);
 
 }  // namespace dalwick::platform

@@ -11,8 +11,8 @@
 namespace dalwick::platform {
 namespace {
 
-std::string Ext(int scanCode) {
-  return std::string(1, '\0') + static_cast<char>(scanCode);
+std::string Ext(Scan scan) {
+  return ExtendedKey(scan);
 }
 
 std::vector<std::string> Drain(KeyDecoder& decoder) {
@@ -36,38 +36,38 @@ TEST(KeyDecoder, DecodesTheSequencesOfCommonTerminals) {
     std::string key;
   };
   const Case cases[] = {
-      {"xterm", "\x1b[A", Ext(scan::kUp)},
-      {"xterm", "\x1b[B", Ext(scan::kDown)},
-      {"xterm", "\x1b[C", Ext(scan::kRight)},
-      {"xterm", "\x1b[D", Ext(scan::kLeft)},
-      {"xterm application cursor", "\x1bOA", Ext(scan::kUp)},
-      {"xterm application cursor", "\x1bOD", Ext(scan::kLeft)},
-      {"xterm", "\x1b[H", Ext(scan::kHome)},
-      {"xterm application", "\x1bOH", Ext(scan::kHome)},
-      {"xterm", "\x1bOR", Ext(scan::kF3)},
-      {"xterm", "\x1bOS", Ext(scan::kF4)},
-      {"xterm", "\x1b[15~", Ext(scan::kF5)},
-      {"xterm", "\x1b[18~", Ext(scan::kF7)},
-      {"xterm", "\x1b[19~", Ext(scan::kF8)},
-      {"xterm", "\x1b[20~", Ext(scan::kF9)},
-      {"xterm", "\x1b[21~", Ext(scan::kF10)},
-      {"xterm Shift-F3", "\x1b[1;2R", Ext(scan::kF3)},
-      {"xterm Ctrl-Up", "\x1b[1;5A", Ext(scan::kUp)},
-      {"screen, tmux, PuTTY", "\x1b[1~", Ext(scan::kHome)},
-      {"rxvt", "\x1b[7~", Ext(scan::kHome)},
-      {"PuTTY", "\x1b[13~", Ext(scan::kF3)},
-      {"PuTTY", "\x1b[14~", Ext(scan::kF4)},
-      {"Linux console", "\x1b[[C", Ext(scan::kF3)},
-      {"Linux console", "\x1b[[D", Ext(scan::kF4)},
-      {"Linux console", "\x1b[[E", Ext(scan::kF5)},
-      {"Linux console", "\x1b[1~", Ext(scan::kHome)},
-      {"any, Alt as Esc prefix", "\x1bx", Ext(scan::kAltX)},
-      {"any, Alt as Esc prefix", "\x1bX", Ext(scan::kAltX)},
-      {"any, Alt as Esc prefix", "\x1bn", Ext(scan::kAltN)},
+      {"xterm", "\x1b[A", Ext(Scan::kUp)},
+      {"xterm", "\x1b[B", Ext(Scan::kDown)},
+      {"xterm", "\x1b[C", Ext(Scan::kRight)},
+      {"xterm", "\x1b[D", Ext(Scan::kLeft)},
+      {"xterm application cursor", "\x1bOA", Ext(Scan::kUp)},
+      {"xterm application cursor", "\x1bOD", Ext(Scan::kLeft)},
+      {"xterm", "\x1b[H", Ext(Scan::kHome)},
+      {"xterm application", "\x1bOH", Ext(Scan::kHome)},
+      {"xterm", "\x1bOR", Ext(Scan::kF3)},
+      {"xterm", "\x1bOS", Ext(Scan::kF4)},
+      {"xterm", "\x1b[15~", Ext(Scan::kF5)},
+      {"xterm", "\x1b[18~", Ext(Scan::kF7)},
+      {"xterm", "\x1b[19~", Ext(Scan::kF8)},
+      {"xterm", "\x1b[20~", Ext(Scan::kF9)},
+      {"xterm", "\x1b[21~", Ext(Scan::kF10)},
+      {"xterm Shift-F3", "\x1b[1;2R", Ext(Scan::kF3)},
+      {"xterm Ctrl-Up", "\x1b[1;5A", Ext(Scan::kUp)},
+      {"screen, tmux, PuTTY", "\x1b[1~", Ext(Scan::kHome)},
+      {"rxvt", "\x1b[7~", Ext(Scan::kHome)},
+      {"PuTTY", "\x1b[13~", Ext(Scan::kF3)},
+      {"PuTTY", "\x1b[14~", Ext(Scan::kF4)},
+      {"Linux console", "\x1b[[C", Ext(Scan::kF3)},
+      {"Linux console", "\x1b[[D", Ext(Scan::kF4)},
+      {"Linux console", "\x1b[[E", Ext(Scan::kF5)},
+      {"Linux console", "\x1b[1~", Ext(Scan::kHome)},
+      {"any, Alt as Esc prefix", "\x1bx", Ext(Scan::kAltX)},
+      {"any, Alt as Esc prefix", "\x1bX", Ext(Scan::kAltX)},
+      {"any, Alt as Esc prefix", "\x1bn", Ext(Scan::kAltN)},
       {"any, Alt with a digit",
        "\x1b"
        "1",
-       Ext(120)},
+       Ext(AltScanCode('1'))},
       {"keypad Enter", "\x1bOM", "\r"},
       {"keypad 5", "\x1bOu", "5"},
       {"Enter", "\r", "\r"},
@@ -76,7 +76,7 @@ TEST(KeyDecoder, DecodesTheSequencesOfCommonTerminals) {
       {"Backspace as BS", "\x08", "\x08"},
       {"Tab", "\t", "\t"},
       {"Ctrl-C", "\x03", "\x03"},
-      {"Ctrl-@ (Ctrl-Space), as the PC gives it", std::string(1, '\0'), Ext(3)},
+      {"Ctrl-@ (Ctrl-Space), as the PC gives it", std::string(1, '\0'), Ext(Scan::kCtrlAt)},
       {"lone Esc", "\x1b", "\x1b"},
       {"letter", "a", "a"},
       {"UTF-8 e acute", "\xC3\xA9", "\x82"},
@@ -106,8 +106,8 @@ TEST(KeyDecoder, DropsSequencesThatAreNoKeys) {
 
 TEST(KeyDecoder, SeveralKeysInOneRead) {
   EXPECT_EQ(Decode("ab\x1b[A\x1bOR\r"),
-            (std::vector<std::string>{"a", "b", Ext(scan::kUp), Ext(scan::kF3), "\r"}));
-  EXPECT_EQ(Decode("\x1b\x1b[B"), (std::vector<std::string>{"\x1b", Ext(scan::kDown)}));
+            (std::vector<std::string>{"a", "b", Ext(Scan::kUp), Ext(Scan::kF3), "\r"}));
+  EXPECT_EQ(Decode("\x1b\x1b[B"), (std::vector<std::string>{"\x1b", Ext(Scan::kDown)}));
   EXPECT_EQ(Decode("\x1b."), (std::vector<std::string>{"\x1b", "."}));
 }
 
@@ -121,7 +121,7 @@ TEST(KeyDecoder, SequenceSplitAcrossReadsWaitsForItsEnd) {
     decoder.Feed(bytes.substr(split));
     for (const std::string& key : Drain(decoder)) keys.push_back(key);
     EXPECT_FALSE(decoder.Pending());
-    EXPECT_EQ(keys, (std::vector<std::string>{Ext(scan::kF10), "x", "\xC9"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{Ext(Scan::kF10), "x", "\xC9"}));
   }
 }
 
@@ -141,8 +141,9 @@ TEST(KeyDecoder, HalfSequencesAtTheWaitsEnd) {
     std::vector<std::string> keys;
   };
   const Case cases[] = {
-      {"\x1b[", {"\x1b", "["}}, {"\x1bO", {Ext(24)}},  // Alt-O
-      {"\x1b[1", {}},           {"\x1b[[", {}},       {"\xE2\x95", {}},
+      {"\x1b[", {"\x1b", "["}}, {"\x1bO", {Ext(AltScanCode('o'))}},  // Alt-O
+      {"\x1b[1", {}},           {"\x1b[[", {}},
+      {"\xE2\x95", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes.substr(1));
@@ -222,21 +223,21 @@ TEST(KeyDecoder, CallerTerminalsSendOneKeyPerSequence) {
   };
   const std::string y = "y";
   const Case cases[] = {
-      {"VT100/xterm Up", "\x1b[A", {Ext(scan::kUp), y}},
-      {"VT100/xterm Down", "\x1b[B", {Ext(scan::kDown), y}},
-      {"VT100 application cursor", "\x1bOC", {Ext(scan::kRight), y}},
-      {"VT100 PF1", "\x1bOP", {Ext(59), y}},
-      {"xterm Home", "\x1b[H", {Ext(scan::kHome), y}},
-      {"xterm Ctrl-Left", "\x1b[1;5D", {Ext(scan::kLeft), y}},
-      {"xterm F5", "\x1b[15~", {Ext(scan::kF5), y}},
-      {"PuTTY Home", "\x1b[1~", {Ext(scan::kHome), y}},
-      {"PuTTY F1", "\x1b[11~", {Ext(59), y}},
-      {"Linux console F1", "\x1b[[A", {Ext(59), y}},
-      {"Linux console F5", "\x1b[[E", {Ext(scan::kF5), y}},
-      {"SyncTERM End", "\x1b[K", {Ext(79), y}},
-      {"SyncTERM Page Down", "\x1b[U", {Ext(81), y}},
-      {"SyncTERM Insert", "\x1b[@", {Ext(82), y}},
-      {"a cursor-position answer", "\x1b[24;80R", {Ext(scan::kF3), y}},
+      {"VT100/xterm Up", "\x1b[A", {Ext(Scan::kUp), y}},
+      {"VT100/xterm Down", "\x1b[B", {Ext(Scan::kDown), y}},
+      {"VT100 application cursor", "\x1bOC", {Ext(Scan::kRight), y}},
+      {"VT100 PF1", "\x1bOP", {Ext(Scan::kF1), y}},
+      {"xterm Home", "\x1b[H", {Ext(Scan::kHome), y}},
+      {"xterm Ctrl-Left", "\x1b[1;5D", {Ext(Scan::kLeft), y}},
+      {"xterm F5", "\x1b[15~", {Ext(Scan::kF5), y}},
+      {"PuTTY Home", "\x1b[1~", {Ext(Scan::kHome), y}},
+      {"PuTTY F1", "\x1b[11~", {Ext(Scan::kF1), y}},
+      {"Linux console F1", "\x1b[[A", {Ext(Scan::kF1), y}},
+      {"Linux console F5", "\x1b[[E", {Ext(Scan::kF5), y}},
+      {"SyncTERM End", "\x1b[K", {Ext(Scan::kEnd), y}},
+      {"SyncTERM Page Down", "\x1b[U", {Ext(Scan::kPageDown), y}},
+      {"SyncTERM Insert", "\x1b[@", {Ext(Scan::kInsert), y}},
+      {"a cursor-position answer", "\x1b[24;80R", {Ext(Scan::kF3), y}},
       {"a device attributes answer", "\x1b[?1;2c", {y}},
       {"the start of a paste", "\x1b[200~", {y}},
   };
@@ -253,7 +254,7 @@ TEST(KeyDecoder, CallerBytesAreKeysAsTheyCome) {
       DecodeCaller(std::string("a\0\x7f\n\x82\xC3\xA9", 7)),
       (std::vector<std::string>{"a", std::string(1, '\0'), "\x7f", "\n", "\x82", "\xC3", "\xA9"}));
   EXPECT_EQ(DecodeCaller("\x1by"), (std::vector<std::string>{"\x1b", "y"}));
-  EXPECT_EQ(DecodeCaller("\x1b\x1b[A"), (std::vector<std::string>{"\x1b", Ext(scan::kUp)}));
+  EXPECT_EQ(DecodeCaller("\x1b\x1b[A"), (std::vector<std::string>{"\x1b", Ext(Scan::kUp)}));
   // A lone Esc, and sequences that stopped half way: Esc, or nothing.
   for (const char* half : {"\x1b", "\x1b[", "\x1bO"}) {
     SCOPED_TRACE(half + 1);
@@ -309,24 +310,26 @@ TEST(KeyDecoder, ControlStringsAndLongSequencesNeverBecomeKeys) {
     EXPECT_FALSE(decoder.Pending());
   }
   // A string cut off by a key sequence gives that key.
-  EXPECT_EQ(DecodeCaller(osc + "\x1b[A"), std::vector<std::string>{Ext(scan::kUp)});
+  EXPECT_EQ(DecodeCaller(osc + "\x1b[A"), std::vector<std::string>{Ext(Scan::kUp)});
   // On the sysop's terminal Esc P and Esc X stay Alt keys; OSC is taken whole.
-  EXPECT_EQ(Decode("\x1bX"), std::vector<std::string>{Ext(scan::kAltX)});
+  EXPECT_EQ(Decode("\x1bX"), std::vector<std::string>{Ext(Scan::kAltX)});
   EXPECT_EQ(Decode("\x1bP"), std::vector<std::string>{Ext(AltScanCode('p'))});
   EXPECT_EQ(Decode(osc + "\ax"), std::vector<std::string>{"x"});
 }
 
 TEST(AltScanCode, LettersAndDigitsByKeyboardRow) {
-  EXPECT_EQ(AltScanCode('q'), 16);
-  EXPECT_EQ(AltScanCode('p'), 25);
-  EXPECT_EQ(AltScanCode('a'), 30);
-  EXPECT_EQ(AltScanCode('l'), 38);
-  EXPECT_EQ(AltScanCode('z'), 44);
-  EXPECT_EQ(AltScanCode('x'), scan::kAltX);
-  EXPECT_EQ(AltScanCode('N'), scan::kAltN);
-  EXPECT_EQ(AltScanCode('m'), 50);
-  EXPECT_EQ(AltScanCode('0'), 129);
-  EXPECT_EQ(AltScanCode('.'), 0);
+  struct Case {
+    char key;
+    int code;
+  };
+  const Case cases[] = {{'q', 16}, {'p', 25}, {'a', 30}, {'l', 38},  {'z', 44},
+                        {'x', 45}, {'N', 49}, {'m', 50}, {'0', 129}, {'.', 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(static_cast<int>(AltScanCode(c.key)), c.code);
+  }
+  EXPECT_EQ(AltScanCode('x'), Scan::kAltX);
+  EXPECT_EQ(AltScanCode('N'), Scan::kAltN);
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ class FakeKeyboard : public platform::Keyboard {
   std::string ReadKey() override;
   int WaitHandle() const override { return -1; }
   void Press(std::string key) { keys.push_back(std::move(key)); }
-  void PressExtended(int scanCode) { keys.push_back(std::string(1, '\0') + char(scanCode)); }
+  void PressExtended(platform::Scan scan) { keys.push_back(platform::ExtendedKey(scan)); }
   bool HungUp() const override { return hungUp && keys.empty(); }
   std::deque<std::string> keys;
   bool hungUp = false;  // the sysop's terminal has gone
