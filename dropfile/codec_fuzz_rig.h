@@ -1,6 +1,6 @@
 // What every codec's fuzz target shares: a node's files in memory, the
 // decoder run on the fuzzer's bytes and, when it gives a caller, the start-up
-// steps, a minute in the door and the encoder.
+// steps, a minute in the door and the encoder (its writes made, not stored).
 #pragma once
 
 #include <cstddef>
@@ -25,7 +25,11 @@ int RunCodec(const std::uint8_t* data, std::size_t size, const char* dropFile, F
     platform::LocalTime later = now;
     later.minute += 1;
     record::UpdateSessionTime(*session, later.hour * 60 + later.minute);
-    testing::EncodeInto(node, *session, later);
+    // The encoder's writes are made and dropped: laying a record at the
+    // offset a fuzzed record number gives would grow the node's files in
+    // memory to megabytes an input and measure the rig, not the codec.
+    const DropFileCodec* codec = CodecForType(session->dropFileType);
+    if (codec != nullptr && codec->encode != nullptr) (void)codec->encode(*session, later);
   }
   return 0;
 }

@@ -30,7 +30,8 @@ for target in "${targets[@]}"; do
   log="$work/$target.log"
   if build/fuzz/bin/"$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -max_len=8192 -artifact_prefix="$work/artifacts/$target-" "$corpus" >"$log" 2>&1; then
-    echo "fuzz $target: ${seconds}s, $(grep -o 'Done [0-9]* runs' "$log" | grep -o '[0-9]*' || echo '?') runs, no crash"
+    runs=$(grep -o 'Done [0-9]* runs' "$log" | grep -o '[0-9]*' || echo 0)
+    echo "fuzz $target: ${seconds}s, ${runs} runs ($((runs / seconds)) a second), no crash"
   else
     echo "fuzz $target: CRASH (see $log and $work/artifacts)" >&2
     tail -n 40 "$log" >&2
