@@ -130,11 +130,15 @@ TEST_F(SysopConsoleOnATerminal, TimeHelpChatAndShellFromTheSysopsKeys) {
   const std::string greeting = caller.screen.RowText(1);
   EXPECT_NE(greeting.find("John!"), std::string::npos) << greeting;
   EXPECT_NE(tmux.Row(24).find(") John Smith"), std::string::npos) << tmux.Row(24);
-  EXPECT_EQ(Columns(tmux.Row(25), 71, 3), " 60");
+  // The hour the BBS gave, or a minute less when the clock turned a minute
+  // between the door's start and its first status line.
+  const std::string minutesLeft = Columns(tmux.Row(25), 71, 3);
+  EXPECT_TRUE(minutesLeft == " 60" || minutesLeft == " 59") << minutesLeft;
+  const std::string fiveMore = minutesLeft == " 59" ? " 64" : " 65";
 
   // Up: five minutes more on the status line at once.
   tmux.SendKeys({"Up"});
-  ASSERT_TRUE(tmux.WaitUntil([&] { return Columns(tmux.Row(25), 71, 3) == " 65"; }))
+  ASSERT_TRUE(tmux.WaitUntil([&] { return Columns(tmux.Row(25), 71, 3) == fiveMore; }))
       << tmux.Capture();
 
   // Home: the key help, with the toggles' brackets.
