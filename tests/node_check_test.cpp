@@ -137,7 +137,8 @@ TEST_F(NodeCheck, SaysWhichTerminalTheSysopsScreenWouldTake) {
                 /*controllingTerminal=*/true);
     const std::string row =
         std::string("the sysop's screen: none: ") + c.terminal + " " + pty.slavePath +
-        " is an ssh login's, so it is not taken for the sysop's screen (no status rows, sysop "
+        " is a remote login's (SSH_TTY names it), so it is not taken for the sysop's screen (no "
+        "status rows, sysop "
         "keys, chat or shell there; dalwick attach still shows the node); set "
         "DALWICK_LINE=stdio if that terminal is the caller's, or DALWICK_SYSOP_TERMINAL=yes if "
         "it is the sysop's own: OK";

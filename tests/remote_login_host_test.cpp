@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "tests/support/files.h"
 #include "tests/support/pty_pair.h"
@@ -62,10 +63,24 @@ TEST_P(MisconfiguredStdioHost, GivesTheCallerNoSysopConsole) {
     EXPECT_EQ(seen.find(text), std::string::npos) << "\"" << text << "\" on:\n" << seen;
     EXPECT_EQ(onCom1.find(text), std::string::npos) << "\"" << text << "\" on COM1";
   }
-  // The refusal is said once, where the sysop reads it.
+  // The refusal is said once, where the sysop reads it, with every sign the
+  // daemon left: its session, sshd's environment, its login record.
   const std::string log = ReadFile(host.Node() / "TOLVANE.ERR");
   EXPECT_NE(log.find("is not taken for the sysop's screen"), std::string::npos) << log;
   EXPECT_NE(log.find("DALWICK_LINE=stdio"), std::string::npos) << log;
+  std::vector<std::string> signs;
+  if (GetParam() == LoginDaemon::kTelnetd) {
+    signs = {"telnetd started its session"};
+    if (host.KeepsLoginRecords()) signs.push_back("a telnet login record from ");
+  } else if (GetParam() == LoginDaemon::kLogin) {
+    signs = {"a login record from remote.example"};
+  } else {
+    signs = {"SSH_TTY names it, ssh from 127.0.0.1", "sshd started its session"};
+    if (host.KeepsLoginRecords()) signs.push_back("a login record from 127.0.0.1");
+  }
+  for (const std::string& sign : signs) {
+    EXPECT_NE(log.find(sign), std::string::npos) << "no \"" << sign << "\" in: " << log;
+  }
 }
 
 class StdioHost : public ::testing::TestWithParam<LoginDaemon> {};
@@ -110,11 +125,15 @@ TEST_P(StdioHost, PutsNoStandardErrorLineOnTheCallersScreen) {
 }
 
 std::string DaemonName(const ::testing::TestParamInfo<LoginDaemon>& info) {
-  return info.param == LoginDaemon::kTelnetd ? "telnetd" : "sshd";
+  return info.param == LoginDaemon::kTelnetd ? "telnetd"
+         : info.param == LoginDaemon::kSshd  ? "sshd"
+                                             : "login";
 }
 
 INSTANTIATE_TEST_SUITE_P(Daemons, MisconfiguredStdioHost,
-                         ::testing::Values(LoginDaemon::kTelnetd, LoginDaemon::kSshd), DaemonName);
+                         ::testing::Values(LoginDaemon::kTelnetd, LoginDaemon::kSshd,
+                                           LoginDaemon::kLogin),
+                         DaemonName);
 INSTANTIATE_TEST_SUITE_P(Daemons, StdioHost,
                          ::testing::Values(LoginDaemon::kTelnetd, LoginDaemon::kSshd), DaemonName);
 

@@ -55,9 +55,12 @@ bool IsNetworkHost(std::string_view host) {
   });
 }
 
-bool InSession(const TerminalFacts& facts, pid_t pid) {
+// A record of this terminal's login: its process is of the terminal's
+// session, or the leader's parent (sshd's session process).
+bool OfThisLogin(const TerminalFacts& facts, const LoginRecord& login) {
+  if (facts.sessionId > 0 && login.session == facts.sessionId) return true;
   return std::any_of(facts.session.begin(), facts.session.end(),
-                     [pid](const SessionProcess& p) { return p.pid == pid; });
+                     [&login](const SessionProcess& p) { return p.pid == login.pid; });
 }
 
 // The fields of /proc/PID/stat that matter here.
@@ -164,8 +167,10 @@ std::vector<LoginRecord> LoginsOn(const std::string& line, const std::string& lo
     if (record.ut_type != USER_PROCESS && record.ut_type != LOGIN_PROCESS) continue;
     const std::string recordLine(record.ut_line, strnlen(record.ut_line, sizeof record.ut_line));
     if (recordLine != line) continue;
+    const std::optional<ProcessStat> process = ReadStat(record.ut_pid);
     logins.push_back({
         .pid = record.ut_pid,
+        .session = process ? process->session : 0,
         .user = std::string(record.ut_user, strnlen(record.ut_user, sizeof record.ut_user)),
         .host = std::string(record.ut_host, strnlen(record.ut_host, sizeof record.ut_host)),
     });
@@ -175,25 +180,37 @@ std::vector<LoginRecord> LoginsOn(const std::string& line, const std::string& lo
 
 }  // namespace
 
-std::string RemoteLoginSign(const TerminalFacts& facts, const Environment& env) {
-  if (facts.device.empty()) return "";
+std::vector<std::string> RemoteLoginSigns(const TerminalFacts& facts, const Environment& env) {
+  std::vector<std::string> signs;
+  if (facts.device.empty()) return signs;
   if (env.Get("SSH_TTY").value_or("") == facts.device) {
     const std::string connection = env.Get("SSH_CONNECTION").value_or("");
     const std::string from = connection.substr(0, connection.find(' '));
-    return from.empty() ? "an ssh login's" : "an ssh login's from " + from;
+    signs.push_back(from.empty() ? "SSH_TTY names it" : "SSH_TTY names it, ssh from " + from);
   }
   for (const SessionProcess& process : facts.session) {
     if (std::find(kRemoteLoginDaemons.begin(), kRemoteLoginDaemons.end(), process.program) !=
         kRemoteLoginDaemons.end()) {
-      return "a remote login's (" + process.program + " started its session)";
+      signs.push_back(process.program + " started its session");
+      break;
     }
   }
   for (const LoginRecord& login : facts.logins) {
-    if (!InSession(facts, login.pid) || !IsNetworkHost(login.host)) continue;
-    return (login.user == ".telnet" ? "a telnet login's from " : "a remote login's from ") +
-           login.host;
+    if (!OfThisLogin(facts, login) || !IsNetworkHost(login.host)) continue;
+    signs.push_back(
+        (login.user == ".telnet" ? "a telnet login record from " : "a login record from ") +
+        login.host);
+    break;
   }
-  return "";
+  return signs;
+}
+
+std::string RemoteLoginSign(const TerminalFacts& facts, const Environment& env) {
+  const std::vector<std::string> signs = RemoteLoginSigns(facts, env);
+  if (signs.empty()) return "";
+  std::string text = "a remote login's (";
+  for (std::size_t i = 0; i < signs.size(); ++i) text += (i > 0 ? "; " : "") + signs[i];
+  return text + ")";
 }
 
 const char* SystemLoginRecords() {
@@ -217,6 +234,7 @@ TerminalFacts ReadTerminalFacts(int fd, const std::string& loginRecords) {
   }
   if (facts.device.empty()) return facts;
   if (const pid_t leader = SessionOf(fd, device); leader > 0) {
+    facts.sessionId = leader;
     facts.session = SessionAndParents(leader);
   }
   const std::string line = facts.device.rfind("/dev/", 0) == 0 ? facts.device.substr(5) : "";

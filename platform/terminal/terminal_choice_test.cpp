@@ -53,7 +53,8 @@ TEST(ChooseSysopTerminal, RefusesARemoteLoginsTerminalUnlessTheSysopSaysSo) {
     if (c.refused) {
       EXPECT_EQ(choice.device, pty.slavePath);
       EXPECT_EQ(message, "dalwick: standard input's terminal " + pty.slavePath +
-                             " is an ssh login's, so it is not taken for the sysop's screen (no "
+                             " is a remote login's (SSH_TTY names it), so it is not taken for the "
+                             "sysop's screen (no "
                              "status rows, sysop keys, chat or shell there; dalwick attach still "
                              "shows the node). Set DALWICK_LINE=stdio if that terminal is the "
                              "caller's, or DALWICK_SYSOP_TERMINAL=yes if it is the sysop's own");

@@ -79,6 +79,12 @@ std::string Unavailable(LoginDaemon daemon) {
     if (!OnPath("telnet")) return "the telnet client is not installed";
     return "";
   }
+  if (daemon == LoginDaemon::kLogin) {
+    if (access("/bin/login", X_OK) != 0) return "login is not installed";
+    if (geteuid() != 0) return "login -f starts a session only as root";
+    if (!OnPath("unshare")) return "unshare is not installed";
+    return "";
+  }
   if (access(kSshd, X_OK) != 0) return "openssh-server is not installed";
   if (!OnPath("ssh") || !OnPath("ssh-keygen")) return "openssh-client is not installed";
   if (geteuid() != 0) return "sshd serves a login only when it runs as root";
@@ -139,6 +145,7 @@ RemoteLoginHost::~RemoteLoginHost() {
 }
 
 std::string RemoteLoginHost::Connect() {
+  if (daemon_ == LoginDaemon::kLogin) return LogIn();
   if (port_ == 0) return "no loopback port to listen on";
   std::vector<std::string> client;
   std::vector<std::string> server;
@@ -159,8 +166,6 @@ std::string RemoteLoginHost::Connect() {
                   "KbdInteractiveAuthentication no\nPermitRootLogin prohibit-password\n"
                   "ForceCommand " +
                   (node_ / "door.sh").string() + "\n");
-    // sshd's own service makes this folder at boot; a test machine may lack it.
-    fs::create_directories("/run/sshd");
     client = {"ssh",
               "-tt",
               "-F",
@@ -181,6 +186,20 @@ std::string RemoteLoginHost::Connect() {
     server = {
         kSshd, "-i", "-f", (keys_ / "sshd_config").string(), "-E", (keys_ / "sshd.log").string()};
   }
+  // As root, the daemon and the door get a /run of their own with an empty
+  // utmp, which the daemon writes its login records to (this machine's own
+  // may be missing, and is left alone), and sshd's folder.
+  privateRun_ = geteuid() == 0 && OnPath("unshare") && OnPath("mount");
+  if (privateRun_) {
+    server.insert(server.begin(),
+                  {"unshare", "--mount", "--propagation", "private", "--", "/bin/sh", "-c",
+                   "mount -t tmpfs -o mode=755 dalwick-run /run && mkdir /run/sshd && "
+                   ": > /run/utmp && exec \"$@\"",
+                   "sh"});
+  } else if (daemon_ == LoginDaemon::kSshd) {
+    // sshd's own service makes this folder at boot; a test machine may lack it.
+    fs::create_directories("/run/sshd");
+  }
   std::string command;
   for (const std::string& word : client) command += Quoted(word) + " ";
   command += "; echo " + Quoted(kClientEnded) + "; sleep 600";
@@ -198,6 +217,36 @@ std::string RemoteLoginHost::Connect() {
                   node_,
                   std::vector<std::pair<int, int>>{
                       {connection.get(), 0}, {connection.get(), 1}, {connection.get(), 2}});
+  return "";
+}
+
+std::string RemoteLoginHost::LogIn() {
+  // login as rlogind runs it for a caller from remote.example, with a utmp of
+  // its own (this machine's may be missing, and is left alone).
+  privateRun_ = true;
+  const std::string login =
+      "mount -t tmpfs -o mode=755 dalwick-run /run && : > /run/utmp && "
+      "exec /bin/login -p -h remote.example -f " +
+      Quoted(UserName());
+  const std::string command = "unshare --mount --propagation private -- /bin/sh -c " +
+                              Quoted(login) + "; echo " + Quoted(kClientEnded) + "; sleep 600";
+  pane_ = std::make_unique<TmuxSession>(
+      TmuxSession::Options{.command = {"/bin/sh", "-c", command}, .env = {{"TERM", "xterm"}}});
+  if (!pane_->Started()) return "tmux did not start";
+  pane_->Tmux({"pipe-pane", "cat >> " + Quoted((node_ / "caller.bytes").string())});
+  // The shell's prompt, then the wrapper in its place.
+  const bool prompted = pane_->WaitUntil(
+      [&] {
+        std::string last;
+        for (const std::string& row : pane_->Rows()) {
+          if (row.find_first_not_of(' ') != std::string::npos) last = row;
+        }
+        last.erase(last.find_last_not_of(' ') + 1);
+        return !last.empty() && (last.back() == '#' || last.back() == '$');
+      },
+      std::chrono::seconds(60));
+  if (!prompted) return "no shell prompt after login:\n" + pane_->Capture();
+  pane_->SendText("exec " + Quoted((node_ / "door.sh").string()) + "\n");
   return "";
 }
 

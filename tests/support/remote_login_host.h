@@ -16,8 +16,10 @@
 
 namespace dalwick::testing {
 
-/// The remote-login daemon in front of the wrapper.
-enum class LoginDaemon { kTelnetd, kSshd };
+/// The remote-login daemon in front of the wrapper; kLogin is login -h as
+/// rlogind and telnetd run it (here on a local terminal), whose shell the
+/// caller starts the wrapper from.
+enum class LoginDaemon { kTelnetd, kSshd, kLogin };
 
 /// What the test needs to run `daemon`: empty when it can run here, else why
 /// not (the test then skips with that reason).
@@ -49,13 +51,19 @@ class RemoteLoginHost {
   /// Waits until the door has ended (no process of it left in the node folder).
   bool WaitForDoorEnd(std::chrono::milliseconds limit = std::chrono::seconds(60));
   const std::filesystem::path& Node() const { return node_; }
+  /// True when the daemon runs with a login records file of its own (a
+  /// private /run, as root), so that its utmp records can be looked for.
+  bool KeepsLoginRecords() const { return privateRun_; }
 
  private:
+  std::string LogIn();
+
   LoginDaemon daemon_;
   std::filesystem::path node_;
   std::filesystem::path keys_;  // sshd's host key, the caller's key, the configuration
   platform::UniqueFd listener_;
   int port_ = 0;
+  bool privateRun_ = false;
   std::unique_ptr<TmuxSession> pane_;
   std::optional<Child> server_;
 };
