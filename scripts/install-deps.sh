@@ -4,13 +4,14 @@
 # GoogleTest; ncursesw; lrzsz (the transfers); tmux and ncurses-term (the
 # terminal tests: putty and others' terminfo); telnet (a real telnet client
 # as a caller); inetutils-telnetd, openssh-server and openssh-client (stdio
-# hosts behind telnetd and sshd with their real clients as callers);
+# hosts behind telnetd and sshd with their real clients as callers); zssh
+# (ztelnet, a caller whose receiver runs on a pty of its own);
 # dpkg-dev, man-db and groff-base (the package check: the .deb's library
 # dependencies, man -l); clang-format (the layout check).
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-dev libgtest-dev libgmock-dev
           libncurses-dev ncurses-term lrzsz tmux telnet inetutils-telnetd
-          openssh-server openssh-client
+          openssh-server openssh-client zssh
           dpkg-dev man-db groff-base clang-format)
 missing=()
 for p in "${packages[@]}"; do
