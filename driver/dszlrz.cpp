@@ -71,6 +71,9 @@ constexpr auto kHangUpGrace = milliseconds(200);
 // sz's first header ("rz\r**\x18B00..."), written before the receiver
 // answers: not a byte of the file.
 constexpr std::uint64_t kZmodemOpening = 64;
+// What the bytes written tell of the file is a block short at most (the
+// framing's share is an estimate, the last block padded).
+constexpr std::uint64_t kBlockSlack = 128;
 // Progress lines at most this often.
 constexpr auto kProgressEvery = milliseconds(250);
 // A transfer on which nothing has moved this long after the start has no
@@ -210,7 +213,7 @@ class Transfer {
     if (relayed) fromCaller.emplace(0, relayToCaller.get());
 
     lastActivity_ = Clock::now();
-    const Clock::time_point noteAt = lastActivity_ + kNoteAfter;
+    noteAt_ = lastActivity_ + kNoteAfter;
     EmitProgress(lastActivity_);
     bool watchLine = true;
     std::optional<int> result;  // the adapter's own verdict, else the sender's status
@@ -288,7 +291,7 @@ class Transfer {
         if (progressDirty_) EmitProgress(after);
         lastProgress_ = after;
       }
-      if (!noteWritten_ && after >= noteAt) {
+      if (!noteWritten_ && after >= noteAt_) {
         noteWritten_ = true;
         // Not a byte of the file out: the caller's terminal has not started
         // its download (a caller whose terminal has none sees the sender's
@@ -326,7 +329,7 @@ class Transfer {
     if (hungUpAt_) next = std::min(next, *hungUpAt_ + kHangUpGrace);
     if (auto at = sender.EscalateAt()) next = std::min(next, *at);
     next = std::min(next, lastProgress_ + kProgressEvery);
-    if (!noteWritten_) next = std::min(next, lastActivity_ + kNoteAfter);
+    if (!noteWritten_) next = std::min(next, noteAt_);
     const auto ms = std::chrono::duration_cast<milliseconds>(next - now).count();
     return static_cast<int>(std::clamp<long long>(ms + 1, 0, 60'000));
   }
@@ -374,18 +377,15 @@ class Transfer {
   // acknowledged the last block, before they send the EOT (and sb the block
   // that closes the batch), whose answers may never arrive. A sender that
   // has not opened the file yet holds it no more than one that is done with
-  // it: done is a sender that has put the whole file on the line, or that
-  // said the last block is out.
-  bool LastBlockTaken(const driver::SenderProcess& sender) {
+  // it, nor does one that gave up: done is a sender that has put the whole
+  // file on the line (or said the last block is out) and let it go.
+  bool LastBlockTaken(const driver::SenderProcess& sender) const {
     if (command_.protocol == driver::Protocol::kZmodem) return false;
     const bool allOut =
-        verbose_ ? output_.LastBlockOut() || output_.BatchClosing()
-                 : progress_.total > 0 && written_->Sent().value_or(0) >= progress_.total;
-    if (!allOut && !heldSeen_) {
-      heldSeen_ = heldFile_.HeldBy(sender.pid());
-      return false;
-    }
-    return !heldFile_.HeldBy(sender.pid());
+        verbose_
+            ? output_.LastBlockOut() || output_.BatchClosing()
+            : progress_.total > 0 && written_->Sent().value_or(0) + kBlockSlack >= progress_.total;
+    return allOut && !heldFile_.HeldBy(sender.pid());
   }
 
   void EmitProgress(Clock::time_point now) {
@@ -404,8 +404,8 @@ class Transfer {
   bool verbose_ = false;
   driver::LrzszOutput output_;
   driver::HeldFile heldFile_;
-  bool heldSeen_ = false;
   std::string waitNote_;
+  Clock::time_point noteAt_{};
   bool noteWritten_ = false;
   std::optional<driver::WrittenBytes> written_;
   platform::TransferProgress progress_;

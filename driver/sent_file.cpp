@@ -86,12 +86,17 @@ SentFile::~SentFile() {
 
 const std::string& SentFile::SenderPath() {
   if (!senderPath_.empty() || !fd_) return senderPath_;
+  // mkdtemp makes it 0700: no one else may put a name in it or change the
+  // link. In $TMPDIR, else (or when that fails) in /tmp.
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/dszlrz.XXXXXX";
-  // mkdtemp makes it 0700: no one else may put a name in it or change the link.
-  if (mkdtemp(pattern.data()) == nullptr) return senderPath_;
-  folder_ = pattern;
+  for (const char* base : {tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp", "/tmp"}) {
+    std::string pattern = std::string(base) + "/dszlrz.XXXXXX";
+    if (mkdtemp(pattern.data()) != nullptr) {
+      folder_ = pattern;
+      break;
+    }
+  }
+  if (folder_.empty()) return senderPath_;
   const std::string link = folder_ + "/" + name_;
   const std::string target = "/proc/self/fd/" + std::to_string(fd_.get());
   if (symlink(target.c_str(), link.c_str()) != 0) return senderPath_;
