@@ -244,8 +244,8 @@ Attempt Transfer(session::SessionContext& ctx, DoorParts& parts, const Offer& of
   // descriptor, so a file or a link put at the path during the pause is
   // never what goes out.
   const platform::UniqueFd file = OpenOfferedFile(hostPath, offer.identity);
-  // Inherited by the driver (and by nothing else: no other program runs
-  // while it does), above the descriptors a child rearranges.
+  // A copy the driver inherits for its run (closed again when it returns),
+  // above the descriptors a child rearranges.
   const platform::UniqueFd handed(file ? fcntl(file.get(), F_DUPFD, 10) : -1);
   if (!handed) {
     FileNotFound(console);
