@@ -99,7 +99,7 @@ std::optional<record::CallerSession> CheckDropFile(const std::string& dropFilePa
   const std::string host = input.files.HostPath(dropFilePath);
   const dropfile::DropFileCodec* codec = dropfile::CodecForPath(dropFilePath);
   std::string format = "drop file format";
-  if (codec != nullptr) format.append(" ").append(codec->name);
+  if (codec != nullptr) format.append(" ").append(dropfile::ShownName(*codec));
   std::string unknown;
   if (codec == nullptr) {
     unknown.append("unknown: ").append(Quoted(dropFilePath));

@@ -99,6 +99,11 @@ struct DropFileCodec {
 /// Every format, in the order names are tried.
 std::span<const DropFileCodec> DropFileCodecs();
 
+/// A format's name as the sysop is shown it (DORINFOx.DEF for the DORINFO match).
+constexpr std::string_view ShownName(const DropFileCodec& codec) {
+  return codec.shown.empty() ? codec.name : codec.shown;
+}
+
 /// Every format's name in the order the sysop is shown them, joined by ", "
 /// and a last " or " ("USERS.SYS, PCBOARD.SYS, ... TRIBBS.SYS or DOOR32.SYS").
 std::string DropFileNameList();

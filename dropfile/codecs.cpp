@@ -72,7 +72,7 @@ std::string DropFileNameList() {
   std::string text;
   for (std::size_t i = 0; i < listed.size(); ++i) {
     if (i > 0) text += i + 1 == listed.size() ? " or " : ", ";
-    text += listed[i]->shown.empty() ? listed[i]->name : listed[i]->shown;
+    text += ShownName(*listed[i]);
   }
   return text;
 }

@@ -130,7 +130,7 @@ TEST(ReadDropFile, EndsWithTheConfigurationErrorForAnUnknownName) {
   ASSERT_EQ(rig.messages.lines.size(), 1u);
   const std::string err = rig.messages.lines[0];
   for (const DropFileCodec& codec : DropFileCodecs()) {
-    const std::string name(codec.shown.empty() ? codec.name : codec.shown);
+    const std::string name(ShownName(codec));
     EXPECT_NE(shown.find(name), std::string::npos) << name;
     EXPECT_NE(err.find(name), std::string::npos) << name << " not in: " << err;
   }
