@@ -98,7 +98,7 @@ struct MemoryFiles {
       return;
     }
     if (write.recordNumber < 1) return;  // on disk the write fails (error 63)
-    if (write.bytes.empty()) return;      // on disk nothing is written either
+    if (write.bytes.empty()) return;     // on disk nothing is written either
     const std::size_t at = static_cast<std::size_t>(write.recordNumber - 1) * write.recordSize;
     if (file.size() < at + write.bytes.size()) file.resize(at + write.bytes.size());
     file.replace(at, write.bytes.size(), write.bytes);
