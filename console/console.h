@@ -43,10 +43,14 @@ struct ConsoleState {
   std::int64_t callerByteMs = 0;
 };
 
+/// How a session ends: with the closing screen (the farewell messages),
+/// quietly, or because the caller's carrier was lost.
+enum class SessionEnding { kFarewellScreen, kQuiet, kCarrierLost };
+
 /// How the console ends the session it runs in; session start-up fills these
 /// in (the console itself sits below the session code). Neither returns.
 struct SessionHooks {
-  std::function<void(std::string_view mode)> endSession;
+  std::function<void(SessionEnding ending)> endSession;
   std::function<void()> carrierLost;
 };
 
@@ -69,10 +73,9 @@ struct Console {
   platform::Diagnostics* messages = &platform::StandardError();
 };
 
-/// Ends the session through its hook with the ending mode ("Y": the closing
-/// screen); unwinds to main even where no hook is set.
-[[noreturn]] inline void EndSessionFromConsole(Console& console, std::string_view mode) {
-  if (console.hooks.endSession) console.hooks.endSession(mode);
+/// Ends the session through its hook; unwinds to main even where no hook is set.
+[[noreturn]] inline void EndSessionFromConsole(Console& console, SessionEnding ending) {
+  if (console.hooks.endSession) console.hooks.endSession(ending);
   throw common::ProgramExit{0};
 }
 

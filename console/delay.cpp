@@ -7,14 +7,14 @@
 
 namespace dalwick::console {
 
-void Delay(platform::Clock& clock, int units) {
-  if (units <= 0) return;
-  clock.Sleep(kDelayUnit * units);
+void Delay(platform::Clock& clock, DelaySeconds length) {
+  if (length.count() <= 0) return;
+  clock.Sleep(length);
 }
 
-void Delay(Console& console, int units) {
+void Delay(Console& console, DelaySeconds length) {
   console.line.Flush();
-  if (units <= 0) return;
+  if (length.count() <= 0) return;
   // The pause ends early when the caller hangs up, so that the session's end
   // (noticed by the next field, or already under way) comes at once. It
   // reads the line meanwhile: what the caller types is kept for the next
@@ -22,7 +22,8 @@ void Delay(Console& console, int units) {
   // it. It is watched in short steps too: a serial line's carrier drop
   // wakes no poll.
   const bool remote = !console.session.localMode;
-  const std::chrono::milliseconds end = console.clock.Monotonic() + kDelayUnit * units;
+  const std::chrono::milliseconds end =
+      console.clock.Monotonic() + std::chrono::milliseconds(length);
   for (;;) {
     if (remote) {
       HoldCallerKeys(console);

@@ -18,24 +18,25 @@
 namespace dalwick::console {
 namespace {
 
-TEST(Delay, SleepsEighteenTimerTicksAUnit) {
+TEST(Delay, SleepsEighteenTimerTicksASecond) {
   struct Case {
-    int units;
+    DelaySeconds length;
     std::chrono::milliseconds slept;
   };
   // 18 ticks of 1/18.2065 s are 0.9887 s.
-  const Case cases[] = {{1, std::chrono::milliseconds(989)},
-                        {3, std::chrono::milliseconds(3 * 989)},
-                        {0, std::chrono::milliseconds(0)},
-                        {-2, std::chrono::milliseconds(0)}};
+  const Case cases[] = {{DelaySeconds(1), std::chrono::milliseconds(989)},
+                        {DelaySeconds(3), std::chrono::milliseconds(3 * 989)},
+                        {DelaySeconds(0), std::chrono::milliseconds(0)},
+                        {DelaySeconds(-2), std::chrono::milliseconds(0)}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.units);
+    SCOPED_TRACE(c.length.count());
     testing::FakeClock clock(12, 0, 0);
     const std::int32_t ticksBefore = platform::TimerTicks(clock.Now());
-    Delay(clock, c.units);
+    Delay(clock, c.length);
     EXPECT_EQ(clock.slept, c.slept);
-    // On the PC's own tick counter: 18 ticks a unit, give or take the one in progress.
-    EXPECT_NEAR(platform::TimerTicks(clock.Now()) - ticksBefore, 18 * std::max(c.units, 0), 1);
+    // On the PC's own tick counter: 18 ticks a second, give or take the one in progress.
+    EXPECT_NEAR(platform::TimerTicks(clock.Now()) - ticksBefore, 18 * std::max(c.length.count(), 0),
+                1);
   }
 }
 
@@ -61,8 +62,8 @@ TEST(Delay, TheDoorsPauseEndsWhenTheCallerHangsUp) {
        std::chrono::milliseconds(500), std::chrono::milliseconds(500) + kHangUpCheck},
       {"hung up before", false, std::chrono::milliseconds(0), std::chrono::milliseconds(0),
        std::chrono::milliseconds(0)},
-      {"no caller's line in a local session", true, std::chrono::milliseconds(0), 2 * kDelayUnit,
-       2 * kDelayUnit},
+      {"no caller's line in a local session", true, std::chrono::milliseconds(0), DelaySeconds(2),
+       DelaySeconds(2)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -75,7 +76,7 @@ TEST(Delay, TheDoorsPauseEndsWhenTheCallerHangsUp) {
     testing::FakeKeyboard keyboard;
     testing::FakeWaiter waiter(clock);
     Console console{session, line, screen, keyboard, clock, waiter};
-    Delay(console, 2);
+    Delay(console, DelaySeconds(2));
     EXPECT_GE(clock.slept, c.sleptAtLeast);
     EXPECT_LE(clock.slept, c.sleptAtMost);
     if (c.local) {
@@ -109,8 +110,8 @@ TEST(Delay, KeysTypedDuringThePauseAreKeptUpToABound) {
     testing::FakeKeyboard keyboard;
     testing::FakeWaiter waiter(clock);
     Console console{session, line, screen, keyboard, clock, waiter};
-    Delay(console, 3);
-    EXPECT_EQ(clock.slept, 3 * kDelayUnit);
+    Delay(console, DelaySeconds(3));
+    EXPECT_EQ(clock.slept, DelaySeconds(3));
     EXPECT_TRUE(line.pending.empty()) << "the pause left the line unread";
     EXPECT_EQ(console.state.callerKeys.KeysWaiting(), c.kept);
     for (const std::string& key : c.first) EXPECT_EQ(ReadCallerKey(console), key);
@@ -146,7 +147,7 @@ TEST(Delay, AHangUpBehindAFloodEndsThePauseOnATcpLine) {
     tcp.second.Reset();
   });
   // A minute's pause: only the hang-up can end it early.
-  Delay(console, 60);
+  Delay(console, DelaySeconds(60));
   const bool hungUp = line.CarrierLost() != 0;
   shutdown(tcp.first.get(), SHUT_RDWR);  // frees a caller still blocked in send
   caller.join();

@@ -28,7 +28,7 @@ bool OpenOrSay(Console& console, const platform::FileNames& files, std::string_v
   NewLines(console, 1);
   DisplayAt(console, "File not found!", {.fg = Color::kLightRed},
             {.center = true, .newLine = true, .beep = true});
-  Delay(console, 2);
+  Delay(console, DelaySeconds(2));
   return false;
 }
 

@@ -28,8 +28,8 @@ constexpr char kEsc = 27;
 [[noreturn]] void EndAfterMessage(Console& console, std::string_view text) {
   DisplayAt(console, text, {.fg = Color::kLightRed},
             {.center = true, .newLine = true, .beep = true});
-  Delay(console, 3);
-  EndSessionFromConsole(console, "Y");
+  Delay(console, DelaySeconds(3));
+  EndSessionFromConsole(console, SessionEnding::kFarewellScreen);
 }
 
 // Only the printable ASCII range is typed into a field (DEL erases instead).
@@ -99,7 +99,7 @@ void CheckTimeLimits(Console& console) {
     // is closed nothing looks at the carrier, so its loss cannot end the
     // session half-way through the reopen.
     console.line.ClosePort();
-    Delay(console, 2);
+    Delay(console, DelaySeconds(2));
     OpenSessionPort(console);
     if (console.line.CarrierLost() != 0) EndAtCarrierLoss(console);
     s.localMode = false;

@@ -13,6 +13,19 @@
 namespace dalwick::console {
 namespace {
 
+// How a session ended, as the tests write it.
+std::string Named(SessionEnding ending) {
+  switch (ending) {
+    case SessionEnding::kFarewellScreen:
+      return "farewell";
+    case SessionEnding::kQuiet:
+      return "quiet";
+    case SessionEnding::kCarrierLost:
+      return "carrier lost";
+  }
+  return "?";
+}
+
 using testing::FakeClock;
 using testing::FakeKeyboard;
 using testing::FakeLine;
@@ -43,8 +56,8 @@ struct FieldFixture : ::testing::Test {
     session.connectSpeed = "38400";
     session.userName = "John Smith";
     StartAt(12, 0, 1);
-    console.hooks.endSession = [this](std::string_view mode) {
-      endedWith = std::string(mode);
+    console.hooks.endSession = [this](SessionEnding ending) {
+      endedWith = Named(ending);
       throw common::ProgramExit{0};
     };
     console.hooks.carrierLost = [this] {
@@ -203,7 +216,7 @@ TEST_F(FieldFixture, ClockStepsNeitherEndNorStretchTheTimeOuts) {
     waiter.onWait = [&](int n) {
       if (n == first + 2) clock.Step(c.step);
     };
-    console.hooks.endSession = [&](std::string_view) {
+    console.hooks.endSession = [&](SessionEnding) {
       ended = clock.Monotonic() - start;
       throw common::ProgramExit{0};
     };
@@ -245,7 +258,7 @@ TEST_F(FieldFixture, WaitsBlockUntilTheNextSecond) {
 }
 
 TEST_F(FieldFixture, KeyboardTimeoutAfterFiveIdleMinutes) {
-  EXPECT_EQ(Field(0, 0, 0), "ended:Y");
+  EXPECT_EQ(Field(0, 0, 0), "ended:farewell");
   EXPECT_NE(line.received.find("Keyboard timeout after 5.0 minutes . . ."), std::string::npos);
   // 301 idle seconds, then the three-second pause before the end.
   EXPECT_GE(clock.Monotonic(), std::chrono::seconds(301));
@@ -254,7 +267,7 @@ TEST_F(FieldFixture, KeyboardTimeoutAfterFiveIdleMinutes) {
 
 TEST_F(FieldFixture, KeyboardTimeoutCountsAcrossMidnight) {
   StartAt(23, 58, 0);
-  EXPECT_EQ(Field(0, 0, 0), "ended:Y");
+  EXPECT_EQ(Field(0, 0, 0), "ended:farewell");
   const platform::LocalTime t = clock.Now();
   EXPECT_EQ(t.hour, 0);
   EXPECT_EQ(t.minute, 3);
@@ -262,7 +275,7 @@ TEST_F(FieldFixture, KeyboardTimeoutCountsAcrossMidnight) {
 
 TEST_F(FieldFixture, TimeExpiredEndsTheSession) {
   session.timeLeft = 1;
-  EXPECT_EQ(Field(1, 0, 1), "ended:Y");
+  EXPECT_EQ(Field(1, 0, 1), "ended:farewell");
   EXPECT_NE(line.received.find("Sorry, but your time has expired!"), std::string::npos);
 }
 
@@ -272,7 +285,7 @@ TEST_F(FieldFixture, TimeRunningOutDuringTheFieldEndsItAtTheNextRefresh) {
   waiter.onWait = [this](int n) {
     if (n % 20 == 0) line.Type("a");  // the caller keeps typing
   };
-  EXPECT_EQ(Field(0, 0, 0), "ended:Y");
+  EXPECT_EQ(Field(0, 0, 0), "ended:farewell");
   EXPECT_EQ(platform::TimeText(clock.Now()).substr(0, 5), "12:01");
 }
 
@@ -332,7 +345,7 @@ TEST_F(FieldFixture, PortIsLeftAloneOutsideTheWindowsAndInALocalSession) {
 TEST_F(FieldFixture, PortRefreshEndsOnADeadFossilOrALostCarrier) {
   session.useFossil = true;
   line.openAnswer = 0;
-  EXPECT_EQ(Field(0, 0, 0), "ended:Y");
+  EXPECT_EQ(Field(0, 0, 0), "ended:farewell");
   EXPECT_NE(line.received.find("Fossil driver not initialized!"), std::string::npos);
 }
 

@@ -29,8 +29,8 @@ void OpenSessionPort(Console& console) {
                         std::to_string(console.session.comPort) + ")" +
                         (why.empty() ? "" : ": " + why));
   // For the sysop to read: a line that would not open has no hang-up to wake it.
-  Delay(console.clock, 5);
-  EndSessionFromConsole(console, "Y");
+  Delay(console.clock, DelaySeconds(5));
+  EndSessionFromConsole(console, SessionEnding::kFarewellScreen);
 }
 
 }  // namespace dalwick::console

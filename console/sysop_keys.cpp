@@ -92,7 +92,7 @@ constexpr SysopKey kSysopKeys[] = {
     {.scan = Scan::kF7, .functionHelp = "F7=Alarm", .toggles = &CallerSession::callerAlarm},
     {.scan = Scan::kF8,
      .functionHelp = "F8=Dump",
-     .action = [](Console& c) { EndSessionFromConsole(c, "Y"); }},
+     .action = [](Console& c) { EndSessionFromConsole(c, SessionEnding::kFarewellScreen); }},
     {.scan = Scan::kF9, .functionHelp = "F9=Display", .action = ToggleDisplay},
     // No chat inside a chat.
     {.scan = Scan::kF10,

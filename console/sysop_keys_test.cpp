@@ -22,6 +22,19 @@
 namespace dalwick::console {
 namespace {
 
+// How a session ended, as the tests write it.
+std::string Named(SessionEnding ending) {
+  switch (ending) {
+    case SessionEnding::kFarewellScreen:
+      return "farewell";
+    case SessionEnding::kQuiet:
+      return "quiet";
+    case SessionEnding::kCarrierLost:
+      return "carrier lost";
+  }
+  return "?";
+}
+
 using platform::Attribute;
 using platform::Scan;
 
@@ -89,8 +102,8 @@ struct SysopKeyTest : ::testing::Test {
     session.dropFileType = record::DropFileType::kDoorSys;
     screen.SetWindow(1, 23);
     console.shell = &shell;
-    console.hooks.endSession = [this](std::string_view mode) {
-      endedWith = std::string(mode);
+    console.hooks.endSession = [this](SessionEnding ending) {
+      endedWith = Named(ending);
       throw common::ProgramExit{0};
     };
     waiter.onWait = [this](int) {
@@ -267,7 +280,7 @@ TEST_F(SysopKeyTest, F9BlanksTheLocalScreenWhileTheCallerSeesOn) {
 TEST_F(SysopKeyTest, F8SendsTheCallerBackWithTheClosingScreen) {
   keyboard.Press(Key(Scan::kUp));
   keyboard.Press(Key(Scan::kF8));
-  EXPECT_EQ(RunField(), "ended:Y");
+  EXPECT_EQ(RunField(), "ended:farewell");
   EXPECT_EQ(session.sysopTimeAdjust, -5);
 }
 

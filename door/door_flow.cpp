@@ -103,7 +103,7 @@ void ShowFlag(console::Console& console, const common::CallerFlag& flag) {
     console::ClearToEol(console, 13, 1, 0);
     console::DisplayAt(console, "Invalid Input!", {.fg = Color::kLightRed},
                        {.row = 13, .center = true, .newLine = true});
-    console::Delay(console, 2);
+    console::Delay(console, console::DelaySeconds(2));
     console::ClearToEol(console, 13, 1, 0);
   }
 }
@@ -116,7 +116,7 @@ void ShowFlag(console::Console& console, const common::CallerFlag& flag) {
   console::DisplayAt(console, "Closing The Dalwick Door And Returning To " + s.bbsName + "!",
                      {.fg = Color::kLightGreen}, {.row = 13, .center = true, .newLine = true});
   console::PressEnter(console);
-  session::EndSession(ctx, "");
+  session::EndSession(ctx, console::SessionEnding::kQuiet);
 }
 
 }  // namespace

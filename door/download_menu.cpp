@@ -308,8 +308,8 @@ void Farewell(session::SessionContext& ctx) {
       console,
       ctx.record().firstName + ", We Hope That You Enjoy Your Registered File Or Special Program!",
       {.fg = Color::kLightMagenta}, {.row = 11, .center = true, .newLine = true});
-  console::Delay(console, 1);
-  session::EndSession(ctx, "");
+  console::Delay(console, console::DelaySeconds(1));
+  session::EndSession(ctx, console::SessionEnding::kQuiet);
 }
 
 Offer OfferOf(const session::SessionContext& ctx, const std::string& filePath) {
@@ -354,11 +354,11 @@ void DownloadMenu(session::SessionContext& ctx, DoorParts& parts, const Offer& o
       }
       if (answer == "-1") {
         console::ClearScreen(console, 0);
-        session::EndSession(ctx, "");
+        session::EndSession(ctx, console::SessionEnding::kQuiet);
       }
       console::DisplayAt(console, "Invalid Input!" + std::string(65, ' '), {.fg = Color::kLightRed},
                          {.row = 16, .col = 2, .newLine = true, .beep = true});
-      console::Delay(console, 3);
+      console::Delay(console, console::DelaySeconds(3));
     }
   }
 }

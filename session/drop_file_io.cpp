@@ -53,7 +53,7 @@ std::string Wrapped(std::string_view text, std::size_t width) {
   constexpr std::string_view kHeading =
       "Configuration error!  You must specify the path to one of the following:";
   ShowLocal(ctx.console, "\r\n" + std::string(kHeading) + "\r\n" + Wrapped(names, kHeading.size()));
-  console::Delay(ctx.console, 3);
+  console::Delay(ctx.console, console::DelaySeconds(3));
   throw common::ProgramExit{1};
 }
 
@@ -66,7 +66,7 @@ std::string Wrapped(std::string_view text, std::size_t width) {
   screen.SetTextAttribute(platform::Attribute(12, 0));
   screen.SetCursor(19, 20);
   ShowLocal(ctx.console, "Error reading System File!!");
-  console::Delay(ctx.console, 4);
+  console::Delay(ctx.console, console::DelaySeconds(4));
   console::RuntimeErrorHandler(ctx.console, errNumber, location, doing);
 }
 
@@ -84,7 +84,7 @@ std::string Wrapped(std::string_view text, std::size_t width) {
       ctx.console.screen.Beep();
       console::PutLocalText(ctx.console, ctx.console.screen.CursorRow(), 1,
                             "Error reading PCBOARD.SYS", platform::Attribute(7, 0));
-      console::Delay(ctx.console, 4);
+      console::Delay(ctx.console, console::DelaySeconds(4));
       throw common::ProgramExit{1};
     case dropfile::Failure::kNoCaller:
       break;
@@ -187,7 +187,7 @@ void WriteBackDropFile(SessionContext& ctx) {
     console::PutLocalText(ctx.console, 20, 20, "Error writing System File!!",
                           platform::Attribute(15, 0));
     ctx.console.messages->Say("dalwick: error writing the drop file: no drop file was read");
-    console::Delay(ctx.console.clock, 4);
+    console::Delay(ctx.console.clock, console::DelaySeconds(4));
     return;
   }
   if (codec->encode == nullptr) return;

@@ -80,7 +80,7 @@ int CentringPad(int length) {
   return half % 2 == 0 ? half : half + 1;
 }
 
-void EndSession(SessionContext& ctx, std::string_view mode) {
+void EndSession(SessionContext& ctx, console::SessionEnding ending) {
   console::Console& console = ctx.console;
   record::CallerSession& s = ctx.record();
   ctx.running = false;
@@ -94,7 +94,7 @@ void EndSession(SessionContext& ctx, std::string_view mode) {
                          {.newLine = true});
     });
   } else {
-    if (common::UpperCase(mode) == "Y") ClosingScreen(console);
+    if (ending == console::SessionEnding::kFarewellScreen) ClosingScreen(console);
     console::Trap(console, 0, [&] { WriteBackDropFile(ctx); });
   }
 
@@ -124,7 +124,7 @@ void OnCarrierLost(SessionContext& ctx) {
                          {.newLine = true});
     });
   }
-  EndSession(ctx, "N");
+  EndSession(ctx, console::SessionEnding::kCarrierLost);
 }
 
 }  // namespace dalwick::session

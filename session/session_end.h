@@ -8,10 +8,10 @@
 
 namespace dalwick::session {
 
-/// Ends the session: mode "Y" (any case) shows the closing screen; the drop
+/// Ends the session: the farewell ending shows the closing screen; the drop
 /// file is written back unless the command line said LOCAL; a pending run-time
 /// error goes to TOLVANE.ERR; the port is released; exit code 0.
-[[noreturn]] void EndSession(SessionContext& ctx, std::string_view mode);
+[[noreturn]] void EndSession(SessionContext& ctx, console::SessionEnding ending);
 
 /// After a run-time error that escaped every trap (already shown and logged):
 /// when the session was running, the drop file is written back (unless the
@@ -20,7 +20,7 @@ namespace dalwick::session {
 void WriteBackAfterRunTimeError(SessionContext& ctx);
 
 /// The caller's carrier dropped: "Carrier lost ..." on the local screen, then
-/// the session ends with mode "N" (no farewell; the drop file is still written).
+/// the session ends for the lost carrier (no farewell; the drop file is still written).
 [[noreturn]] void OnCarrierLost(SessionContext& ctx);
 
 /// Blanks in front of a text of `length` so that it stands centred on an

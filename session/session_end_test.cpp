@@ -22,17 +22,20 @@ class EndSessionTest : public SessionFixture {
   }
 };
 
-TEST_F(EndSessionTest, ModesAndTheClosingScreen) {
+TEST_F(EndSessionTest, EndingsAndTheClosingScreen) {
+  using console::SessionEnding;
   struct Case {
-    std::string mode;
+    SessionEnding ending;
     bool closing;
-  } cases[] = {{"Y", true}, {"y", true}, {"", false}, {"N", false}};
+  } cases[] = {{SessionEnding::kFarewellScreen, true},
+               {SessionEnding::kQuiet, false},
+               {SessionEnding::kCarrierLost, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.mode);
+    SCOPED_TRACE(static_cast<int>(c.ending));
     StartRemote();
     const std::string before = ReadFile("DOOR.SYS");
     WriteFile("DOOR.SYS", "not the drop file\r\n");  // so the rewrite shows
-    EXPECT_EQ(Ends([&] { EndSession(ctx, c.mode); }), 0);
+    EXPECT_EQ(Ends([&] { EndSession(ctx, c.ending); }), 0);
     EXPECT_EQ(line.received.find("Thank you for using ") != std::string::npos, c.closing);
     EXPECT_EQ(line.received.find("Please wait while ") != std::string::npos, c.closing);
     // The 31 lines as read, and line 32 that the BBS reads after them.
@@ -44,7 +47,7 @@ TEST_F(EndSessionTest, ModesAndTheClosingScreen) {
 TEST_F(EndSessionTest, PlainCallerGetsTheClosingLinesIndented) {
   StartRemote();
   record.ansiGraphics = false;
-  EXPECT_EQ(Ends([&] { EndSession(ctx, "Y"); }), 0);
+  EXPECT_EQ(Ends([&] { EndSession(ctx, console::SessionEnding::kFarewellScreen); }), 0);
   // "Thank YOU FOR USING Dalwick" measures 27: 26.5 blanks round to 26.
   EXPECT_NE(line.received.find("\r\n" + std::string(26, ' ') + "Thank you for using Dalwick"),
             std::string::npos);
@@ -56,7 +59,7 @@ TEST_F(EndSessionTest, LocalCommandLineWritesNothingBack) {
   StartSession(ctx);
   WriteDoorSys();
   const std::string before = ReadFile("DOOR.SYS");
-  EXPECT_EQ(Ends([&] { EndSession(ctx, "Y"); }), 0);
+  EXPECT_EQ(Ends([&] { EndSession(ctx, console::SessionEnding::kFarewellScreen); }), 0);
   EXPECT_TRUE(ScreenShows(screen, "Returning you to DOS"));
   // In the screen's own bright white on black, as the design prints it.
   for (int row = 1; row <= platform::CellScreen::kRows; ++row) {
@@ -77,7 +80,7 @@ TEST_F(EndSessionTest, PendingErrorGoesToTheErrorLog) {
   StartRemote();
   ctx.errNumber = 53;
   ctx.errLine = 0;
-  EXPECT_EQ(Ends([&] { EndSession(ctx, ""); }), 0);
+  EXPECT_EQ(Ends([&] { EndSession(ctx, console::SessionEnding::kQuiet); }), 0);
   EXPECT_EQ(ReadFile("TOLVANE.ERR"),
             "Tolvane: ERROR #  53  AT LINE  0  ON 12-21-1993 AT 12:00:00\r\n");
 }
@@ -97,7 +100,7 @@ TEST_F(EndSessionTest, ACarrierLostDuringTheClosingScreenDoesNotEndASecondTime) 
   line.carrierLost = true;
   const std::string before = ReadFile("DOOR.SYS");
   WriteFile("DOOR.SYS", "not the drop file\r\n");  // so the rewrite shows
-  EXPECT_EQ(Ends([&] { EndSession(ctx, "Y"); }), 0);
+  EXPECT_EQ(Ends([&] { EndSession(ctx, console::SessionEnding::kFarewellScreen); }), 0);
   EXPECT_EQ(carrierEnds, 0);
   EXPECT_FALSE(ScreenShows(screen, "Carrier lost"));
   EXPECT_NE(line.received.find("Thank you for using "), std::string::npos);

@@ -74,7 +74,7 @@ void ApplyLocalDefaults(SessionContext& ctx) {
   console::DrawErrorBanner(console);
   console::PutLocalText(console, 20, 20, "No Configuration file has been specified!",
                         platform::Attribute(7, 0));
-  console::Delay(console, 3);
+  console::Delay(console, console::DelaySeconds(3));
   throw common::ProgramExit{1};
 }
 
@@ -151,7 +151,7 @@ void UseDoor32Line(SessionContext& ctx) {
 void StartSession(SessionContext& ctx) {
   console::Console& console = ctx.console;
   record::CallerSession& s = ctx.record();
-  console.hooks.endSession = [&ctx](std::string_view mode) { EndSession(ctx, mode); };
+  console.hooks.endSession = [&ctx](console::SessionEnding ending) { EndSession(ctx, ending); };
   console.hooks.carrierLost = [&ctx] { OnCarrierLost(ctx); };
 
   console.state.cursorRow = 1;
@@ -211,7 +211,7 @@ void StartSession(SessionContext& ctx) {
     console::DisplayAt(console, why.substr(0, 80), {.fg = Color::kLightRed},
                        {.row = 10, .center = true, .newLine = true});
     // For the sysop to read: a line that never opened has no hang-up to wake it.
-    console::Delay(console.clock, 2);
+    console::Delay(console.clock, console::DelaySeconds(2));
   }
   ctx.running = true;
   SetUpCallersTerminal(ctx);
