@@ -69,9 +69,9 @@ void PutLocalText(Console& console, int row, int col, std::string_view text, std
   console.screen.Present();
 }
 
-void ReportRuntimeError(Console& console, int errNumber, int lineNumber, std::string_view detail) {
-  // A drop file missing at one of these locations: nothing more goes to the line.
-  if (lineNumber >= 10 && lineNumber <= 70 && lineNumber % 10 == 0) {
+void ReportRuntimeError(Console& console, int errNumber, ErrorLocation location,
+                        std::string_view detail) {
+  if (common::SwitchesToLocal(location)) {
     console.session.localMode = true;
     console.session.screenDisplay = true;
   }
@@ -83,9 +83,9 @@ void ReportRuntimeError(Console& console, int errNumber, int lineNumber, std::st
   line += " (";
   line += text;
   line += ')';
-  if (lineNumber != 0) {
+  if (location != ErrorLocation::kNone) {
     line += " at location ";
-    line += std::to_string(lineNumber);
+    line += std::to_string(common::LocationNumber(location));
   }
   if (!detail.empty()) {
     line += ' ';
@@ -106,14 +106,14 @@ void ReportRuntimeError(Console& console, int errNumber, int lineNumber, std::st
     console.clock.Sleep(std::chrono::milliseconds(100));
   }
 
-  WriteErrorLogLine(console, errNumber, lineNumber);
+  WriteErrorLogLine(console, errNumber, location);
 }
 
-void WriteErrorLogLine(Console& console, int errNumber, int lineNumber) {
+void WriteErrorLogLine(Console& console, int errNumber, ErrorLocation location) {
   const platform::LocalTime now = console.clock.Now();
   const std::string logLine = "Tolvane: ERROR # " + PrintNumber(errNumber) + " in Line" +
-                              PrintNumber(lineNumber) + " ON " + platform::DateText(now) + " AT " +
-                              platform::TimeText(now) + "\r\n";
+                              PrintNumber(common::LocationNumber(location)) + " ON " +
+                              platform::DateText(now) + " AT " + platform::TimeText(now) + "\r\n";
   const std::string path = platform::FileNames().HostPath("TOLVANE.ERR");
   try {
     platform::AppendLine(path, logLine);
@@ -124,8 +124,9 @@ void WriteErrorLogLine(Console& console, int errNumber, int lineNumber) {
   }
 }
 
-void RuntimeErrorHandler(Console& console, int errNumber, int lineNumber, std::string_view detail) {
-  ReportRuntimeError(console, errNumber, lineNumber, detail);
+void RuntimeErrorHandler(Console& console, int errNumber, ErrorLocation location,
+                         std::string_view detail) {
+  ReportRuntimeError(console, errNumber, location, detail);
   throw common::ProgramExit{1};
 }
 

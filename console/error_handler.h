@@ -6,10 +6,13 @@
 #include <string_view>
 #include <utility>
 
+#include "common/error_location.h"
 #include "console/console.h"
 #include "platform/files/file_names.h"
 
 namespace dalwick::console {
+
+using common::ErrorLocation;
 
 /// The text of a run-time error number ("Undefined error" for one not in the table).
 std::string_view ErrorText(int errNumber);
@@ -28,31 +31,32 @@ void WriteLocalText(Console& console, int row, int col, std::string_view text, s
 
 /// Appends the line of a failure to TOLVANE.ERR; a log that cannot be written
 /// is named on standard error instead.
-void WriteErrorLogLine(Console& console, int errNumber, int lineNumber);
+void WriteErrorLogLine(Console& console, int errNumber, ErrorLocation location);
 
 /// Shows the failure on the local screen (waiting 2 s or until a key),
 /// appends its line to TOLVANE.ERR and writes it as one line to standard
 /// error ("dalwick: error 53 (File not found) reading DALWICK.DAT in /srv/bbs").
-/// Location numbers 10, 20, ... 70 switch the session to local mode first. A
+/// The locations 10, 20, ... 70 switch the session to local mode first. A
 /// `detail` (what failed and on which file, in the program's own words) stands
 /// on row 22 for the sysop and ends the standard error line.
-void ReportRuntimeError(Console& console, int errNumber, int lineNumber,
+void ReportRuntimeError(Console& console, int errNumber, ErrorLocation location,
                         std::string_view detail = {});
 
 /// ReportRuntimeError, then the program ends at once (no farewell, no
 /// write-back) with exit code 1.
-[[noreturn]] void RuntimeErrorHandler(Console& console, int errNumber, int lineNumber,
+[[noreturn]] void RuntimeErrorHandler(Console& console, int errNumber, ErrorLocation location,
                                       std::string_view detail = {});
 
 /// Runs body; a host failure inside it (a missing file, a full disk) goes to
-/// RuntimeErrorHandler with its run-time error number, lineNumber and what
+/// RuntimeErrorHandler with its run-time error number, the location and what
 /// the body was doing ("reading DALWICK.DAT in /srv/bbs/doors/dalwick").
 template <class F>
-decltype(auto) Trap(Console& console, int lineNumber, F&& body, std::string_view doing = {}) {
+decltype(auto) Trap(Console& console, ErrorLocation location, F&& body,
+                    std::string_view doing = {}) {
   try {
     return std::forward<F>(body)();
   } catch (const platform::FileFailure& failure) {
-    RuntimeErrorHandler(console, failure.errNumber, lineNumber, doing);
+    RuntimeErrorHandler(console, failure.errNumber, location, doing);
   }
 }
 

@@ -41,9 +41,10 @@ struct HandlerFixture : ::testing::Test {
   }
 
   // Runs the handler and returns the exit code it ended with.
-  int Fail(int errNumber, int lineNumber) {
+  // Locations by their numbers, also ones no reader uses (10, 70).
+  int Fail(int errNumber, int location) {
     try {
-      RuntimeErrorHandler(console, errNumber, lineNumber);
+      RuntimeErrorHandler(console, errNumber, static_cast<ErrorLocation>(location));
     } catch (const common::ProgramExit& exit) {
       return exit.exitCode;
     }
@@ -119,9 +120,9 @@ TEST_F(HandlerFixture, AnUnwritableLogStillEndsTheProgram) {
 }
 
 TEST_F(HandlerFixture, TrapHandsFileFailuresToTheHandler) {
-  EXPECT_EQ(Trap(console, 0, [] { return 7; }), 7);
+  EXPECT_EQ(Trap(console, console::ErrorLocation::kNone, [] { return 7; }), 7);
   try {
-    Trap(console, 0, [] { platform::ReadWholeFile("DALWICK.DAT"); });
+    Trap(console, console::ErrorLocation::kNone, [] { platform::ReadWholeFile("DALWICK.DAT"); });
     ADD_FAILURE() << "no failure";
   } catch (const common::ProgramExit&) {
   }

@@ -47,7 +47,7 @@ void Welcome(session::SessionContext& ctx) {
 // the sysop learns of a door started in the wrong folder.
 void OpenFlagFile(session::SessionContext& ctx, const std::string& path, std::ifstream& file) {
   console::Trap(
-      ctx.console, 0,
+      ctx.console, console::ErrorLocation::kNone,
       [&] {
         // A pipe or a device in its place would hold the open for ever.
         file = platform::OpenRegularStream(path);
@@ -65,7 +65,8 @@ std::optional<common::CallerFlag> SearchFlagFile(session::SessionContext& ctx) {
   OpenFlagFile(ctx, path, file);
   common::FlagFileReader reader(file);
   std::optional<FoundFlag> found = console::Trap(
-      ctx.console, 0, [&] { return FindCallerFlag(reader, s.firstName, s.userName); },
+      ctx.console, console::ErrorLocation::kNone,
+      [&] { return FindCallerFlag(reader, s.firstName, s.userName); },
       "reading " + platform::PathInFolder(path));
   if (!found) return std::nullopt;
   return std::move(found->flag);

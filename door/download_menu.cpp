@@ -100,7 +100,7 @@ std::string WaitNote(const console::Console& console) {
 }
 
 // Where TOLVANE.ERR says a protocol driver failed to start.
-constexpr int kDriverLocation = 0;
+constexpr console::ErrorLocation kDriverLocation = console::ErrorLocation::kNone;
 // A driver that spoke and then went silent this long is hung: longer than the
 // adapter's own limit for a line on which nothing moves (DSZLRZ_IDLE_LIMIT,
 // 60 s unless the sysop set it), which it passes on with the environment.
@@ -281,7 +281,7 @@ Attempt Transfer(session::SessionContext& ctx, DoorParts& parts, const Offer& of
   } catch (const platform::FileFailure& failure) {
     console.messages->Say("dalwick: cannot write the delivery log " + logPath + ": " +
                           std::string(console::ErrorText(failure.errNumber)));
-    console::RuntimeErrorHandler(console, failure.errNumber, 0);
+    console::RuntimeErrorHandler(console, failure.errNumber, console::ErrorLocation::kNone);
   }
   return Attempt::kDelivered;
 }

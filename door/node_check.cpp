@@ -73,11 +73,12 @@ std::optional<record::CallerSession> DecodeDropFile(const dropfile::DropFileCode
   try {
     auto decoded = dropfile::Decode(codec, start, input.clock.Now(), input.env, read);
     if (auto* error = std::get_if<dropfile::DropFileError>(&decoded)) {
-      out.push_back(
-          {"drop file's caller", error->failure == dropfile::Failure::kNoCaller
-                                     ? "none (the BBS wrote no caller for a door)"
-                                     : "unreadable: error " + std::to_string(error->errNumber) +
-                                           " at location " + std::to_string(error->location)});
+      out.push_back({"drop file's caller",
+                     error->failure == dropfile::Failure::kNoCaller
+                         ? "none (the BBS wrote no caller for a door)"
+                         : "unreadable: error " + std::to_string(error->errNumber) +
+                               " at location " +
+                               std::to_string(common::LocationNumber(error->location))});
       return std::nullopt;
     }
     record::CallerSession caller = std::get<record::CallerSession>(std::move(decoded));

@@ -72,8 +72,8 @@ VisitEnd RunVisit(session::SessionContext& ctx, DoorParts& parts) {
   }
   VisitEnd end{.exitCode = 1, .escaped = Describe(escaped)};
   try {
-    console::ReportRuntimeError(ctx.console, EscapedErrorNumber(escaped), 0,
-                                "in the door: " + end.escaped);
+    console::ReportRuntimeError(ctx.console, EscapedErrorNumber(escaped),
+                                console::ErrorLocation::kNone, "in the door: " + end.escaped);
     session::WriteBackAfterRunTimeError(ctx);
   } catch (const common::ProgramExit& exit) {
     // The write-back failed in its turn and went through the handler.

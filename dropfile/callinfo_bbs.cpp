@@ -71,7 +71,7 @@ std::vector<std::string> CallInfoLines(const record::CallerSession& r) {
 Decoding DecodeCallInfo(record::CallerSession r, const DecodeInput& input) {
   r.dropFileType = record::DropFileType::kCallInfo;
   const std::string* bytes = input.File(0);
-  if (bytes == nullptr) return DropFile(r, 20);
+  if (bytes == nullptr) return DropFile(r, common::ErrorLocation::kCallInfoBbs);
   const DropFileLines f = LinesOf(r, *bytes, 36);
 
   r.userName = f.Line(1);

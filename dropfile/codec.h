@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "common/error_location.h"
 #include "platform/base/clock.h"
 #include "platform/base/environment.h"
 #include "record/caller_session.h"
@@ -32,7 +33,7 @@ enum class Failure {
 struct DropFileError {
   Failure failure = Failure::kRunTimeError;
   int errNumber = 0;
-  int location = 0;
+  common::ErrorLocation location = common::ErrorLocation::kNone;
   bool operator==(const DropFileError&) const = default;
 };
 
@@ -42,9 +43,9 @@ struct FileWanted {
   std::size_t recordSize = 0;  // 0: the whole file; else record `recordNumber` of this size
   long recordNumber = 1;       // counted from 1
   bool lock = false;           // read under a shared lock on the record's bytes
-  /// A drop file names the location its absence is reported at; -1 for the
-  /// other files, whose failed open is a run-time error like any other.
-  int missingLocation = -1;
+  /// A drop file names the location its absence is reported at; none for
+  /// the other files, whose failed open is a run-time error like any other.
+  std::optional<common::ErrorLocation> missingLocation{};
   bool emptyWhenMissing = false;  // a missing file reads as no bytes
   bool operator==(const FileWanted&) const = default;
 };

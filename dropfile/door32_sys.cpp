@@ -12,7 +12,6 @@ namespace {
 constexpr int kDoor32Lines = 11;
 constexpr int kTimeLine = 9;
 // A missing DOOR32.SYS is reported like a missing DOOR.SYS.
-constexpr int kDoor32Location = 30;
 constexpr int kMinutesPerDay = 1440;
 constexpr int kSecondsPerDay = 86400;
 
@@ -45,7 +44,7 @@ std::vector<std::string> Door32Lines(const record::CallerSession& r) {
 Decoding DecodeDoor32(record::CallerSession r, const DecodeInput& input) {
   r.dropFileType = record::DropFileType::kDoor32;
   const std::string* bytes = input.File(0);
-  if (bytes == nullptr) return DropFile(r, kDoor32Location);
+  if (bytes == nullptr) return DropFile(r, common::ErrorLocation::kDoorSys);
   const DropFileLines f = LinesOf(r, *bytes, kDoor32Lines);
 
   r.commType = f.Number16(1);

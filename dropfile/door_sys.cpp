@@ -10,7 +10,6 @@ namespace dalwick::dropfile {
 namespace {
 
 constexpr int kDoorSysLines = 52;
-constexpr int kDoorSysLocation = 30;
 
 // MM/DD/YY (or MM-DD-YY) as MM-DD-YY.
 std::string DashedDate(const std::string& line) {
@@ -90,7 +89,7 @@ std::size_t DoorSysLinesWritten(const record::CallerSession& r) {
 Decoding DecodeDoorSys(record::CallerSession r, const DecodeInput& input) {
   r.dropFileType = record::DropFileType::kDoorSys;
   const std::string* bytes = input.File(0);
-  if (bytes == nullptr) return DropFile(r, kDoorSysLocation);
+  if (bytes == nullptr) return DropFile(r, common::ErrorLocation::kDoorSys);
   const DropFileLines f = LinesOf(r, *bytes, kDoorSysLines);
 
   r.comPortText = f.Line(1);

@@ -37,7 +37,7 @@ std::vector<std::string> DorInfoLines(const record::CallerSession& r) {
 Decoding DecodeDorInfo(record::CallerSession r, const DecodeInput& input) {
   r.dropFileType = record::DropFileType::kDorInfo;
   const std::string* bytes = input.File(0);
-  if (bytes == nullptr) return DropFile(r, 40);
+  if (bytes == nullptr) return DropFile(r, common::ErrorLocation::kDorinfoDef);
   const DropFileLines f = LinesOf(r, *bytes, 13);
 
   r.systemName = f.Line(1);

@@ -25,7 +25,7 @@ int Clamp16(long long value) {
 Decoding DecodeGtUser(record::CallerSession r, const DecodeInput& input) {
   r.dropFileType = record::DropFileType::kGtUser;
   const std::string* bytes = input.File(0);
-  if (bytes == nullptr) return DropFile(r, 45);
+  if (bytes == nullptr) return DropFile(r, common::ErrorLocation::kGtuserBbs);
   const DropFileLines f = LinesOf(r, *bytes, 1);
   const std::string line = f.Line(1);
 

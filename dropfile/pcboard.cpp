@@ -12,10 +12,6 @@
 namespace dalwick::dropfile {
 namespace {
 
-constexpr int kPcboardSysLocation = 50;
-// USERS.SYS has no location of its own in the table; 60 is one of the numbers
-// the error handler treats as a missing drop file (it switches to local).
-constexpr int kUsersSysLocation = 60;
 constexpr int kInputPastEnd = 62;
 constexpr int kPcbDatLines = 90;
 
@@ -277,7 +273,7 @@ Decoding DecodePcboardSys(record::CallerSession r, const DecodeInput& input) {
   if (sysBytes == nullptr) {
     return FileWanted{.path = r.dropFilePath,
                       .recordSize = kPcbSysRecordSize,
-                      .missingLocation = kPcboardSysLocation};
+                      .missingLocation = common::ErrorLocation::kPcboardSys};
   }
   r.kept.pcbSysRecord = *sysBytes;
   const BinaryRecord sys(r.kept.pcbSysRecord);
@@ -307,12 +303,12 @@ Decoding DecodeUsersSys(record::CallerSession r, const DecodeInput& input) {
   if (usersSys == nullptr) {
     return FileWanted{.path = r.dropFilePath,
                       .recordSize = kUsersSysLongSize,
-                      .missingLocation = kUsersSysLocation};
+                      .missingLocation = common::ErrorLocation::kUsersSys};
   }
   if (usersSys->empty()) {
     return DropFileError{.failure = Failure::kMissingDropFile,
                          .errNumber = kInputPastEnd,
-                         .location = kUsersSysLocation};
+                         .location = common::ErrorLocation::kUsersSys};
   }
 
   const std::string* sysBytes = input.File(1);

@@ -41,7 +41,9 @@ TEST(Pcboard, AsksForItsFilesInOrderAndTheCallersRecordUnderTheBbssLock) {
   const platform::MapEnvironment none;
   EXPECT_EQ(Asked(PcboardNode(), "PCBOARD.SYS", none),
             (std::vector<FileWanted>{
-                {.path = "C:\\NODE1\\PCBOARD.SYS", .recordSize = 128, .missingLocation = 50},
+                {.path = "C:\\NODE1\\PCBOARD.SYS",
+                 .recordSize = 128,
+                 .missingLocation = common::ErrorLocation::kPcboardSys},
                 {.path = "C:\\NODE1\\PCBOARD.DAT"},
                 // PCBOARD.DAT line 29 names the users file, line 90 "-1" asks for locking.
                 {.path = "USERS.PCB", .recordSize = 400, .recordNumber = 2, .lock = true},
@@ -50,7 +52,9 @@ TEST(Pcboard, AsksForItsFilesInOrderAndTheCallersRecordUnderTheBbssLock) {
   pcbdat.Set("PCBDAT", "D:\\PCB\\MAIN\\PCBOARD.DAT");
   EXPECT_EQ(Asked(PcboardNode(), "USERS.SYS", pcbdat),
             (std::vector<FileWanted>{
-                {.path = "C:\\NODE1\\USERS.SYS", .recordSize = 285, .missingLocation = 60},
+                {.path = "C:\\NODE1\\USERS.SYS",
+                 .recordSize = 285,
+                 .missingLocation = common::ErrorLocation::kUsersSys},
                 {.path = "C:\\NODE1\\PCBOARD.SYS", .recordSize = 128, .emptyWhenMissing = true},
                 {.path = "D:\\PCB\\MAIN\\PCBOARD.DAT"},
                 {.path = "USERS.PCB", .recordSize = 400, .recordNumber = 2, .lock = true},
@@ -76,7 +80,9 @@ TEST(Pcboard, ABadNodeIsTheErrorItsBbsExpects) {
       {"an empty USERS.SYS: a missing drop file",
        "USERS.SYS",
        [](MemoryFiles& node) { node.files["USERS.SYS"].clear(); },
-       {.failure = Failure::kMissingDropFile, .errNumber = 62, .location = 60}},
+       {.failure = Failure::kMissingDropFile,
+        .errNumber = 62,
+        .location = common::ErrorLocation::kUsersSys}},
       {"no PCBOARD.SYS beside USERS.SYS",
        "USERS.SYS",
        [](MemoryFiles& node) { node.files.erase("PCBOARD.SYS"); },

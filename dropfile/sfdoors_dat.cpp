@@ -54,7 +54,7 @@ std::vector<std::string> SfDoorsLines(const record::CallerSession& r) {
 Decoding DecodeSfDoors(record::CallerSession r, const DecodeInput& input) {
   r.dropFileType = record::DropFileType::kSfDoors;
   const std::string* bytes = input.File(0);
-  if (bytes == nullptr) return DropFile(r, 120);
+  if (bytes == nullptr) return DropFile(r, common::ErrorLocation::kSfdoorsDat);
   r.screenDisplay = true;
   const std::string today = platform::DateText(input.now);
   r.lastDateOn = today.substr(0, 6) + today.substr(today.size() - 2);

@@ -63,7 +63,7 @@ const std::string& LineAsRead(const record::CallerSession& record, int n) {
   return lines[static_cast<std::size_t>(n - 1)];
 }
 
-FileWanted DropFile(const record::CallerSession& record, int location) {
+FileWanted DropFile(const record::CallerSession& record, common::ErrorLocation location) {
   return {.path = record.dropFilePath, .missingLocation = location};
 }
 

@@ -55,7 +55,7 @@ const std::string& LineAsRead(const record::CallerSession& record, int n);
 void KeepLinesAsDecoded(record::CallerSession& record, LinesOfRecord lines);
 
 /// The whole drop file at record.dropFilePath, reported missing at `location`.
-FileWanted DropFile(const record::CallerSession& record, int location);
+FileWanted DropFile(const record::CallerSession& record, common::ErrorLocation location);
 
 /// The port from a text: the number after its first three characters; outside
 /// 1 to 15 the port is 0 and the session local (connectSpeed "LOCAL").

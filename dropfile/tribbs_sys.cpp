@@ -42,7 +42,7 @@ std::vector<std::string> TriBbsLines(const record::CallerSession& r) {
 Decoding DecodeTriBbs(record::CallerSession r, const DecodeInput& input) {
   r.dropFileType = record::DropFileType::kTriBbs;
   const std::string* bytes = input.File(0);
-  if (bytes == nullptr) return DropFile(r, 73);
+  if (bytes == nullptr) return DropFile(r, common::ErrorLocation::kTribbsSys);
   const DropFileLines f = LinesOf(r, *bytes, 18);
 
   r.userRecordNumber = f.Number(1);

@@ -55,7 +55,7 @@ Decoding DecodeUserInfo(record::CallerSession r, const DecodeInput& input) {
 
   r.dropFileType = record::DropFileType::kUserInfo;
   const std::string* bytes = input.File(1);
-  if (bytes == nullptr) return DropFile(r, 75);
+  if (bytes == nullptr) return DropFile(r, common::ErrorLocation::kUserinfoDat);
   const DropFileLines f = LinesOf(r, *bytes, 19);
 
   r.userName = f.Line(1);

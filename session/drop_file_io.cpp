@@ -58,8 +58,8 @@ std::string Wrapped(std::string_view text, std::size_t width) {
 }
 
 // "Error reading System File!!" on the local screen, then the error handler.
-[[noreturn]] void MissingDropFile(SessionContext& ctx, int errNumber, int location,
-                                  const std::string& doing) {
+[[noreturn]] void MissingDropFile(SessionContext& ctx, int errNumber,
+                                  common::ErrorLocation location, const std::string& doing) {
   auto& screen = ctx.console.screen;
   screen.Clear(platform::Attribute(7, 0));
   screen.Beep();
@@ -95,7 +95,7 @@ std::string Wrapped(std::string_view text, std::size_t width) {
 // Returns when `file`, opened at `hostPath`, is a plain file; otherwise shows
 // "Error reading System File!!" and hands the error at `location` on.
 void RequireDropFile(SessionContext& ctx, const platform::OpenedFile& file,
-                     const std::string& hostPath, int location) {
+                     const std::string& hostPath, common::ErrorLocation location) {
   const std::string doing = "reading " + platform::PathInFolder(hostPath);
   if (!file.Exists()) MissingDropFile(ctx, 53, location, doing);
   // Checked on a handle opened without waiting: a FIFO in the drop file's
@@ -110,10 +110,10 @@ void RequireDropFile(SessionContext& ctx, const platform::OpenedFile& file,
 std::string ReadWanted(SessionContext& ctx, const dropfile::FileWanted& wanted) {
   const std::string hostPath = ctx.files.HostPath(wanted.path);
   platform::OpenedFile file = platform::OpenToRead(hostPath);
-  if (wanted.missingLocation >= 0) RequireDropFile(ctx, file, hostPath, wanted.missingLocation);
+  if (wanted.missingLocation) RequireDropFile(ctx, file, hostPath, *wanted.missingLocation);
   if (wanted.emptyWhenMissing && !file.Exists()) return {};
   return console::Trap(
-      ctx.console, 0,
+      ctx.console, console::ErrorLocation::kNone,
       [&] {
         if (wanted.recordSize == 0) return platform::ReadWholeFile(file, hostPath);
         // Closed first: closing any handle on a file drops the locks this
@@ -129,7 +129,7 @@ std::string ReadWanted(SessionContext& ctx, const dropfile::FileWanted& wanted) 
 void WriteWhole(SessionContext& ctx, const dropfile::FileWrite& write) {
   const std::string hostPath = ctx.files.HostPath(write.path);
   console::Trap(
-      ctx.console, 0,
+      ctx.console, console::ErrorLocation::kNone,
       [&] {
         platform::ReplaceOrRewriteInPlace(hostPath, write.bytes, ctx.shareRetries,
                                           ctx.console.clock);
@@ -147,7 +147,7 @@ void WriteRecords(SessionContext& ctx, const std::vector<dropfile::FileWrite>& w
   for (const dropfile::FileWrite& write : writes) {
     const std::string hostPath = ctx.files.HostPath(write.path);
     console::Trap(
-        ctx.console, 0,
+        ctx.console, console::ErrorLocation::kNone,
         [&] {
           set.Add(hostPath, write.recordNumber, write.recordSize, write.bytes,
                   {.lock = write.lock, .shareRetries = ctx.shareRetries}, ctx.console.clock);
@@ -156,7 +156,7 @@ void WriteRecords(SessionContext& ctx, const std::vector<dropfile::FileWrite>& w
     paths += (paths.empty() ? "" : ", ") + platform::PathInFolder(hostPath);
   }
   console::Trap(
-      ctx.console, 0, [&] { set.Write(); }, "writing " + paths);
+      ctx.console, console::ErrorLocation::kNone, [&] { set.Write(); }, "writing " + paths);
 }
 
 }  // namespace
@@ -172,7 +172,8 @@ void ReadDropFile(SessionContext& ctx) {
   r = std::get<record::CallerSession>(std::move(decoded));
 }
 
-void CheckDropFileExists(SessionContext& ctx, std::string_view dropFilePath, int location) {
+void CheckDropFileExists(SessionContext& ctx, std::string_view dropFilePath,
+                         common::ErrorLocation location) {
   const std::string hostPath = ctx.files.HostPath(dropFilePath);
   RequireDropFile(ctx, platform::OpenToRead(hostPath), hostPath, location);
 }

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "common/error_location.h"
 #include "session/session_context.h"
 
 namespace dalwick::session {
@@ -19,7 +20,8 @@ void ReadDropFile(SessionContext& ctx);
 
 /// Returns when the file at `dropFilePath` exists; otherwise shows "Error
 /// reading System File!!" and hands error 53 at `location` to the error handler.
-void CheckDropFileExists(SessionContext& ctx, std::string_view dropFilePath, int location);
+void CheckDropFileExists(SessionContext& ctx, std::string_view dropFilePath,
+                         common::ErrorLocation location);
 
 /// Writes the record back in the format of record().dropFileType; a type
 /// without a writer shows "Error writing System File!!" on the local screen

@@ -105,11 +105,17 @@ TEST(ReadDropFile, ReportsAMissingUserInfoAtItsOwnLocation) {
 TEST(CheckDropFileExists, ShowsTheMessageOnTheLocalScreenBeforeTheHandler) {
   DropFileRig rig;
   // The error handler clears the screen; what it leaves is checked by its own tests.
-  EXPECT_EQ(rig.ExitCodeOf([&] { CheckDropFileExists(rig.ctx, rig.Path("NONE.SYS"), 30); }), 1);
+  EXPECT_EQ(rig.ExitCodeOf([&] {
+    CheckDropFileExists(rig.ctx, rig.Path("NONE.SYS"), common::ErrorLocation::kDoorSys);
+  }),
+            1);
   EXPECT_GE(rig.screen.BellCount(), 1);
   EXPECT_GE(rig.clock.slept, std::chrono::seconds(3)) << "the 4-second pause";
   rig.Write("THERE.SYS", "x");
-  EXPECT_EQ(rig.ExitCodeOf([&] { CheckDropFileExists(rig.ctx, rig.Path("THERE.SYS"), 30); }), -1);
+  EXPECT_EQ(rig.ExitCodeOf([&] {
+    CheckDropFileExists(rig.ctx, rig.Path("THERE.SYS"), common::ErrorLocation::kDoorSys);
+  }),
+            -1);
 }
 
 TEST(ReadDropFile, EndsWithTheConfigurationErrorForAnUnknownName) {

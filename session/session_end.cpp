@@ -66,7 +66,7 @@ void LogPendingError(SessionContext& ctx) {
   const std::string line = "Tolvane: ERROR # " + console::PrintNumber(ctx.errNumber) + " AT LINE " +
                            console::PrintNumber(ctx.errLine) + " ON " + platform::DateText(now) +
                            " AT " + platform::TimeText(now) + "\r\n";
-  console::Trap(ctx.console, 0,
+  console::Trap(ctx.console, console::ErrorLocation::kNone,
                 [&] { platform::AppendLine(ctx.files.HostPath("TOLVANE.ERR"), line); });
 }
 
@@ -95,7 +95,7 @@ void EndSession(SessionContext& ctx, console::SessionEnding ending) {
     });
   } else {
     if (ending == console::SessionEnding::kFarewellScreen) ClosingScreen(console);
-    console::Trap(console, 0, [&] { WriteBackDropFile(ctx); });
+    console::Trap(console, console::ErrorLocation::kNone, [&] { WriteBackDropFile(ctx); });
   }
 
   if (ctx.errNumber != 0) LogPendingError(ctx);
@@ -108,7 +108,8 @@ void WriteBackAfterRunTimeError(SessionContext& ctx) {
   if (!ctx.running) return;
   ctx.running = false;
   console::Console& console = ctx.console;
-  if (!ctx.localCommandLine) console::Trap(console, 0, [&] { WriteBackDropFile(ctx); });
+  if (!ctx.localCommandLine)
+    console::Trap(console, console::ErrorLocation::kNone, [&] { WriteBackDropFile(ctx); });
   if (!console.session.localMode) console.line.ClosePort();
   console.screen.Present();
 }

@@ -36,7 +36,7 @@ std::string TwoDigits(int value) {
 std::vector<std::string> ConfigurationLines(SessionContext& ctx, const std::string& path) {
   const std::string host = ctx.files.HostPath(path);
   const std::string text = console::Trap(
-      ctx.console, 0, [&] { return platform::ReadWholeFile(host); },
+      ctx.console, console::ErrorLocation::kNone, [&] { return platform::ReadWholeFile(host); },
       "reading the configuration file " + platform::PathInFolder(host));
   std::istringstream in(text);
   std::vector<std::string> lines;
