@@ -1,7 +1,7 @@
 // parsefsp: a full file spec split into drive, directory and name.
 #include "manager/filespec/spec_parts.h"
 
-#include "common/rinstr.h"
+#include "common/last_occurrence.h"
 
 namespace dalwick::manager {
 
@@ -11,8 +11,7 @@ SpecParts ParseFileSpec(std::string_view full) {
     parts.drive.assign(1, full[0]);
     full.remove_prefix(2);
   }
-  int p = 0;
-  common::ReverseInstr(full, "\\", p);
+  const int p = common::ReverseInstr(full, "\\");
   if (p == 1) {
     parts.directory.assign(1, '\\');
   } else if (p > 1) {

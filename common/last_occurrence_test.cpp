@@ -1,5 +1,5 @@
 // The last occurrence of a text, found by searching the reversed texts.
-#include "common/rinstr.h"
+#include "common/last_occurrence.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +24,7 @@ TEST(ReverseInstrTest, LastOccurrence) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text + " / " + c.find);
-    int position = -99;
-    ReverseInstr(c.text, c.find, position);
-    EXPECT_EQ(position, c.position);
+    EXPECT_EQ(ReverseInstr(c.text, c.find), c.position);
   }
 }
 
