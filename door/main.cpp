@@ -19,6 +19,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/diagnostics.h"
 #include "platform/base/environment.h"
+#include "platform/base/settings.h"
 #include "platform/base/signals.h"
 #include "platform/files/file_names.h"
 #include "platform/line/poll_waiter.h"
@@ -103,6 +104,15 @@ std::optional<int> AnswerInfoRequest(int argc, char** argv) {
   return std::nullopt;
 }
 
+// A setting the door does not understand, or settings that do not go
+// together, are said once before the visit rather than ignored.
+void TellSettingProblems(const platform::Environment& env, platform::Diagnostics& messages) {
+  for (const platform::SettingCheck& check : platform::CheckSettings(env)) {
+    if (check.problem.empty()) continue;
+    messages.Say("dalwick: " + check.setting + ": " + check.problem);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -176,6 +186,7 @@ int main(int argc, char** argv) {
         route.toLog() && !messages.Routed()) {
       messages.RouteToFile(route.logPath, route.why);
     }
+    if (!localSession) TellSettingProblems(env, messages);
     const std::string path =
         platform::attach::SocketPath(platform::attach::SocketFolder(env), record.nodeNumber);
     if (const std::string why = attach.Listen(path); !why.empty()) {

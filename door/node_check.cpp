@@ -2,15 +2,18 @@
 // flagged files, the protocol driver and lrzsz, the caller's line.
 #include "door/node_check.h"
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 
 #include "common/caller_flag.h"
+#include "common/caller_name.h"
 #include "common/flag_reader.h"
 #include "common/text.h"
 #include "door/message_route.h"
 #include "dropfile/codec.h"
+#include "platform/base/settings.h"
 #include "platform/files/file_status.h"
 #include "platform/files/record_file.h"
 #include "platform/line/port_line.h"
@@ -38,9 +41,30 @@ std::string Quoted(const std::string& text) {
   return "\"" + text + "\"";
 }
 
-void CheckConfigurationLines(const std::vector<std::string>& lines, std::vector<CheckLine>& out) {
+// A count and its noun in agreement: "1 flag", "2 flags", "0 flags".
+std::string Counted(std::size_t count, std::string_view noun) {
+  return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+}
+
+// Each marker of the drop file's path whose variable would replace it by nothing.
+void CheckMarkers(const std::string& pathLine, const NodeCheckInput& input,
+                  std::vector<CheckLine>& out) {
+  const std::string upper = common::UpperCase(pathLine);
+  for (std::string_view name : session::kMarkerVariables) {
+    const std::string marker = "%" + std::string(name) + "%";
+    if (upper.find(marker) == std::string::npos) continue;
+    const std::optional<std::string> value = input.env.Get(name);
+    if (value && !value->empty()) continue;
+    out.push_back(
+        {marker + " in line 1", std::string(name) + (value ? " is empty" : " is not set")});
+  }
+}
+
+void CheckConfigurationLines(const std::vector<std::string>& lines, const NodeCheckInput& input,
+                             std::vector<CheckLine>& out) {
   auto line = [&](std::size_t n) { return n < lines.size() ? common::TrimBlanks(lines[n]) : ""; };
   out.push_back({"configuration line 1 (the drop file)", line(0).empty() ? "empty" : ""});
+  CheckMarkers(line(0), input, out);
   out.push_back({"configuration line 2 (the BBS's name)", line(1).empty() ? "empty" : ""});
   out.push_back({"configuration lines 3 and 4 (the sysop's name)",
                  line(2).empty() && line(3).empty() ? "empty" : ""});
@@ -82,8 +106,9 @@ std::optional<record::CallerSession> DecodeDropFile(const dropfile::DropFileCode
       return std::nullopt;
     }
     record::CallerSession caller = std::get<record::CallerSession>(std::move(decoded));
+    caller.firstName = session::FirstNameOf(caller);
     out.push_back({"drop file's caller " + Quoted(caller.userName) + ", " +
-                       std::to_string(caller.minutesLeft) + " minutes left",
+                       Counted(caller.minutesLeft, "minute") + " left",
                    caller.userName.empty() ? "no caller's name (no flag would match)" : ""});
     return caller;
   } catch (const ReadFailed& failed) {
@@ -126,7 +151,32 @@ std::ifstream OpenChecked(const std::string& host) {
   }
 }
 
-void CheckFlagFile(const NodeCheckInput& input, std::vector<CheckLine>& out) {
+// The flag the door would offer the drop file's caller: the first whole
+// record whose name line names them, by the door's own rule.
+struct CallersFlag {
+  std::size_t number = 0;  // from 1; 0: none
+  std::size_t line = 0;    // its first line in the file, from 1
+  std::string path;        // as flagged
+  std::string hostPath;    // through the drive map
+  std::string problem;     // of the flagged file
+};
+
+void ReportCallersFlag(const record::CallerSession& caller, const CallersFlag& flag,
+                       std::vector<CheckLine>& out) {
+  if (flag.number == 0) {
+    out.push_back({"flag for " + Quoted(caller.userName) + " in " + std::string(kFlagFile), "",
+                   "none waits (the caller would be told there is no file)"});
+    return;
+  }
+  out.push_back({"flag for " + Quoted(caller.userName) + ": flag " + std::to_string(flag.number) +
+                     " of " + std::string(kFlagFile) + " (line " + std::to_string(flag.line) +
+                     "), file " + Quoted(flag.path) +
+                     (flag.hostPath == flag.path ? "" : " (" + flag.hostPath + ")"),
+                 flag.problem.empty() ? "" : "the file is " + flag.problem});
+}
+
+void CheckFlagFile(const NodeCheckInput& input, const std::optional<record::CallerSession>& caller,
+                   std::vector<CheckLine>& out) {
   const std::string host = input.files.HostPath(kFlagFile);
   const std::string problem = FileProblem(platform::StatusOf(host), false);
   if (!problem.empty()) {
@@ -136,14 +186,25 @@ void CheckFlagFile(const NodeCheckInput& input, std::vector<CheckLine>& out) {
   std::ifstream in = OpenChecked(host);
   common::FlagFileReader reader(in);
   std::size_t lines = 0, flags = 0, missing = 0;
+  const bool askedForCaller = caller && !caller->userName.empty();
+  const common::CallerNameMatcher matcher(askedForCaller ? caller->firstName : "",
+                                          askedForCaller ? caller->userName : "");
+  CallersFlag callersFlag;
   while (const std::optional<common::FlagLines> record = reader.Next()) {
     lines += static_cast<std::size_t>(record->count);
     if (!record->Whole()) continue;
     ++flags;
     const std::string path = common::TrimBlanks(record->line[3]);
+    const std::string hostPath = path.empty() ? path : input.files.HostPath(path);
     const std::string fileProblem =
-        path.empty() ? "no file named"
-                     : FileProblem(platform::StatusOf(input.files.HostPath(path)), false);
+        path.empty() ? "no file named" : FileProblem(platform::StatusOf(hostPath), false);
+    if (callersFlag.number == 0 && matcher.Matches(record->CallerName())) {
+      callersFlag = {.number = flags,
+                     .line = static_cast<std::size_t>(record->firstLine),
+                     .path = path,
+                     .hostPath = hostPath,
+                     .problem = fileProblem};
+    }
     if (!fileProblem.empty()) {
       ++missing;
       out.push_back({"flag " + std::to_string(flags) + " (" +
@@ -156,10 +217,11 @@ void CheckFlagFile(const NodeCheckInput& input, std::vector<CheckLine>& out) {
     return;
   }
   out.push_back({std::string(kFlagFile),
-                 lines % 5 != 0 ? std::to_string(lines) +
-                                      " lines: the last record is cut short (five lines a flag)"
-                                : ""});
-  out.push_back({"flagged files (" + std::to_string(flags) + " flags)",
+                 lines % 5 != 0
+                     ? Counted(lines, "line") + ": the last record is cut short (five lines a flag)"
+                     : ""});
+  if (askedForCaller) ReportCallersFlag(*caller, callersFlag, out);
+  out.push_back({"flagged files (" + Counted(flags, "flag") + ")",
                  missing == 0 ? "" : std::to_string(missing) + " not found or not readable"});
 }
 
@@ -171,6 +233,26 @@ void CheckPrograms(const NodeCheckInput& input, std::vector<CheckLine>& out) {
     out.push_back({std::string("lrzsz's ") + program + " on the PATH",
                    platform::FindProgram(program, input.env) ? "" : "not found (install lrzsz)"});
   }
+}
+
+// Every word setting that is set, the settings that go together, and the
+// folders the drive letters and the attach sockets stand for.
+void CheckSettingValues(const NodeCheckInput& input, std::vector<CheckLine>& out) {
+  for (const platform::SettingCheck& check : platform::CheckSettings(input.env)) {
+    out.push_back({check.setting, check.problem});
+  }
+  auto folder = [&](const std::string& name) {
+    const std::optional<std::string> value = input.env.Get(name);
+    if (!value || value->empty()) return;
+    std::error_code error;
+    const bool exists = std::filesystem::exists(*value, error);
+    out.push_back({name + "=" + *value, !exists ? "not found"
+                                        : !std::filesystem::is_directory(*value, error)
+                                            ? "not a folder"
+                                            : ""});
+  };
+  for (char drive = 'A'; drive <= 'Z'; ++drive) folder(std::string("DALWICK_DRIVE_") + drive);
+  folder("DALWICK_ATTACH_DIR");
 }
 
 void CheckLineSetting(const NodeCheckInput& input,
@@ -240,7 +322,7 @@ void CheckSysopTerminal(const NodeCheckInput& input, std::vector<CheckLine>& out
 }  // namespace
 
 std::string CheckLine::Text() const {
-  return item + ": " + (ok() ? std::string("OK") : problem);
+  return item + ": " + (!ok() ? problem : answer.empty() ? std::string("OK") : answer);
 }
 
 std::vector<CheckLine> CheckNode(const NodeCheckInput& input) {
@@ -258,15 +340,16 @@ std::vector<CheckLine> CheckNode(const NodeCheckInput& input) {
     for (std::string line; lines.size() < 6 && common::ReadTextLine(in, line);) {
       lines.push_back(line);
     }
-    CheckConfigurationLines(lines, out);
+    CheckConfigurationLines(lines, input, out);
     if (!lines.empty()) {
       const std::string dropFilePath = common::TrimBlanks(session::ReplaceEnvironmentMarkers(
           common::UpperCase(common::TrimBlanks(lines[0])), input.env));
       caller = CheckDropFile(dropFilePath, input, out);
     }
   }
-  CheckFlagFile(input, out);
+  CheckFlagFile(input, caller, out);
   CheckPrograms(input, out);
+  CheckSettingValues(input, out);
   CheckLineSetting(input, caller, out);
   CheckSysopTerminal(input, out);
   return out;

@@ -11,12 +11,14 @@
 
 namespace dalwick::door {
 
-/// One item of the check: what was looked at and OK or the problem.
+/// One item of the check: what was looked at and OK or the problem, or an
+/// answer that is no problem ("none waits").
 struct CheckLine {
   std::string item;
-  std::string problem;  // empty: OK
+  std::string problem;      // empty: OK
+  std::string answer = {};  // shown in place of OK when there is no problem
   bool ok() const { return problem.empty(); }
-  /// "item: OK" or "item: problem".
+  /// "item: OK", "item: answer" or "item: problem".
   std::string Text() const;
 };
 
@@ -30,10 +32,12 @@ struct NodeCheckInput {
   platform::Clock& clock;
 };
 
-/// Checks the configuration file and its lines, the drop file (exists,
-/// readable, writable for the write-back, format known), DALWICK.DAT (whole
-/// records, every flagged file found), the protocol driver and lrzsz, and the
-/// caller's line the settings or the drop file give.
+/// Checks the configuration file and its lines (a marker whose variable is
+/// unset or empty named), the drop file (exists, readable, writable for the
+/// write-back, format known) and its caller, the flag waiting for that caller,
+/// DALWICK.DAT (whole records, every flagged file found), the protocol driver
+/// and lrzsz, the settings (every DALWICK_ word a known one, the drive
+/// folders), and the caller's line the settings or the drop file give.
 std::vector<CheckLine> CheckNode(const NodeCheckInput& input);
 
 }  // namespace dalwick::door

@@ -2,13 +2,14 @@
 #include "session/caller_terminal.h"
 
 #include "console/terminal_detect.h"
+#include "platform/base/settings.h"
 
 namespace dalwick::session {
 
 TerminalSettings TerminalSettingsOf(const platform::Environment& env) {
   TerminalSettings settings;
-  settings.detect = env.Get("DALWICK_DETECT").value_or("on") != "off";
-  const std::string charset = env.Get("DALWICK_CHARSET").value_or("auto");
+  settings.detect = platform::WordOf(env, platform::kDetectSetting) == "on";
+  const std::string_view charset = platform::WordOf(env, platform::kCharsetSetting);
   if (charset == "utf8") settings.charset = CharsetSetting::kUtf8;
   if (charset == "cp437") settings.charset = CharsetSetting::kCp437;
   return settings;

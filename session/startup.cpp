@@ -120,8 +120,13 @@ CommandLineOptions ParseCommandLine(std::string_view commandLine,
   return options;
 }
 
+std::string FirstNameOf(const record::CallerSession& s) {
+  if (!s.firstName.empty() || s.userName.find(' ') == std::string::npos) return s.firstName;
+  return s.userName.substr(0, s.userName.find(' '));
+}
+
 std::string ReplaceEnvironmentMarkers(std::string line, const platform::Environment& env) {
-  for (std::string_view name : {"PCBDRIVE", "PCBDIR", "PCBNODE", "WCNODEID"}) {
+  for (std::string_view name : kMarkerVariables) {
     std::string marker(1, '%');
     marker.append(name).push_back('%');
     const std::size_t at = line.find(marker);
@@ -174,9 +179,7 @@ void StartSession(SessionContext& ctx) {
     ReadConfiguration(ctx, configPath);
   }
 
-  if (s.firstName.empty() && s.userName.find(' ') != std::string::npos) {
-    s.firstName = s.userName.substr(0, s.userName.find(' '));
-  }
+  s.firstName = FirstNameOf(s);
   // A caller's line the sysop named (DALWICK_LINE) makes the visit remote
   // whatever port the drop file gives: some Unix hosts write COM0: (a local
   // visit) for a caller on a socket. Only the command line's LOCAL wins over it.

@@ -2,6 +2,7 @@
 // file, the local defaults and the caller's port.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -22,9 +23,17 @@ struct CommandLineOptions {
 /// is found wherever it stands).
 CommandLineOptions ParseCommandLine(std::string_view commandLine, const platform::Environment& env);
 
+/// The variables whose markers ("%PCBNODE%") the drop file's path may hold.
+inline constexpr std::array<std::string_view, 4> kMarkerVariables{"PCBDRIVE", "PCBDIR", "PCBNODE",
+                                                                  "WCNODEID"};
+
 /// Replaces the first "%PCBDRIVE%", "%PCBDIR%", "%PCBNODE%" and "%WCNODEID%"
 /// by the variables of the same names (an unset one by nothing).
 std::string ReplaceEnvironmentMarkers(std::string line, const platform::Environment& env);
+
+/// The caller's first name: the drop file's, else the full name up to its
+/// first blank (a name without a blank gives none).
+std::string FirstNameOf(const record::CallerSession& s);
 
 /// Starts the session from ctx.commandLine: configuration, drop file or local
 /// defaults, the status line, the port and the carrier-loss event. Returns

@@ -62,12 +62,14 @@ class NodeCheck : public ::testing::Test {
   ~NodeCheck() override { fs::remove_all(root_); }
 
   // Runs dalwick with `args` in the node folder; its output goes outside it.
+  // The locale and the other markers' variables are the test's own.
   Ran Dalwick(const std::string& args, const std::string& env = "") {
     const fs::path out = root_ / "out.txt";
     const std::string command = "cd " + node_.string() +
-                                " && env PCBNODE=7 DALWICK_COM1=/dev/null DALWICK_DSZ=" + BinDir() +
-                                "/dszlrz " + env + " " + BinDir() + "/dalwick " + args + " >" +
-                                out.string() + " 2>&1 </dev/null";
+                                " && env -u LC_ALL -u LC_CTYPE -u LANG -u WCNODEID -u PCBDIR "
+                                "PCBNODE=7 DALWICK_COM1=/dev/null DALWICK_DSZ=" +
+                                BinDir() + "/dszlrz " + env + " " + BinDir() + "/dalwick " + args +
+                                " >" + out.string() + " 2>&1 </dev/null";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out)};
   }
@@ -211,6 +213,147 @@ TEST_F(NodeCheck, EachBrokenItemIsNamedInItsLine) {
     Put(node_ / "DALWICK.DAT", goodFlags);
     Put(node_ / "KEY.ZIP", "key");
   }
+}
+
+// The sysop's questions, each a node and the line --check must print for it
+// ("@NODE@" stands for the node's folder), and whether the node holds.
+TEST_F(NodeCheck, EachQuestionOfTheSysopIsAnsweredInItsLine) {
+  const std::string flag = Slurp(node_ / "DALWICK.DAT");
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> setUp;
+    std::string env;
+    std::string line;    // printed whole
+    int status;          // 0: the node holds
+    std::string absent;  // printed nowhere
+  };
+  auto config = [](const std::string& pathLine) {
+    return [pathLine](const fs::path& n) {
+      Put(n / "DALWICK.CFG", (n / pathLine).string() + "\r\nCheck BBS\r\nSam\r\nSysop\r\n");
+    };
+  };
+  auto caller = [](const std::string& name) {
+    return [name](const fs::path& n) {
+      Put(n / "node7" / "DOOR.SYS",
+          "COM1:\r\n38400\r\n8\r\n7\r\n38400\r\nY\r\nN\r\nN\r\nN\r\n" + name + "\r\n");
+    };
+  };
+  auto nothing = [](const fs::path&) {};
+  const Case cases[] = {
+      {"a marker's variable not set", config("node%WCNODEID%/DOOR.SYS"), "",
+       "%WCNODEID% in line 1: WCNODEID is not set", 1, ""},
+      {"a marker's variable empty", nothing, "PCBNODE=", "%PCBNODE% in line 1: PCBNODE is empty", 1,
+       ""},
+      {"a marker in lower case", config("node%pcbnode%/DOOR.SYS"),
+       "PCBNODE=", "%PCBNODE% in line 1: PCBNODE is empty", 1, ""},
+      {"the caller's flag and its file", nothing, "",
+       "flag for \"John Smith\": flag 1 of DALWICK.DAT (line 1), file \"@NODE@/KEY.ZIP\": OK", 0,
+       ""},
+      {"the caller's flag behind another's",
+       [&](const fs::path& n) {
+         Put(n / "DALWICK.DAT",
+             flag + flag.substr(0, 81) + "Mary Jones" + flag.substr(flag.find("\r\nFlag")));
+         caller("MARY JONES")(n);
+       },
+       "", "flag for \"MARY JONES\": flag 2 of DALWICK.DAT (line 6), file \"@NODE@/KEY.ZIP\": OK",
+       0, ""},
+      {"the caller's flag through the drive map",
+       [](const fs::path& n) {
+         Put(n / "DALWICK.DAT", std::string(79, '-') +
+                                    "\r\nJohn Smith\r\nFlag Was Created On: 12-24-2026 At: "
+                                    "09:00:00.\r\nC:\\KEY.ZIP\r\nYour Key\r\n");
+       },
+       "DALWICK_DRIVE_C=@NODE@",
+       "flag for \"John Smith\": flag 1 of DALWICK.DAT (line 1), file \"C:\\KEY.ZIP\" "
+       "(@NODE@/KEY.ZIP): OK",
+       0, ""},
+      {"the caller's flagged file gone", [](const fs::path& n) { fs::remove(n / "KEY.ZIP"); }, "",
+       "flag for \"John Smith\": flag 1 of DALWICK.DAT (line 1), file \"@NODE@/KEY.ZIP\": the file "
+       "is not found",
+       1, ""},
+      {"no flag for the caller", caller("Al Smith"), "",
+       "flag for \"Al Smith\" in DALWICK.DAT: none waits (the caller would be told there is no "
+       "file)",
+       0, ""},
+      {"one flag", nothing, "", "flagged files (1 flag): OK", 0, "flags)"},
+      {"two flags", [&](const fs::path& n) { Put(n / "DALWICK.DAT", flag + flag); }, "",
+       "flagged files (2 flags): OK", 0, ""},
+      {"one minute left",
+       [](const fs::path& n) {
+         Put(n / "node7" / "DOOR.SYS",
+             std::string(kDoorSys) + "City\r\n1\r\n2\r\nPW\r\n10\r\n5\r\n01-01-27\r\n60\r\n1\r\n");
+       },
+       "", "drop file's caller \"John Smith\", 1 minute left: OK", 0, ""},
+      {"an unknown telnet setting", nothing, "DALWICK_TELNET=maybe",
+       "DALWICK_TELNET=maybe: not a known value (auto, on, off); the door takes auto", 1, ""},
+      {"an unknown character set", nothing, "DALWICK_CHARSET=latin1",
+       "DALWICK_CHARSET=latin1: not a known value (auto, cp437, utf8); the door takes auto", 1, ""},
+      {"detection answered yes", nothing, "DALWICK_DETECT=yes",
+       "DALWICK_DETECT=yes: not a known value (on, off); the door takes on", 1, ""},
+      {"UTF-8 spelt as the locale spells it", nothing, "DALWICK_CHARSET=UTF-8",
+       "DALWICK_CHARSET=UTF-8: OK", 0, ""},
+      {"ON in capitals", nothing, "DALWICK_TELNET=ON", "DALWICK_TELNET=ON: OK", 0, ""},
+      {"detection off on a UTF-8 host", nothing, "DALWICK_DETECT=off LANG=C.UTF-8",
+       "DALWICK_DETECT=off with DALWICK_CHARSET left on auto: this host asks for UTF-8 "
+       "(LANG=C.UTF-8), but without the terminal's answer every caller gets code page 437 "
+       "(broken boxes on a UTF-8 terminal); set DALWICK_CHARSET=utf8 (or cp437), or "
+       "DALWICK_DETECT=on",
+       1, ""},
+      {"detection off with the charset set", nothing,
+       "DALWICK_DETECT=off DALWICK_CHARSET=utf8 LANG=C.UTF-8", "DALWICK_DETECT=off: OK", 0,
+       "left on auto"},
+      {"detection off on a host of another charset", nothing, "DALWICK_DETECT=off LANG=C",
+       "DALWICK_DETECT=off: OK", 0, "left on auto"},
+      {"a drive letter's folder missing", nothing, "DALWICK_DRIVE_D=/nonexistent/d",
+       "DALWICK_DRIVE_D=/nonexistent/d: not found", 1, ""},
+      {"a drive letter that names a file", nothing, "DALWICK_DRIVE_D=@NODE@/KEY.ZIP",
+       "DALWICK_DRIVE_D=@NODE@/KEY.ZIP: not a folder", 1, ""},
+      {"the attach folder missing", nothing, "DALWICK_ATTACH_DIR=/nonexistent/attach",
+       "DALWICK_ATTACH_DIR=/nonexistent/attach: not found", 1, ""},
+  };
+  auto withNode = [&](std::string text) {
+    for (std::size_t at; (at = text.find("@NODE@")) != std::string::npos;) {
+      text.replace(at, 6, node_.string());
+    }
+    return text;
+  };
+  const std::string good = Slurp(node_ / "DALWICK.CFG");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.setUp(node_);
+    const Ran run = Dalwick("--check DALWICK.CFG", withNode(c.env));
+    EXPECT_EQ(run.status, c.status) << run.out;
+    EXPECT_NE(("\n" + run.out).find("\n" + withNode(c.line) + "\n"), std::string::npos) << run.out;
+    if (!c.absent.empty()) {
+      EXPECT_EQ(run.out.find(c.absent), std::string::npos) << run.out;
+    }
+    Put(node_ / "node7" / "DOOR.SYS", kDoorSys);
+    Put(node_ / "DALWICK.CFG", good);
+    Put(node_ / "DALWICK.DAT", flag);
+    Put(node_ / "KEY.ZIP", "key");
+  }
+}
+
+// The door reads the settings by the same table, and says once on standard
+// error what it does not understand.
+TEST_F(NodeCheck, TheDoorTellsASettingItDoesNotUnderstandOnceOnStandardError) {
+  const Ran run = Dalwick("DALWICK.CFG",
+                          "DALWICK_TELNET=maybe DALWICK_DETECT=off DALWICK_CHARSET= LANG=C.UTF-8");
+  auto count = [&](const std::string& text) {
+    int n = 0;
+    for (std::size_t at = 0; (at = run.out.find(text, at)) != std::string::npos; ++at) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("dalwick: DALWICK_TELNET=maybe: not a known value (auto, on, off); the door "
+                  "takes auto\n"),
+            1)
+      << run.out;
+  EXPECT_EQ(count("dalwick: DALWICK_DETECT=off with DALWICK_CHARSET left on auto: this host asks "
+                  "for UTF-8 (LANG=C.UTF-8)"),
+            1)
+      << run.out;
+  const Ran understood = Dalwick("DALWICK.CFG", "DALWICK_TELNET=Off DALWICK_CHARSET=UTF-8");
+  EXPECT_EQ(understood.out.find("DALWICK_"), std::string::npos) << understood.out;
 }
 
 TEST_F(NodeCheck, ADropFileThisUserCannotWriteBackFails) {

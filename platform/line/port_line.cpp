@@ -3,6 +3,7 @@
 
 #include <charconv>
 
+#include "platform/base/settings.h"
 #include "platform/base/signals.h"
 #include "platform/line/fd_line.h"
 #include "platform/line/handle_kind.h"
@@ -24,9 +25,10 @@ std::chrono::milliseconds Now() {
       std::chrono::steady_clock::now().time_since_epoch());
 }
 
-TelnetSetting TelnetSettingOf(const std::optional<std::string>& value) {
-  if (value == "on") return TelnetSetting::kOn;
-  if (value == "off") return TelnetSetting::kOff;
+TelnetSetting TelnetSettingOf(const Environment& env) {
+  const std::string_view word = WordOf(env, kTelnetSetting);
+  if (word == "on") return TelnetSetting::kOn;
+  if (word == "off") return TelnetSetting::kOff;
   return TelnetSetting::kAuto;
 }
 
@@ -63,7 +65,7 @@ PortLine::PortLine(const Environment& env) : inner_(std::make_unique<NullLine>()
     auto device = env.Get("DALWICK_COM" + std::to_string(n));
     if (device && !device->empty()) comDevices_[n] = std::move(device);
   }
-  telnetSetting_ = TelnetSettingOf(env.Get("DALWICK_TELNET"));
+  telnetSetting_ = TelnetSettingOf(env);
 }
 
 PortLine::~PortLine() {

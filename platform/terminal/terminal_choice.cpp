@@ -6,7 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "common/text.h"
+#include "platform/base/settings.h"
 #include "platform/base/unique_fd.h"
 #include "platform/terminal/remote_login.h"
 
@@ -39,8 +39,8 @@ std::string Refusal(const TerminalChoice& choice) {
 TerminalChoice ChooseSysopTerminal(const Environment& env, const TerminalRules& rules) {
   TerminalChoice choice;
   if (env.Get("TERM").value_or("").empty()) return choice;
-  const std::string setting = common::UpperCase(env.Get("DALWICK_SYSOP_TERMINAL").value_or(""));
-  if (setting == "NO") return choice;
+  const std::string_view setting = WordOf(env, kSysopTerminalSetting);
+  if (setting == "no") return choice;
 
   TerminalChoice::Kind kind;
   UniqueFd processTerminal;
@@ -63,7 +63,7 @@ TerminalChoice ChooseSysopTerminal(const Environment& env, const TerminalRules& 
   const TerminalFacts facts = ReadTerminalFacts(fd);
   choice.device = facts.device;
   // The sysop at the console (LOCAL), or the sysop's word, needs no signs.
-  if (!rules.localSession && setting != "YES") {
+  if (!rules.localSession && setting != "yes") {
     if (std::string sign = RemoteLoginSign(facts, env); !sign.empty()) {
       choice.refusedWhere = TerminalName(kind);
       choice.refusedSign = std::move(sign);
