@@ -18,7 +18,6 @@
 //
 //   bench_hangup [runs=9]
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -29,7 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "tests/harness/harness.h"
@@ -40,32 +39,6 @@ using namespace dalwick::harness;
 
 enum class Where { kBanner, kQuestion, kPause, kMenu, kDriver, kFloodedPause };
 enum class LineKind { kPty, kSocket, kTcp, kStdio };
-
-// A loopback TCP connection: the door's end first (its receive buffer at
-// 64 KiB, so a flood fills it), the caller's second.
-std::pair<int, int> TcpPair() {
-  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(listener, 1) != 0 ||
-      getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    Fail("no TCP listener");
-  }
-  const int caller = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (connect(caller, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    Fail("no TCP connection");
-  }
-  const int door = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-  close(listener);
-  const int size = 64 * 1024;
-  if (door < 0 || setsockopt(door, SOL_SOCKET, SO_RCVBUF, &size, sizeof size) != 0) {
-    Fail("no accepted socket");
-  }
-  return {door, caller};
-}
 
 // Counts the writes of one file of a folder: each close after a write and
 // each rename onto it.
@@ -114,6 +87,7 @@ Visit HangUpAt(LineKind kind, Where where) {
   WriteOneFlag(node.path, (node.path / "KEY.BIN").string(), "Your Key");
   WriteCounter doorSys(node.path, "DOOR.SYS");
   std::optional<Pty> pty;
+  std::optional<TcpPair> tcp;
   int sockets[2] = {-1, -1};
   int caller = -1;
   pid_t door = -1;
@@ -135,7 +109,14 @@ Visit HangUpAt(LineKind kind, Where where) {
     }
   } else {
     if (kind == LineKind::kTcp) {
-      std::tie(sockets[1], sockets[0]) = TcpPair();
+      // The door's side holds 64 KiB, so a flood fills it.
+      tcp.emplace();
+      const int size = 64 * 1024;
+      if (setsockopt(tcp->accepted, SOL_SOCKET, SO_RCVBUF, &size, sizeof size) != 0) {
+        Fail("SO_RCVBUF");
+      }
+      sockets[0] = std::exchange(tcp->caller, -1);
+      sockets[1] = std::exchange(tcp->accepted, -1);
     } else if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) {
       Fail("socketpair");
     }

@@ -119,7 +119,7 @@ TcpPair::TcpPair() {
 
 TcpPair::~TcpPair() {
   if (accepted >= 0) close(accepted);
-  close(caller);
+  if (caller >= 0) close(caller);
 }
 
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,

@@ -53,7 +53,8 @@ struct Pty {
 
 /// A TCP connection on the loopback, as a BBS accepts it: `accepted` is the
 /// socket the BBS hands the door, `caller` the caller's end (TCP_NODELAY, as
-/// a telnet client sets it). Both close with the pair.
+/// a telnet client sets it). Both close with the pair (an end closed sooner
+/// is set to -1).
 struct TcpPair {
   int accepted = -1;
   int caller = -1;
