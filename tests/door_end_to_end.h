@@ -205,6 +205,8 @@ class DoorVisit {
               "John Smith Downloaded " + (dir_ / "KEY.BIN").string());
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
     EXPECT_EQ(screen_.find("The Transfer Was Not Completed."), std::string::npos);
+    // What the receiver left on the line after its end was no menu key.
+    EXPECT_EQ(screen_.find("Invalid Input!"), std::string::npos);
     ExpectDoorSysWrittenBack();
   }
 
