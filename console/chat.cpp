@@ -6,6 +6,7 @@
 #include "console/display.h"
 #include "console/door_clock.h"
 #include "console/input_field.h"
+#include "console/kept_value.h"
 #include "console/screen_save.h"
 #include "console/status_line.h"
 #include "platform/base/clock.h"
@@ -22,24 +23,24 @@ void SysopChat(Console& console) {
   record::CallerSession& s = console.session;
   ConsoleState& st = console.state;
 
-  // The chat is always shown on the local screen.
-  const bool displayWas = s.screenDisplay;
-  s.screenDisplay = true;
+  // What the chat switches is given back on every way out (a lost carrier
+  // inside the chat's field included). The chat is always shown on the
+  // local screen.
+  Kept<bool> display(s.screenDisplay, true);
   const ScreenBuffer saved = SaveScreen(console);
-  const std::int16_t row = st.cursorRow, col = st.cursorCol;
+  Kept<std::int16_t> row(st.cursorRow), col(st.cursorCol);
   // A pause prompt interrupted by the chat keeps its "no new line" for itself;
   // the chat's own lines end with one.
-  const bool noNewLineOnce = st.noNewLineOnce;
-  st.noNewLineOnce = false;
+  Kept<bool> noNewLineOnce(st.noNewLineOnce, false);
   // What GetKey gathered before the key stays gathered.
-  const std::string typed = st.inputResult;
+  Kept<std::string> typed(st.inputResult);
 
   ClearScreen(console, 0);
   DisplayAt(console, "Sysop CHAT active at " + platform::HourMinuteText(console.clock.Now()), {},
             {.newLine = true});
   const int startMinute = DoorMinuteOfDay(console);
 
-  st.chatActive = 1;
+  Kept<std::int16_t> active(st.chatActive, 1);
   st.cursorRow = 3;
   st.cursorCol = 1;
   // Each line ends with Enter (from either side) and the next one starts;
@@ -60,8 +61,8 @@ void SysopChat(Console& console) {
   s.sysopTimeAdjust = static_cast<std::int16_t>(s.sysopTimeAdjust - minutes);
   DrawStatusLine(console);
 
-  st.chatActive = 0;
-  s.screenDisplay = displayWas;
+  active.Restore();
+  display.Restore();
   if (!s.screenDisplay) {
     console.screen.SetWindow(1, platform::CellScreen::kRows);
     console.screen.Clear(platform::Attribute(7, 0));
@@ -71,11 +72,11 @@ void SysopChat(Console& console) {
 
   PressEnter(console);
   RestoreScreen(console, saved);
-  st.cursorRow = row;
-  st.cursorCol = col;
-  st.noNewLineOnce = noNewLineOnce;
-  st.inputResult = typed;
-  DisplayAt(console, "", {}, {.row = row, .col = col});
+  row.Restore();
+  col.Restore();
+  noNewLineOnce.Restore();
+  typed.Restore();
+  DisplayAt(console, "", {}, {.row = st.cursorRow, .col = st.cursorCol});
 }
 
 }  // namespace dalwick::console

@@ -43,6 +43,36 @@ std::int16_t Saturated(int value) {
   return static_cast<std::int16_t>(std::clamp<int>(value, INT16_MIN, INT16_MAX));
 }
 
+// What one piece of output goes through: the caller's line or not, ANSI and
+// colour on or off. The local screen alone always has both.
+struct Output {
+  bool toLine;
+  bool ansi;
+  bool color;
+};
+
+Output OutputFor(const Console& console, Destination to) {
+  const record::CallerSession& s = console.session;
+  if (to == Destination::kLocalScreen) return {.toLine = false, .ansi = true, .color = true};
+  return {.toLine = !s.localMode, .ansi = s.ansiGraphics, .color = s.colorMode};
+}
+
+// The ANSI colour pair of fg on bg; bright white on black without colour.
+AnsiPair ColorPair(bool color, int fg, int bg) {
+  const std::string esc(1, kEsc);
+  if (!color) return {esc + "[1;37;", "40m"};
+  // The PC's colour order (blue, green, red) against the ANSI order (red, green, blue).
+  static constexpr const char* kForeground[16] = {
+      "[0;30;", "[0;34;", "[0;32;", "[0;36;", "[0;31;", "[0;35;", "[0;33;", "[0;37;",
+      "[1;30;", "[1;34;", "[1;32;", "[1;36;", "[1;31;", "[1;35;", "[1;33;", "[1;37;",
+  };
+  static constexpr const char* kBackground[8] = {"40m", "44m", "42m", "46m",
+                                                 "41m", "45m", "43m", "47m"};
+  const char* prefix = (fg >= 0 && fg <= 15) ? kForeground[fg] : "[1;37;";
+  const char* suffix = (bg >= 0 && bg <= 7) ? kBackground[bg] : "40m";
+  return {esc + prefix, suffix};
+}
+
 // The whole colour sequence of a pair.
 std::string Sequence(const AnsiPair& pair) {
   return pair.prefix + pair.suffix;
@@ -67,8 +97,8 @@ void EraseFirst(std::string& text, char ch) {
 
 // Rewrites the coloured form span by span: each pair of equal markers becomes
 // the marker's colour around the inner text, with the call's colour after it.
-void ExpandColorCodes(const Console& console, std::string& coloured, std::string& plain, int fg,
-                      int bg, bool blink) {
+void ExpandColorCodes(bool color, std::string& coloured, std::string& plain, int fg, int bg,
+                      bool blink) {
   std::size_t scanFrom = 0;
   while (true) {
     std::size_t open = scanFrom;
@@ -101,10 +131,10 @@ void ExpandColorCodes(const Console& console, std::string& coloured, std::string
     const std::string inner = coloured.substr(open + 1, close - open - 1);
     const std::string tail = coloured.substr(close + 1);
 
-    const AnsiPair spanPair = AnsiColor(console, spanColor, bg);
+    const AnsiPair spanPair = ColorPair(color, spanColor, bg);
     std::string span = Sequence(spanPair) + inner;
     if (spanBlinks) ApplyBlink(span, spanPair, spanColor);
-    const AnsiPair restPair = AnsiColor(console, fg, bg);
+    const AnsiPair restPair = ColorPair(color, fg, bg);
     std::string rest = Sequence(restPair) + tail;
     if (blink) ApplyBlink(rest, restPair, fg);
 
@@ -129,23 +159,12 @@ int PrefixScanStart(const std::string& text) {
 }  // namespace
 
 AnsiPair AnsiColor(const Console& console, int fg, int bg) {
-  const std::string esc(1, kEsc);
-  if (!console.session.colorMode) return {esc + "[1;37;", "40m"};
-  // The PC's colour order (blue, green, red) against the ANSI order (red, green, blue).
-  static constexpr const char* kForeground[16] = {
-      "[0;30;", "[0;34;", "[0;32;", "[0;36;", "[0;31;", "[0;35;", "[0;33;", "[0;37;",
-      "[1;30;", "[1;34;", "[1;32;", "[1;36;", "[1;31;", "[1;35;", "[1;33;", "[1;37;",
-  };
-  static constexpr const char* kBackground[8] = {"40m", "44m", "42m", "46m",
-                                                 "41m", "45m", "43m", "47m"};
-  const char* prefix = (fg >= 0 && fg <= 15) ? kForeground[fg] : "[1;37;";
-  const char* suffix = (bg >= 0 && bg <= 7) ? kBackground[bg] : "40m";
-  return {esc + prefix, suffix};
+  return ColorPair(console.session.colorMode, fg, bg);
 }
 
 void DisplayAt(Console& console, std::string_view shown, Colors colors, Placement placement) {
   ConsoleState& state = console.state;
-  const record::CallerSession& session = console.session;
+  const Output out = OutputFor(console, placement.to);
   const int fg = common::ColorNumber(colors.fg);
   const int bg = common::ColorNumber(colors.bg);
 
@@ -156,14 +175,14 @@ void DisplayAt(Console& console, std::string_view shown, Colors colors, Placemen
                      : placement.letterCase == LetterCase::kLower ? common::LowerCase(shown)
                                                                   : std::string(shown);
 
-  const AnsiPair pair = AnsiColor(console, fg, bg);
+  const AnsiPair pair = ColorPair(out.color, fg, bg);
   std::string coloured = Sequence(pair) + text;
   if (colors.blink) ApplyBlink(coloured, pair, fg);
 
   std::string plain = text;
   if (placement.colorCodes) {
     StripColorCodes(plain, PrefixScanStart(plain));
-    ExpandColorCodes(console, coloured, plain, fg, bg, colors.blink);
+    ExpandColorCodes(out.color, coloured, plain, fg, bg, colors.blink);
   }
 
   state.cursorRow = static_cast<std::int16_t>(std::clamp<int>(state.cursorRow, 1, kWindowBottom));
@@ -175,24 +194,24 @@ void DisplayAt(Console& console, std::string_view shown, Colors colors, Placemen
   }
 
   std::string output;
-  if (session.ansiGraphics) {
+  if (out.ansi) {
     // The local copy is written at the cursor's place in any case.
     if (!placement.atCallersCursor) {
       output = std::string(1, kEsc) + "[" + std::to_string(state.cursorRow) + ";" +
                std::to_string(state.cursorCol) + "f";
     }
-    output += session.colorMode ? coloured : plain;
+    output += out.color ? coloured : plain;
     output += std::string(1, kEsc) + "[0m";
   } else {
     output = plain;
   }
 
-  if (session.screenDisplay) {
+  if (console.session.screenDisplay) {
     WriteConsoleDevice(console, state.cursorRow, state.cursorCol, output);
     console.screen.Present();
   }
 
-  if (!session.localMode) {
+  if (out.toLine) {
     if (placement.beep) output += '\x07';
     if (!output.empty()) console.line.SendString(output);
   }
@@ -200,17 +219,18 @@ void DisplayAt(Console& console, std::string_view shown, Colors colors, Placemen
   state.cursorCol = static_cast<std::int16_t>(
       std::min<int>(state.cursorCol + static_cast<int>(plain.size()), 80));
 
-  if (placement.newLine) NewLines(console, 1);
+  if (placement.newLine) NewLines(console, 1, placement.to);
 
   console.screen.SetTextAttribute(platform::Attribute(15, 0));
 }
 
-void NewLines(Console& console, int count) {
+void NewLines(Console& console, int count, Destination to) {
   if (count < 1) return;
   ConsoleState& state = console.state;
   const record::CallerSession& session = console.session;
+  const Output out = OutputFor(console, to);
   for (int i = 0; i < count; ++i) {
-    if (!session.localMode) console.line.SendString(kCrLf);
+    if (out.toLine) console.line.SendString(kCrLf);
     if (session.screenDisplay) {
       // The screen's own line feed: at the bottom of the text window only the
       // window scrolls, the status rows stay.
@@ -220,7 +240,7 @@ void NewLines(Console& console, int count) {
     ++state.cursorRow;
     if (state.cursorRow > kWindowBottom) {
       // The caller's terminal scrolls one line further than the local window.
-      if (!session.localMode && state.inputResult != "\r") console.line.SendString(kCrLf);
+      if (out.toLine && state.inputResult != "\r") console.line.SendString(kCrLf);
       state.cursorRow = kWindowBottom;
     }
   }
@@ -228,9 +248,10 @@ void NewLines(Console& console, int count) {
   if (session.screenDisplay) console.screen.Present();
 }
 
-void ClearScreen(Console& console, int bg) {
+void ClearScreen(Console& console, int bg, Destination to) {
   ConsoleState& state = console.state;
   const record::CallerSession& session = console.session;
+  const Output out = OutputFor(console, to);
   state.cursorRow = 1;
   state.cursorCol = 1;
 
@@ -244,13 +265,13 @@ void ClearScreen(Console& console, int bg) {
     bg -= 8;
   }
 
-  const std::string seq = Sequence(AnsiColor(console, 15, bg)) + std::string(1, kEsc) + "[2J";
+  const std::string seq = Sequence(ColorPair(out.color, 15, bg)) + std::string(1, kEsc) + "[2J";
 
-  if (!session.localMode) console.line.SendString(session.ansiGraphics ? seq : "\x0C");
+  if (out.toLine) console.line.SendString(out.ansi ? seq : "\x0C");
 
   if (session.screenDisplay) {
     platform::CellScreen& screen = console.screen;
-    if (session.ansiGraphics) {
+    if (out.ansi) {
       WriteConsoleDevice(console, 1, 1, seq + std::string(kCrLf));
     } else {
       // The screen's own clear empties the text window in its own colour.

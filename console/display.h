@@ -14,6 +14,11 @@ namespace dalwick::console {
 using common::Color;
 using common::Colors;
 
+/// Where output goes: to both screens as the session's settings say, or to
+/// the sysop's local screen only, which renders ANSI and colour whatever the
+/// caller's terminal does.
+enum class Destination : std::uint8_t { kBothScreens, kLocalScreen };
+
 /// How DisplayAt changes the letters of a text before showing it (ASCII only).
 enum class LetterCase : std::uint8_t { kAsGiven, kUpper, kLower };
 
@@ -33,6 +38,7 @@ struct Placement {
   /// before it left (a caller's terminal taller than the text window does
   /// not scroll where the local window does).
   bool atCallersCursor = false;
+  Destination to = Destination::kBothScreens;
 };
 
 /// The two halves of one ANSI colour sequence (escape, attribute, foreground; background).
@@ -49,10 +55,10 @@ void DisplayAt(Console& console, std::string_view text, Colors colors = {},
                Placement placement = {});
 
 /// Moves down `count` lines on both screens; only the text window scrolls.
-void NewLines(Console& console, int count);
+void NewLines(Console& console, int count, Destination to = Destination::kBothScreens);
 
 /// Clears both screens in background bg (folded into 0..7) and homes the cursor.
-void ClearScreen(Console& console, int bg);
+void ClearScreen(Console& console, int bg, Destination to = Destination::kBothScreens);
 
 /// Writes bytes to the local screen at (row, col) as the console device does:
 /// escape sequences work on the ANSI driver's own colour (kept in the console

@@ -48,6 +48,25 @@ TEST_F(DisplayAtTest, SendsOnePositionedLinePerCallInTheTerminalsForm) {
   }
 }
 
+TEST_F(DisplayAtTest, TheLocalScreenAloneGetsColourWhateverTheCallersTerminal) {
+  // A plain caller without colour: what goes to the sysop's screen only keeps
+  // its ANSI colours there, and nothing of it reaches the caller.
+  session.ansiGraphics = false;
+  session.colorMode = false;
+  ClearScreen(console, 0, Destination::kLocalScreen);
+  DisplayAt(console, "Carrier lost ...", {.fg = Color::kLightRed},
+            {.row = 10, .col = 20, .newLine = true, .to = Destination::kLocalScreen});
+  NewLines(console, 1, Destination::kLocalScreen);
+  EXPECT_EQ(line.received, "");
+  EXPECT_EQ(Row(10, 20, 16), "Carrier lost ...");
+  EXPECT_EQ(screen.At(10, 20).attr, platform::Attribute(12, 0));
+  EXPECT_EQ(console.state.cursorRow, 12);
+  // The session's own settings are as they were.
+  EXPECT_FALSE(session.ansiGraphics);
+  EXPECT_FALSE(session.colorMode);
+  EXPECT_FALSE(session.localMode);
+}
+
 TEST_F(DisplayAtTest, BlinkKeepsBoldNextToBlinkForBrightColours) {
   struct Case {
     int fg, bg;

@@ -6,6 +6,7 @@
 #include "console/display.h"
 #include "console/door_clock.h"
 #include "console/input_field.h"
+#include "console/kept_value.h"
 #include "console/screen_save.h"
 
 namespace dalwick::console {
@@ -13,14 +14,14 @@ namespace dalwick::console {
 void ShellOut(Console& console) {
   ConsoleState& st = console.state;
   platform::CellScreen& screen = console.screen;
+  // What the shell switches is given back on every way out.
   const ScreenBuffer saved = SaveScreen(console);
-  const std::int16_t row = st.cursorRow, col = st.cursorCol;
+  Kept<std::int16_t> row(st.cursorRow), col(st.cursorCol);
   // The pause after the shell must not take an interrupted pause prompt's
   // "no new line" (nor end it).
-  const bool noNewLineOnce = st.noNewLineOnce;
-  st.noNewLineOnce = false;
+  Kept<bool> noNewLineOnce(st.noNewLineOnce, false);
   // What GetKey gathered before the key stays gathered.
-  const std::string typed = st.inputResult;
+  Kept<std::string> typed(st.inputResult);
 
   // Below whatever the caller's screen holds: at a pause prompt on the last
   // row, the local window scrolls but a taller terminal does not, and the
@@ -49,11 +50,11 @@ void ShellOut(Console& console) {
   PressEnter(console);
 
   RestoreScreen(console, saved);
-  st.cursorRow = row;
-  st.cursorCol = col;
-  st.noNewLineOnce = noNewLineOnce;
-  st.inputResult = typed;
-  DisplayAt(console, "", {}, {.row = row, .col = col});
+  row.Restore();
+  col.Restore();
+  noNewLineOnce.Restore();
+  typed.Restore();
+  DisplayAt(console, "", {}, {.row = st.cursorRow, .col = st.cursorCol});
 }
 
 }  // namespace dalwick::console

@@ -131,6 +131,9 @@ struct SysopKeyTest : ::testing::Test {
     }
   }
 
+  // The field alone: a session's end passes out of it.
+  void RunFieldOnly() { InputField(console, {.maxLen = 20}); }
+
   std::string Status(int row, int col, int count) const {
     return screen.RowText(row).substr(col - 1, count);
   }
@@ -404,6 +407,23 @@ TEST_F(SysopKeyTest, TheShellAtAPausePromptNeverWritesOverItsText) {
       EXPECT_EQ(screen.RowText(23), std::string(80, ' '));
     }
   }
+}
+
+TEST_F(SysopKeyTest, ACarrierLostInAChatLeavesTheConsoleAsItWas) {
+  session.screenDisplay = false;
+  console.state.cursorRow = 10;
+  console.state.cursorCol = 7;
+  keyboard.Press(Key(Scan::kF10));
+  script.push_back([&] {
+    EXPECT_TRUE(session.screenDisplay) << "the chat is shown locally";
+    line.carrierLost = true;
+  });
+  console.hooks.carrierLost = [] { throw common::ProgramExit{0}; };
+  EXPECT_THROW(RunFieldOnly(), common::ProgramExit);
+  EXPECT_FALSE(session.screenDisplay);
+  EXPECT_EQ(console.state.chatActive, 0);
+  EXPECT_EQ(console.state.cursorRow, 10);
+  EXPECT_EQ(console.state.cursorCol, 7);
 }
 
 TEST_F(SysopKeyTest, ALongChatLineWrapsAtItsLastBlankOnBothScreens) {

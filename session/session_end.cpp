@@ -13,24 +13,9 @@
 namespace dalwick::session {
 
 using console::Color;
+constexpr console::Destination kLocalScreen = console::Destination::kLocalScreen;
 
 namespace {
-
-// Runs output on the local screen only: nothing of it goes to the caller.
-template <class F>
-void LocalOnly(console::Console& console, F&& body) {
-  record::CallerSession& s = console.session;
-  const bool wasLocal = s.localMode, wasAnsi = s.ansiGraphics, wasColor = s.colorMode;
-  // The sysop's screen renders ANSI whatever the caller's terminal does: these
-  // lines keep their colours also in a plain session.
-  s.localMode = true;
-  s.ansiGraphics = true;
-  s.colorMode = true;
-  body();
-  s.localMode = wasLocal;
-  s.ansiGraphics = wasAnsi;
-  s.colorMode = wasColor;
-}
 
 void ClosingScreen(console::Console& console) {
   const record::CallerSession& s = console.session;
@@ -86,13 +71,11 @@ void EndSession(SessionContext& ctx, console::SessionEnding ending) {
   ctx.running = false;
 
   if (ctx.localCommandLine) {
-    LocalOnly(console, [&] {
-      // Printed in the screen's own colour, which every DisplayAt leaves at
-      // bright white on black.
-      console::NewLines(console, 1);
-      console::DisplayAt(console, "Returning you to DOS", {.fg = Color::kBrightWhite},
-                         {.newLine = true});
-    });
+    // On the sysop's screen only, in the screen's own colour, which every
+    // DisplayAt leaves at bright white on black.
+    console::NewLines(console, 1, kLocalScreen);
+    console::DisplayAt(console, "Returning you to DOS", {.fg = Color::kBrightWhite},
+                       {.newLine = true, .to = kLocalScreen});
   } else {
     if (ending == console::SessionEnding::kFarewellScreen) ClosingScreen(console);
     console::Trap(console, console::ErrorLocation::kNone, [&] { WriteBackDropFile(ctx); });
@@ -117,13 +100,13 @@ void WriteBackAfterRunTimeError(SessionContext& ctx) {
 void OnCarrierLost(SessionContext& ctx) {
   console::Console& console = ctx.console;
   if (console.session.screenDisplay) {
-    LocalOnly(console, [&] {
-      console::ClearScreen(console, 0);
-      console::DisplayAt(console, "Carrier lost ...", {.fg = Color::kLightRed},
-                         {.row = 10, .col = 20});
-      console::DisplayAt(console, " Loading " + console.session.bbsName, {.fg = Color::kLightCyan},
-                         {.newLine = true});
-    });
+    // The sysop's screen renders ANSI whatever the caller's terminal did:
+    // these lines keep their colours also after a plain session.
+    console::ClearScreen(console, 0, kLocalScreen);
+    console::DisplayAt(console, "Carrier lost ...", {.fg = Color::kLightRed},
+                       {.row = 10, .col = 20, .to = kLocalScreen});
+    console::DisplayAt(console, " Loading " + console.session.bbsName, {.fg = Color::kLightCyan},
+                       {.newLine = true, .to = kLocalScreen});
   }
   EndSession(ctx, console::SessionEnding::kCarrierLost);
 }
