@@ -13,6 +13,7 @@
 #include "console/delay.h"
 #include "console/display.h"
 #include "console/door_clock.h"
+#include "console/field_editor.h"
 #include "console/session_port.h"
 #include "console/status_line.h"
 #include "console/sysop_keys.h"
@@ -21,7 +22,6 @@
 namespace dalwick::console {
 namespace {
 
-constexpr int kMaxWrappedLines = 20;
 constexpr char kEsc = 27;
 
 // Ends the session after a time-limit message, with the closing screen.
@@ -106,130 +106,142 @@ void CheckTimeLimits(Console& console) {
   }
 }
 
-std::string InputField(Console& console, const Field& field, const Prompt& prompt) {
+namespace {
+
+// The limits of every pass: the time limits (which may end the session) and
+// the status line's refresh at each full and half minute. Returns the time
+// the pass began.
+std::int32_t WatchLimits(Console& console, bool& statusDrawn) {
+  CheckTimeLimits(console);
+  const std::int32_t now = DoorSeconds(console);
+  if (now % 30 == 0) {
+    if (!statusDrawn) DrawStatusLine(console);
+    statusDrawn = true;
+  } else {
+    statusDrawn = false;
+  }
+  return now;
+}
+
+// What one pass read: the caller's key (a byte, a terminal key sequence
+// which fields take whole and ignore, or none) and the sysop's.
+struct PassKeys {
+  std::string remote;
+  std::string local;
+  bool None() const { return remote.empty() && local.empty(); }
+};
+
+PassKeys ReadPassKeys(Console& console) {
   record::CallerSession& s = console.session;
+  PassKeys keys;
+  if (!s.localMode) {
+    if (console.line.CarrierLost() != 0) EndAtCarrierLoss(console);
+    keys.remote = ReadCallerKey(console);
+  }
+  if (keys.remote.size() == 1) console.state.keyCode = {.ch = keys.remote[0]};
+  keys.local = console.keyboard.ReadKey();
+  // With no caller's line the sysop's terminal is the session: once it has
+  // hung up, the session ends at once like a caller's lost carrier (the
+  // drop file goes back now, not after the keyboard time-out).
+  if (s.localMode && keys.local.empty() && console.keyboard.HungUp()) {
+    // An ending signal is said by main, once.
+    if (platform::EndingSignal() == 0) {
+      console.messages->Say("dalwick: the sysop's terminal hung up; the local session ends");
+    }
+    EndAtCarrierLoss(console);
+  }
+  return keys;
+}
+
+// The one key the field takes from a pass where both sides may have typed:
+// Backspace from either, else Enter from either, else the sysop's character,
+// else the caller's; -1 for none.
+int FieldKey(const PassKeys& keys) {
+  const auto code = [](const std::string& key) {
+    return key.size() == 1 ? static_cast<unsigned char>(key[0]) : -1;
+  };
+  const int remote = code(keys.remote), local = code(keys.local);
+  const auto either = [&](int key) { return remote == key || local == key; };
+  if (either(8)) return 8;
+  if (either(127)) return 127;
+  if (either(13)) return 13;
+  if (Printable(local)) return local;
+  if (Printable(remote)) return remote;
+  return -1;
+}
+
+// Shows what the editor made of a key on both screens.
+void ShowEcho(Console& console, const Field& field, const std::vector<Echo>& echo) {
   ConsoleState& st = console.state;
-  const bool echoOn = field.echo;
-  const int maxLen = field.maxLen;
+  for (const Echo& step : echo) {
+    switch (step.kind) {
+      case Echo::Kind::kEraseLast:
+        EraseLastCharacter(console, field.echo);
+        break;
+      case Echo::Kind::kBackToLine:
+        st.cursorCol = static_cast<std::int16_t>(step.col);
+        st.cursorRow = static_cast<std::int16_t>(st.cursorRow - 1);
+        DisplayAt(console, "", {}, {.row = st.cursorRow, .col = st.cursorCol});
+        break;
+      case Echo::Kind::kBeep:
+        DisplayAt(console, "", {}, {.beep = true});
+        break;
+      case Echo::Kind::kShow:
+        DisplayAt(console, step.text, field.colors);
+        break;
+      case Echo::Kind::kWrap:
+        // Blanks over the word, then the word again at the next line's start.
+        st.cursorCol = static_cast<std::int16_t>(st.cursorCol - step.text.size());
+        DisplayAt(console, std::string(step.text.size(), ' '), field.colors, {.newLine = true});
+        DisplayAt(console, step.text, field.colors);
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+std::string InputField(Console& console, const Field& field, const Prompt& prompt) {
+  ConsoleState& st = console.state;
   const std::int32_t limit = static_cast<std::int32_t>(std::abs(field.timeOut.count()));
 
   // The cursor stays hidden while the sysop has the local display off.
-  console.screen.ShowCursor(s.screenDisplay);
+  console.screen.ShowCursor(console.session.screenDisplay);
   st.inputResult.clear();
   const std::int32_t fieldStart = DoorSeconds(console);
   st.lastKeyTime = fieldStart;
-  std::vector<std::string> wrapped;
-  std::size_t wrappedTotal = 0;
-  std::string answer;
 
   DisplayAt(console, prompt.text, prompt.colors,
             {.row = prompt.row, .col = prompt.col, .colorCodes = true});
   // Where the answer's first line begins: after the prompt, wherever that stands.
-  const int startCol = st.cursorCol;
+  FieldEditor editor({.maxLen = field.maxLen, .autoEnter = field.autoEnter, .echo = field.echo},
+                     st.cursorCol);
+
+  // The end by Enter or by maxLen.
+  const auto finish = [&] {
+    if (st.noNewLineOnce) {
+      st.noNewLineOnce = false;
+    } else {
+      NewLines(console, 1);
+    }
+    st.inputResult = editor.Answer();
+    return st.inputResult;
+  };
 
   bool statusDrawn = false;
   for (;;) {
-    CheckTimeLimits(console);
+    const std::int32_t now = WatchLimits(console, statusDrawn);
+    const PassKeys keys = ReadPassKeys(console);
 
-    const std::int32_t now = DoorSeconds(console);
-    if (now % 30 == 0) {
-      if (!statusDrawn) DrawStatusLine(console);
-      statusDrawn = true;
-    } else {
-      statusDrawn = false;
-    }
+    const int key = FieldKey(keys);
+    if (Printable(key)) st.lastKeyTime = DoorSeconds(console);
+    const Edit edit = editor.Type(key, st.cursorCol);
+    ShowEcho(console, field, edit.echo);
+    if (edit.done) return finish();
 
-    // The caller's key: a byte (-1 for none), or a terminal key sequence,
-    // which fields take whole and ignore.
-    std::string remoteKey;
-    if (!s.localMode) {
-      if (console.line.CarrierLost() != 0) EndAtCarrierLoss(console);
-      remoteKey = ReadCallerKey(console);
-    }
-    const int remote = remoteKey.size() == 1 ? static_cast<unsigned char>(remoteKey[0]) : -1;
-    if (remote >= 0) st.keyCode = {.ch = static_cast<char>(remote)};
-    const std::string local = console.keyboard.ReadKey();
-    // With no caller's line the sysop's terminal is the session: once it has
-    // hung up, the session ends at once like a caller's lost carrier (the
-    // drop file goes back now, not after the keyboard time-out).
-    if (s.localMode && local.empty() && console.keyboard.HungUp()) {
-      // An ending signal is said by main, once.
-      if (platform::EndingSignal() == 0) {
-        console.messages->Say("dalwick: the sysop's terminal hung up; the local session ends");
-      }
-      EndAtCarrierLoss(console);
-    }
-    const int localChar = local.size() == 1 ? static_cast<unsigned char>(local[0]) : -1;
-
-    bool done = false;
-    // Most terminal programs send DEL (127) for their Backspace key: it erases
-    // too, instead of going into the answer.
-    if (remote == 8 || remote == 127 || localChar == 8 || localChar == 127) {
-      if (!answer.empty()) {
-        EraseLastCharacter(console, echoOn);
-        answer.pop_back();
-      }
-      // Also at the start of a continuation line that a blank in the last
-      // column left empty: Backspace goes on at the end of the line above.
-      if (answer.empty() && !wrapped.empty()) {
-        answer = wrapped.back();
-        st.cursorCol =
-            static_cast<std::int16_t>(answer.size() + (wrapped.size() == 1 ? startCol : 1));
-        st.cursorRow = static_cast<std::int16_t>(st.cursorRow - 1);
-        DisplayAt(console, "", {}, {.row = st.cursorRow, .col = st.cursorCol});
-        wrapped.pop_back();
-        wrappedTotal = 0;
-        for (const std::string& w : wrapped) wrappedTotal += w.size();
-      }
-    } else if (remote == 13 || localChar == 13) {
-      done = true;
-    } else if (Printable(remote) || Printable(localChar)) {
-      st.lastKeyTime = DoorSeconds(console);
-      const bool full =
-          maxLen > 0 && answer.size() + wrappedTotal == static_cast<std::size_t>(maxLen);
-      if (full && !field.autoEnter) {
-        DisplayAt(console, "", {}, {.beep = true});
-      } else {
-        const char ch = static_cast<char>(Printable(localChar) ? localChar : remote);
-        if (echoOn) DisplayAt(console, std::string_view(&ch, 1), field.colors);
-        answer += ch;
-        if (st.cursorCol > 79 && static_cast<int>(wrapped.size()) < kMaxWrappedLines) {
-          const std::size_t blank = answer.rfind(' ');
-          if (blank != std::string::npos) {
-            const std::string word = answer.substr(blank + 1);
-            wrapped.push_back(answer.substr(0, blank + 1));
-            wrappedTotal += wrapped.back().size();
-            st.cursorCol = static_cast<std::int16_t>(st.cursorCol - word.size());
-            DisplayAt(console, std::string(word.size(), ' '), field.colors, {.newLine = true});
-            DisplayAt(console, word, field.colors);
-            answer = word;
-          }
-        }
-        if (maxLen > 0 && field.autoEnter &&
-            answer.size() + wrappedTotal >= static_cast<std::size_t>(maxLen)) {
-          done = true;
-        }
-      }
-    }
-
-    // The end by Enter or by maxLen: the wrapped lines in front of the answer.
-    const auto finish = [&] {
-      if (st.noNewLineOnce) {
-        st.noNewLineOnce = false;
-      } else {
-        NewLines(console, 1);
-      }
-      std::string result;
-      for (const std::string& w : wrapped) result += w;
-      result += answer;
-      st.inputResult = std::move(result);
-      return st.inputResult;
-    };
-    if (done) return finish();
-
-    if (!local.empty()) {
+    if (!keys.local.empty()) {
       st.lastKeyTime = now;
-      const bool enterTaken = HandleSysopKey(console, KeyCode(console, local));
+      const bool enterTaken = HandleSysopKey(console, KeyCode(console, keys.local));
       if (st.chatActive != 0 && st.keyCode == platform::Key{.ch = kEsc}) {
         st.inputResult = std::string(1, static_cast<char>(kEsc));
         return st.inputResult;
@@ -245,7 +257,7 @@ std::string InputField(Console& console, const Field& field, const Prompt& promp
       return st.inputResult;
     }
 
-    if (remoteKey.empty() && local.empty()) {
+    if (keys.None()) {
       console.screen.Present();
       // A half escape sequence is taken as it stands once its time is up.
       std::chrono::milliseconds wait = WaitLimit(console);
