@@ -26,9 +26,6 @@ struct SessionContext {
   /// How often a record lock another node holds is tried again (the DOS
   /// sharing retry count; the door's main flow sets it before the search).
   int shareRetries = 5;
-  /// A run-time error still pending when the session ends (0: none).
-  int errNumber = 0;
-  int errLine = 0;
 
   record::CallerSession& record() { return console.session; }
 };

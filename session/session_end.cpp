@@ -1,5 +1,5 @@
-// Session end: the closing screen, the write-back, the error log line, the
-// port's release and the end of the program.
+// Session end: the closing screen, the write-back, the port's release and
+// the end of the program.
 #include "session/session_end.h"
 
 #include <string>
@@ -46,15 +46,6 @@ void ClosingScreen(console::Console& console) {
   console::DisplayAt(console, " ", {}, {.newLine = true});
 }
 
-void LogPendingError(SessionContext& ctx) {
-  const platform::LocalTime now = ctx.console.clock.Now();
-  const std::string line = "Tolvane: ERROR # " + console::PrintNumber(ctx.errNumber) + " AT LINE " +
-                           console::PrintNumber(ctx.errLine) + " ON " + platform::DateText(now) +
-                           " AT " + platform::TimeText(now) + "\r\n";
-  console::Trap(ctx.console, console::ErrorLocation::kNone,
-                [&] { platform::AppendLine(ctx.files.HostPath("TOLVANE.ERR"), line); });
-}
-
 }  // namespace
 
 int CentringPad(int length) {
@@ -81,7 +72,6 @@ void EndSession(SessionContext& ctx, console::SessionEnding ending) {
     console::Trap(console, console::ErrorLocation::kNone, [&] { WriteBackDropFile(ctx); });
   }
 
-  if (ctx.errNumber != 0) LogPendingError(ctx);
   if (!s.localMode) console.line.ClosePort();
   console.screen.Present();
   throw common::ProgramExit{0};

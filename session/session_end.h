@@ -1,5 +1,5 @@
-// Session end: the closing screen, the write-back, the error log line, the
-// port's release and the end of the program.
+// Session end: the closing screen, the write-back, the port's release and
+// the end of the program.
 #pragma once
 
 #include <string_view>
@@ -9,8 +9,9 @@
 namespace dalwick::session {
 
 /// Ends the session: the farewell ending shows the closing screen; the drop
-/// file is written back unless the command line said LOCAL; a pending run-time
-/// error goes to TOLVANE.ERR; the port is released; exit code 0.
+/// file is written back unless the command line said LOCAL; the port is
+/// released; exit code 0. (A run-time error never waits for it: the handler
+/// logs and ends the program at once.)
 [[noreturn]] void EndSession(SessionContext& ctx, console::SessionEnding ending);
 
 /// After a run-time error that escaped every trap (already shown and logged):

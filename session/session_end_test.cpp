@@ -74,17 +74,6 @@ TEST_F(EndSessionTest, LocalCommandLineWritesNothingBack) {
   EXPECT_TRUE(line.received.empty());
 }
 
-TEST_F(EndSessionTest, PendingErrorGoesToTheErrorLog) {
-  // Not a second spent asking the terminal: the error's time is the start's.
-  env.Set("DALWICK_DETECT", "off");
-  StartRemote();
-  ctx.errNumber = 53;
-  ctx.errLine = 0;
-  EXPECT_EQ(Ends([&] { EndSession(ctx, console::SessionEnding::kQuiet); }), 0);
-  EXPECT_EQ(ReadFile("TOLVANE.ERR"),
-            "Tolvane: ERROR #  53  AT LINE  0  ON 12-21-1993 AT 12:00:00\r\n");
-}
-
 TEST_F(EndSessionTest, CarrierLostShowsOnTheLocalScreenOnly) {
   StartRemote();
   EXPECT_EQ(Ends([&] { OnCarrierLost(ctx); }), 0);
