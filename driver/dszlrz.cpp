@@ -8,10 +8,11 @@
 // to the line but reads it through a socket pair relayed here: as it ends, sz
 // flushes the terminal on its standard input, which on the caller's line
 // would throw away the "OO" that closes a Zmodem session. A receiver on a pty
-// that flushes its terminal as it exits throws away its own last ACK, so the
-// sender would wait a minute for it: sx closing the file it sends shows that
-// an Xmodem receiver has taken the last block, and sb's own report that a
-// Ymodem batch is closing.
+// that flushes its terminal as it exits throws away its own last ACK (on any
+// line: a terminal program that runs lrzsz on a pty of its own does it on a
+// socket too), so the sender would wait a minute for it: sx and sb closing
+// the file once it is all on the line show that the receiver has taken the
+// last block, as does sb's own report that a Ymodem batch is closing.
 //
 // The file is opened once, here or by the door (which hands the descriptor
 // over), and checked on that descriptor; the sender reads that same open file
