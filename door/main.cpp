@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/program_options.h"
 #include "console/console.h"
 #include "door/attach_command.h"
 #include "door/message_route.h"
@@ -56,30 +57,35 @@ constexpr const char* kUsage =
     "       dalwick --check CONFIG              check a node's set-up, no caller\n"
     "       dalwick attach [--user USER]... [NODE | SOCKET]\n"
     "                                          watch a running node; alone, list them\n"
-    "       dalwick --help | --version\n"
+    "       dalwick -h | --help | -V | --version\n"
     "\n"
     "CONFIG is the door configuration file: the drop file's path, the BBS's\n"
     "name, the sysop's first and last name. The caller's line is chosen by\n"
     "DALWICK_LINE (stdio, fd:N or a device); see dalwick(1) and dalwick(5).\n";
 
-// --help, --version, --check and attach count only as the first word, so a
-// BBS's command line such as "DALWICK.CFG /4" is never taken for one.
+// Options and attach count only as the first word, so a BBS's command line
+// such as "DALWICK.CFG /4" is never taken for one. Every first word that
+// begins with "-" is answered without a visit (an unknown one as a usage
+// error), and so is attach.
 bool IsInfoRequest(int argc, char** argv) {
   if (argc < 2) return false;
   const std::string_view first = argv[1];
-  return first == "--help" || first == "--version" || first == "attach" || first == "--check";
+  return first.starts_with('-') || first == "attach";
 }
 
+constexpr std::string_view kOwnOptions[] = {"--check"};
+
+// No BBS names a configuration file "-H": a first word beginning with "-"
+// that is none of the options is a usage error, told before a session starts
+// and writes its error log.
 std::optional<int> AnswerInfoRequest(int argc, char** argv) {
   if (argc < 2) return std::nullopt;
   const std::string_view first = argv[1];
-  if (first == "--help") {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  if (first == "--version") {
-    std::printf("dalwick %s\n", DALWICK_VERSION);
-    return 0;
+  if (const auto answer = common::AnswerUsage(
+          {.name = "dalwick", .usage = kUsage, .ownOptions = kOwnOptions}, first)) {
+    std::fputs(answer->out.c_str(), stdout);
+    std::fputs(answer->err.c_str(), stderr);
+    return answer->exitCode;
   }
   if (first == "attach") {
     const platform::ProcessEnvironment env;

@@ -39,6 +39,7 @@
 #include <optional>
 #include <string>
 
+#include "common/program_options.h"
 #include "driver/held_file.h"
 #include "driver/line_relay.h"
 #include "driver/lrzsz_output.h"
@@ -83,7 +84,7 @@ constexpr auto kNoteAfter = seconds(5);
 
 constexpr const char* kHelp =
     "Usage: dszlrz port N sx|sb|sz PATH   send PATH over standard input and output\n"
-    "       dszlrz --help | --version\n"
+    "       dszlrz -h | --help | -V | --version\n"
     "\n"
     "The DSZ command line as dalwick gives it: sx is Xmodem, sb Ymodem, sz Zmodem,\n"
     "run with lrzsz. N is accepted and not used: the line is standard input and\n"
@@ -426,13 +427,12 @@ class Transfer {
 
 int main(int argc, char** argv) {
   // As the first word only, so a DSZ command line is never taken for one.
-  if (argc >= 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kHelp, stdout);
-    return 0;
-  }
-  if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("dszlrz %s\n", DALWICK_VERSION);
-    return 0;
+  if (argc >= 2) {
+    if (const auto answer = common::AnswerUsage({.name = "dszlrz", .usage = kHelp}, argv[1])) {
+      std::fputs(answer->out.c_str(), stdout);
+      std::fputs(answer->err.c_str(), stderr);
+      return answer->exitCode;
+    }
   }
   if (argc != 5 || Lower(argv[1]) != "port" || !IsNumber(argv[2])) return Usage();
   const std::optional<Command> command = CommandFor(Lower(argv[3]));
