@@ -1,28 +1,38 @@
-# Where `cmake --install` puts the three programs, the terminal module, the man pages and the
-# examples, and the Debian package `cpack -G DEB` makes of them.
+# Where `cmake --install` puts the three programs, the terminal module, the man
+# pages, the examples and the package's documents; scripts/build-deb.sh makes
+# the Debian packages of that tree.
 include(GNUInstallDirs)
 set(dalwick_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/dalwick)
 
 install(TARGETS dalwick dalwadd dszlrz RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The terminal library's module, found by the programs at ../lib/dalwick from
 # their own folder (so the path is fixed, not the multiarch library folder).
+# It is private: no other program links it, so it needs no ldconfig.
 install(TARGETS dalwick_terminal LIBRARY DESTINATION lib/dalwick)
-install(FILES man/dalwick.1 man/dalwadd.1 man/dszlrz.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES man/dalwick.5 DESTINATION ${CMAKE_INSTALL_MANDIR}/man5)
-install(FILES examples/DALWICK.CFG examples/DALWICK.DAT examples/README
-        DESTINATION ${dalwick_docdir}/examples)
-install(FILES README.md DESTINATION ${dalwick_docdir})
 
-set(CPACK_PACKAGE_NAME dalwick)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Dalwick sysops <sysop@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "private file delivery door for BBSes")
-set(CPACK_PACKAGE_DESCRIPTION
-    "The sysop flags a caller by name and names a file that waits for them; the door dalwick knows the caller from the BBS's drop file, offers the file by Xmodem, Ymodem or Zmodem through lrzsz, logs the delivery and writes the drop file back. dalwadd adds, purges, reviews and searches the flags.")
-set(CPACK_DEBIAN_PACKAGE_SECTION comm)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "lrzsz")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_GENERATOR DEB)
-include(CPack)
+# Man pages and the changelog compressed as Debian has them (gzip -9n: no
+# name or time stamp inside, so the same sources give the same bytes).
+set(dalwick_gzipped)
+function(dalwick_gzip source output)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/${source} > ${output}
+    DEPENDS ${PROJECT_SOURCE_DIR}/${source}
+    COMMENT "gzip ${source}")
+  set(dalwick_gzipped ${dalwick_gzipped} ${output} PARENT_SCOPE)
+endfunction()
+set(gz ${PROJECT_BINARY_DIR}/gz)
+file(MAKE_DIRECTORY ${gz})
+foreach(page dalwick.1 dalwadd.1 dszlrz.1 dalwick.5)
+  dalwick_gzip(man/${page} ${gz}/${page}.gz)
+endforeach()
+dalwick_gzip(packaging/changelog ${gz}/changelog.gz)
+add_custom_target(dalwick_gzipped ALL DEPENDS ${dalwick_gzipped})
+
+install(FILES ${gz}/dalwick.1.gz ${gz}/dalwadd.1.gz ${gz}/dszlrz.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${gz}/dalwick.5.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man5)
+install(FILES ${gz}/changelog.gz packaging/copyright README.md DESTINATION ${dalwick_docdir})
+install(DIRECTORY examples/ DESTINATION ${dalwick_docdir}/examples)
+install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+        RENAME dalwick)

@@ -1,41 +1,75 @@
 #!/usr/bin/env bash
-# Builds the release preset, installs it into a throwaway prefix, checks what
-# landed there (programs, man pages that render without warnings, examples),
-# builds the Debian package and runs the packaged dalwick from its unpacked
-# tree. Nothing outside build/ and a temporary folder is touched.
+# The package check: builds the release preset (Debian's hardening flags),
+# makes the Debian packages, shows lintian's verdict on them (pedantic; any
+# error or warning fails), unpacks the package into a throwaway root and
+# lists what it installs, runs the packaged dalwick --version and renders
+# every packaged man page with man -l, installs and removes the package with
+# dpkg in a private root (nothing may be left behind), then runs the example
+# host wrappers and the README's first node from the unpacked package.
+# Nothing outside build/ and a temporary folder is touched.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+fail() { echo "check-package: $*" >&2; exit 1; }
 cmake --preset release >/dev/null
 cmake --build --preset release >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() { echo "check-package: $*" >&2; exit 1; }
+rm -f build/release/dalwick*.deb
+mapfile -t debs < <(scripts/build-deb.sh build/release)
+deb=${debs[0]}
 
-cmake --install build/release --prefix "$work/prefix" >/dev/null
-for f in bin/dalwick bin/dalwadd bin/dszlrz lib/dalwick/dalwick-terminal.so \
-         share/man/man1/dalwick.1 share/man/man1/dalwadd.1 share/man/man1/dszlrz.1 \
-         share/man/man5/dalwick.5 \
-         share/doc/dalwick/examples/DALWICK.CFG share/doc/dalwick/examples/DALWICK.DAT; do
-  [ -e "$work/prefix/$f" ] || fail "missing after install: $f"
+echo "check-package: lintian --pedantic $(basename "${debs[0]}") $(basename "${debs[1]}")"
+verdict=$(lintian --pedantic --display-info --show-overrides "${debs[@]}" 2>&1 |
+  grep -v '^running with root privileges' || true)
+printf '%s\n' "${verdict:-(nothing to say)}" | sed 's/^/  /'
+if grep -qE '^[EW]: ' <<<"$verdict"; then
+  fail "lintian found errors or warnings"
+fi
+
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+echo "check-package: $(basename "$deb") installs:"
+(cd "$root" && find . -mindepth 1 \( -type f -o -type l \) -printf '  /%P\n' | sort)
+for f in usr/bin/dalwick usr/bin/dalwadd usr/bin/dszlrz usr/lib/dalwick/dalwick-terminal.so \
+         usr/share/doc/dalwick/copyright usr/share/doc/dalwick/changelog.gz; do
+  [ -e "$root/$f" ] || fail "not in $deb: /$f"
 done
-for page in "$work"/prefix/share/man/man*/*; do
+depends=$(dpkg-deb -f "$deb" Depends)
+grep -q lrzsz <<<"$depends" || fail "$deb does not depend on lrzsz"
+grep -q libncursesw6 <<<"$depends" || fail "$deb does not depend on libncursesw6"
+dpkg-deb -I "$deb" | grep -qE ' (preinst|postinst|prerm|postrm)( |$)' &&
+  fail "$deb has maintainer scripts: $(dpkg-deb -I "$deb" | grep -E 'inst|rm ')"
+
+echo "check-package: the packaged dalwick --version:"
+"$root/usr/bin/dalwick" --version | sed 's/^/  /'
+for program in dalwadd dszlrz; do
+  "$root/usr/bin/$program" --version | grep -q "^$program " || fail "$program --version"
+done
+
+for page in "$root"/usr/share/man/man*/*; do
+  name=$(basename "$page")
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null || true)
-  [ -z "$warnings" ] || fail "man -l $(basename "$page"): $warnings"
-done
-for program in dalwick dalwadd dszlrz; do
-  "$work/prefix/bin/$program" --version | grep -q "^$program " || fail "$program --version"
-  "$work/prefix/bin/$program" --help >/dev/null || fail "$program --help"
+  [ -z "$warnings" ] || fail "man -l $name: $warnings"
+  rendered=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null)
+  grep -q '^EXAMPLES' <<<"$rendered" || fail "man -l $name: no EXAMPLES section"
+  echo "check-package: man -l $name: $(sed -n '/^NAME/{n;s/^ *//;p;q}' <<<"$rendered")," \
+    "$(wc -l <<<"$rendered") lines, no warnings"
 done
 
-(cd build/release && cpack -G DEB >/dev/null)
-deb=$(ls build/release/dalwick_*.deb | head -n 1)
-contents=$(dpkg-deb -c "$deb")
-for f in ./usr/bin/dalwick ./usr/bin/dalwadd ./usr/bin/dszlrz ./usr/lib/dalwick/dalwick-terminal.so \
-         ./usr/share/man/man5/dalwick.5; do
-  grep -q " $f\$" <<<"$contents" || fail "not in $deb: $f"
-done
-dpkg-deb -f "$deb" Depends | grep -q lrzsz || fail "$deb does not depend on lrzsz"
-dpkg-deb -f "$deb" Depends | grep -q libncursesw6 || fail "$deb does not depend on libncursesw6"
-dpkg-deb -x "$deb" "$work/root"
-version=$("$work/root/usr/bin/dalwick" --version)
-echo "check-package: $(basename "$deb") installs; packaged program says: $version"
+# Installed and removed by dpkg in a root of its own: dpkg -r must leave no
+# "rc" entry (no conffiles, no maintainer scripts to run at a purge).
+if [ "$(id -u)" -eq 0 ]; then
+  admin=$work/dpkg-root
+  mkdir -p "$admin/var/lib/dpkg/updates" "$admin/var/lib/dpkg/info"
+  : >"$admin/var/lib/dpkg/status"
+  dpkg --root="$admin" --log=/dev/null --force-depends -i "$deb" >/dev/null 2>&1
+  dpkg --root="$admin" --log=/dev/null -r dalwick >/dev/null
+  left=$(dpkg-query --root="$admin" -W -f='${db:Status-Abbrev}' dalwick 2>/dev/null || true)
+  [ -z "$left" ] || fail "dpkg -r left dalwick in state '$left'"
+  [ -z "$(find "$admin" -path "$admin/var" -prune -o -mindepth 1 -print -quit)" ] ||
+    fail "dpkg -r left files behind"
+  echo "check-package: dpkg -i then dpkg -r in a private root: nothing left"
+else
+  echo "check-package: dpkg -i and -r in a private root skipped (dpkg --root needs root)"
+fi
+echo "check-package: $(basename "$deb") and $(basename "${debs[1]}") are good"

@@ -6,13 +6,14 @@
 # as a caller); inetutils-telnetd, openssh-server and openssh-client (stdio
 # hosts behind telnetd and sshd with their real clients as callers); zssh
 # (ztelnet, a caller whose receiver runs on a pty of its own);
-# dpkg-dev, man-db and groff-base (the package check: the .deb's library
-# dependencies, man -l); clang-format (the layout check).
+# dpkg-dev, man-db, groff-base and lintian (the package check: the .deb's
+# library dependencies, man -l, lintian's verdict); clang-format (the layout
+# check).
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-dev libgtest-dev libgmock-dev
           libncurses-dev ncurses-term lrzsz tmux telnet inetutils-telnetd
           openssh-server openssh-client zssh
-          dpkg-dev man-db groff-base clang-format)
+          dpkg-dev man-db groff-base lintian clang-format)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
