@@ -8,13 +8,17 @@ namespace dalwick::common {
 
 std::string VersionText(std::string_view programName) {
   std::string text(programName);
-  text += " " DALWICK_VERSION "\n";
+  text += " (Dalwick) " DALWICK_VERSION "\n";
   text +=
-      "Copyright (C) 2026-2027 The Dalwick developers\n"
-      "License MIT: <https://opensource.org/license/mit>.\n"
+      "License MIT: <https://opensource.org/licenses/MIT>.\n"
       "This is free software: you are free to change and redistribute it.\n"
       "There is NO WARRANTY, to the extent permitted by law.\n";
   return text;
+}
+
+std::string UsageErrorText(std::string_view programName, std::string_view problem) {
+  const std::string name(programName);
+  return name + ": " + std::string(problem) + "\nTry '" + name + " --help'.\n";
 }
 
 std::optional<UsageAnswer> AnswerUsage(const ProgramInfo& program, std::string_view firstWord) {
@@ -28,11 +32,10 @@ std::optional<UsageAnswer> AnswerUsage(const ProgramInfo& program, std::string_v
       std::ranges::find(program.ownOptions, firstWord) != program.ownOptions.end()) {
     return std::nullopt;
   }
-  const std::string name(program.name);
-  return UsageAnswer{.exitCode = kUsageError,
-                     .out = {},
-                     .err = name + ": unknown option '" + std::string(firstWord) + "'\nTry '" +
-                            name + " --help' for more information.\n"};
+  return UsageAnswer{
+      .exitCode = kUsageError,
+      .out = {},
+      .err = UsageErrorText(program.name, "unknown option '" + std::string(firstWord) + "'")};
 }
 
 }  // namespace dalwick::common

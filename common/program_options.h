@@ -33,8 +33,12 @@ struct UsageAnswer {
 /// hint of --help). Nothing for every other word: the program reads it.
 std::optional<UsageAnswer> AnswerUsage(const ProgramInfo& program, std::string_view firstWord);
 
-/// --version in the GNU form: the name and version, the copyright, the
+/// --version in the GNU form: the name, the package and the version, the
 /// licence line and the warranty note.
 std::string VersionText(std::string_view programName);
+
+/// A usage error as every program tells it on standard error: the problem
+/// and a hint of --help.
+std::string UsageErrorText(std::string_view programName, std::string_view problem);
 
 }  // namespace dalwick::common

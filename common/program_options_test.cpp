@@ -18,7 +18,7 @@ TEST(AnswerUsage, HelpVersionAndUnknownOptions) {
     std::string out;
     std::string err;
   };
-  const std::string unknownHint = "'\nTry 'door --help' for more information.\n";
+  const std::string unknownHint = "'\nTry 'door --help'.\n";
   const Case cases[] = {
       {"-h", 0, "Usage: door CONFIG\n", ""},
       {"--help", 0, "Usage: door CONFIG\n", ""},
@@ -52,9 +52,8 @@ TEST(AnswerUsage, LeavesTheProgramsOwnWordsToIt) {
 
 TEST(VersionText, IsTheGnuForm) {
   const std::string text = VersionText("door");
-  EXPECT_EQ(text.rfind(std::string("door ") + DALWICK_VERSION + "\n", 0), 0u) << text;
-  EXPECT_NE(text.find("\nCopyright (C) "), std::string::npos) << text;
-  EXPECT_NE(text.find("\nLicense MIT: "), std::string::npos) << text;
+  EXPECT_EQ(text.rfind(std::string("door (Dalwick) ") + DALWICK_VERSION + "\nLicense MIT: ", 0), 0u)
+      << text;
   EXPECT_TRUE(text.ends_with("There is NO WARRANTY, to the extent permitted by law.\n")) << text;
 }
 

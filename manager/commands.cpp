@@ -14,6 +14,7 @@
 #include "common/caller_name.h"
 #include "common/delivery_log.h"
 #include "common/flag_reader.h"
+#include "common/program_options.h"
 #include "common/text.h"
 #include "manager/add_flag.h"
 #include "manager/command_text.h"
@@ -304,11 +305,7 @@ std::string UsageText() {
 }
 
 std::string VersionText() {
-  return std::string("dalwadd (Dalwick) ") + DALWICK_VERSION +
-         "\n"
-         "License MIT: <https://opensource.org/licenses/MIT>.\n"
-         "This is free software: you are free to change and redistribute it.\n"
-         "There is NO WARRANTY, to the extent permitted by law.\n";
+  return common::VersionText("dalwadd");
 }
 
 Options ParseOptions(const std::vector<std::string>& args) {
@@ -347,7 +344,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
 }
 
 int UsageError(std::ostream& err, std::string_view problem) {
-  err << "dalwadd: " << problem << "\nTry 'dalwadd --help'.\n";
+  err << common::UsageErrorText("dalwadd", problem);
   return kExitUsage;
 }
 

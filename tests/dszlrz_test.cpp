@@ -213,7 +213,8 @@ TEST_F(DszAdapter, AnswersHelpAndVersionAsTheFirstWordOnly) {
     if (p != nullptr) pclose(p);
     return text;
   };
-  EXPECT_EQ(output("--version").rfind(std::string("dszlrz ") + DALWICK_VERSION + "\n", 0), 0u);
+  EXPECT_EQ(output("--version").rfind(std::string("dszlrz (Dalwick) ") + DALWICK_VERSION + "\n", 0),
+            0u);
   EXPECT_EQ(output("--help").rfind("Usage: dszlrz port N sx|sb|sz PATH", 0), 0u);
   EXPECT_EQ(RunToEnd({Adapter(), "port", "1", "sz", "--help"}, -1, dir_), 3);
 }

@@ -63,13 +63,13 @@ TEST_F(UsageErrors, FirstWordsThatAreOptionsOrLookLikeThem) {
   const Case cases[] = {
       {"-h", 0, "Usage: ", false},
       {"--help", 0, "Usage: ", false},
-      {"-V", 0, "@ " DALWICK_VERSION "\nCopyright (C) ", false},
-      {"--version", 0, "@ " DALWICK_VERSION "\nCopyright (C) ", false},
+      {"-V", 0, "@ (Dalwick) " DALWICK_VERSION "\nLicense MIT: ", false},
+      {"--version", 0, "@ (Dalwick) " DALWICK_VERSION "\nLicense MIT: ", false},
       {"--chek", 2, "", true},
       {"--HELP", 2, "", true},
       {"-x", 2, "", true},
   };
-  for (const std::string program : {"dalwick", "dszlrz"}) {
+  for (const std::string program : {"dalwick", "dalwadd", "dszlrz"}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(program + " " + c.word);
       const Ran ran = Run(program, c.word);
@@ -82,8 +82,8 @@ TEST_F(UsageErrors, FirstWordsThatAreOptionsOrLookLikeThem) {
         EXPECT_EQ(ran.out.rfind(outStart, 0), 0u) << ran.out;
       }
       if (c.hint) {
-        EXPECT_EQ(ran.err, program + ": unknown option '" + c.word + "'\nTry '" + program +
-                               " --help' for more information.\n");
+        EXPECT_EQ(ran.err,
+                  program + ": unknown option '" + c.word + "'\nTry '" + program + " --help'.\n");
       } else {
         EXPECT_EQ(ran.err, "");
       }
