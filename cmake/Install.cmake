@@ -34,5 +34,9 @@ install(FILES ${gz}/dalwick.1.gz ${gz}/dalwadd.1.gz ${gz}/dszlrz.1.gz
 install(FILES ${gz}/dalwick.5.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man5)
 install(FILES ${gz}/changelog.gz packaging/copyright README.md DESTINATION ${dalwick_docdir})
 install(DIRECTORY examples/ DESTINATION ${dalwick_docdir}/examples)
+# Bash completion, loaded by bash-completion under each program's name: one
+# file, the other two names links to it.
+install(FILES completions/dalwick completions/dalwadd completions/dszlrz
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
 install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
         RENAME dalwick)

@@ -5,8 +5,10 @@
 # lists what it installs, runs the packaged dalwick --version and renders
 # every packaged man page with man -l, installs and removes the package with
 # dpkg in a private root (nothing may be left behind), then runs the example
-# host wrappers and the README's first node from the unpacked package.
-# Nothing outside build/ and a temporary folder is touched.
+# host wrappers, the logrotate stanza and the bash completion (the end-to-end
+# tests of the sanitize build, pointed at the unpacked package) and the
+# README's first node, all from the unpacked package. Nothing outside build/
+# and a temporary folder is touched.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 fail() { echo "check-package: $*" >&2; exit 1; }
@@ -72,4 +74,21 @@ if [ "$(id -u)" -eq 0 ]; then
 else
   echo "check-package: dpkg -i and -r in a private root skipped (dpkg --root needs root)"
 fi
+# The examples and the completion as packaged, by the tests that run the
+# source tree's in the suite.
+if [ ! -x build/sanitize/bin/end_to_end_tests ]; then
+  cmake --preset sanitize >/dev/null
+fi
+cmake --build --preset sanitize --target end_to_end_tests dalwick >/dev/null
+examples=$root/usr/share/doc/dalwick/examples
+echo "check-package: the packaged examples, each run:"
+(cd build/sanitize && DALWICK_BIN_DIR=$root/usr/bin DALWICK_EXAMPLES_DIR=$examples \
+  DALWICK_COMPLETIONS_DIR=$root/usr/share/bash-completion/completions \
+  bin/end_to_end_tests --gtest_filter='HostExamples.*:BashCompletion.*' \
+  >"$work/examples.out" 2>&1) || { cat "$work/examples.out"; fail "the packaged examples"; }
+grep -E '^\[ +(OK|PASSED|FAILED) ' "$work/examples.out" | sed 's/^/  /'
+for wrapper in socket-host pty-host serial-host; do
+  sh -n "$examples/$wrapper" || fail "$wrapper: not a shell script"
+done
+tests/first_node.sh "$deb" | sed 's/^/check-package: /'
 echo "check-package: $(basename "$deb") and $(basename "${debs[1]}") are good"

@@ -5,15 +5,16 @@
 # terminal tests: putty and others' terminfo); telnet (a real telnet client
 # as a caller); inetutils-telnetd, openssh-server and openssh-client (stdio
 # hosts behind telnetd and sshd with their real clients as callers); zssh
-# (ztelnet, a caller whose receiver runs on a pty of its own);
-# dpkg-dev, man-db, groff-base and lintian (the package check: the .deb's
-# library dependencies, man -l, lintian's verdict); clang-format (the layout
-# check).
+# (ztelnet, a caller whose receiver runs on a pty of its own, and the
+# README's first node's caller); dpkg-dev, man-db, groff-base and lintian (the
+# package check: the .deb's library dependencies, man -l, lintian's verdict);
+# socat, logrotate and iproute2 (the example hosts and the first node: the
+# listener, the logrotate stanza, ss); clang-format (the layout check).
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-dev libgtest-dev libgmock-dev
           libncurses-dev ncurses-term lrzsz tmux telnet inetutils-telnetd
           openssh-server openssh-client zssh
-          dpkg-dev man-db groff-base lintian clang-format)
+          dpkg-dev man-db groff-base lintian socat logrotate iproute2 clang-format)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
