@@ -42,6 +42,23 @@ grep -q libncursesw6 <<<"$depends" || fail "$deb does not depend on libncursesw6
 dpkg-deb -I "$deb" | grep -qE ' (preinst|postinst|prerm|postrm)( |$)' &&
   fail "$deb has maintainer scripts: $(dpkg-deb -I "$deb" | grep -E 'inst|rm ')"
 
+# Every program and the module stripped, its symbols in the debug package.
+dpkg-deb -x "${debs[1]}" "$work/dbgsym"
+for elf in usr/bin/dalwick usr/bin/dalwadd usr/bin/dszlrz usr/lib/dalwick/dalwick-terminal.so; do
+  readelf -S "$root/$elf" | grep -q ' \.symtab' && fail "/$elf is not stripped"
+  id=$(readelf -n "$root/$elf" | sed -n 's/^ *Build ID: //p')
+  debug=usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug
+  readelf -S "$work/dbgsym/$debug" 2>/dev/null | grep -q ' \.debug_info' ||
+    fail "/$elf: no /$debug in $(basename "${debs[1]}")"
+done
+echo "check-package: the programs and the module stripped, their symbols in $(basename "${debs[1]}")"
+# The Maintainer field is a setting.
+mkdir -p "$work/maintained"
+DALWICK_PACKAGE_MAINTAINER="Sam Sysop <sam@bbs.example.net>" \
+  scripts/build-deb.sh build/release "$work/maintained" >/dev/null
+[ "$(dpkg-deb -f "$work/maintained/$(basename "$deb")" Maintainer)" = \
+  "Sam Sysop <sam@bbs.example.net>" ] || fail "DALWICK_PACKAGE_MAINTAINER is not the Maintainer"
+
 echo "check-package: the packaged dalwick --version:"
 "$root/usr/bin/dalwick" --version | sed 's/^/  /'
 for program in dalwadd dszlrz; do
