@@ -44,6 +44,7 @@ class BashCompletion : public ::testing::Test {
     dir_ = mkdtemp(pattern);
     std::ofstream(dir_ / "DALWICK.CFG") << "x\r\n";
     std::ofstream(dir_ / "KEY.ZIP") << "key";
+    fs::create_directory(dir_ / "sub");
   }
   ~BashCompletion() override { fs::remove_all(dir_); }
 
@@ -83,14 +84,19 @@ TEST_F(BashCompletion, SubcommandsOptionsAndFiles) {
   };
   const Case cases[] = {
       {{"dalwick", ""},
-       {"--check", "--help", "--version", "-h", "-V", "attach", "LOCAL", "DALWICK.CFG", "KEY.ZIP"}},
+       {"--check", "--help", "--version", "-h", "-V", "attach", "LOCAL", "DALWICK.CFG", "KEY.ZIP",
+        "sub"}},
       {{"dalwick", "--c"}, {"--check"}},
       {{"dalwick", "at"}, {"attach"}},
       {{"dalwick", "D"}, {"DALWICK.CFG"}},
       {{"dalwick", "--check", "DAL"}, {"DALWICK.CFG"}},
       {{"dalwick", "DALWICK.CFG", "L"}, {"LOCAL"}},
       {{"dalwick", "attach", "--u"}, {"--user"}},
-      {{"dalwadd", ""}, {"add", "list", "remove", "log", "--help", "--version", "-h", "-V"}},
+      {{"dalwadd", ""},
+       {"add", "list", "remove", "log", "--dir", "--help", "--version", "-h", "-V"}},
+      {{"dalwadd", "--dir", "s"}, {"sub"}},
+      {{"dalwadd", "--dir", "sub", "l"}, {"list", "log"}},
+      {{"dalwadd", "--dir", "sub", "add", "John", "K"}, {"KEY.ZIP"}},
       {{"dalwadd", "re"}, {"remove"}},
       {{"dalwadd", "add", "John Smith", "K"}, {"KEY.ZIP"}},
       {{"dalwadd", "list", "K"}, {}},
@@ -123,7 +129,7 @@ TEST_F(BashCompletion, AttachOffersTheRunningNodes) {
   std::ofstream(dir_ / "attach" / "dalwick-node7.sock") << "not a socket";
   const std::string env = "export DALWICK_ATTACH_DIR=" + Quoted((dir_ / "attach").string());
   EXPECT_EQ(Complete({"dalwick", "attach", ""}, env),
-            (std::set<std::string>{"3", "12", "DALWICK.CFG", "KEY.ZIP", "attach"}));
+            (std::set<std::string>{"3", "12", "DALWICK.CFG", "KEY.ZIP", "attach", "sub"}));
   EXPECT_EQ(Complete({"dalwick", "attach", "1"}, env), (std::set<std::string>{"12"}));
 }
 
