@@ -3,7 +3,9 @@
 // kill loop: door processes killed at random moments of their write-back,
 // each node's set then found untouched, whole, or partly written (some files
 // the door's, others the BBS's from before the door: the state a kill must
-// not leave).
+// not leave). With the word doorsys, the same for a text drop file: DOOR.SYS
+// (52 lines), which is replaced whole, so a kill must leave the BBS's file or
+// the door's, never a torn one.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -111,13 +113,29 @@ struct Door {
 };
 
 // The node's session after a visit: the sysop gave a level and took time.
-void ReadAndChange(Door& door, const fs::path& node) {
-  door.session.dropFilePath = (node / "USERS.SYS").string();
+void ReadAndChange(Door& door, const fs::path& node, const std::string& dropFile) {
+  door.session.dropFilePath = (node / dropFile).string();
   session::ReadDropFile(door.ctx);
   door.session.securityLevel += 1;
   door.session.sysopTimeAdjust = 10;
   door.session.minutesUsed += 7;
   door.session.timeLeft = door.session.minutesLeft - 17;
+}
+
+// A node whose drop file is a 52-line DOOR.SYS for John Smith.
+std::vector<std::pair<std::string, std::string>> DoorSysNode() {
+  std::string doorSys;
+  int n = 0;
+  for (const char* line :
+       {"COM1:",    "38400",      "8",           "1",        "38400",    "Y",      "N",   "N",
+        "N",        "John Smith", "Springfield", "555-1234", "555-5678", "SECRET", "100", "5",
+        "12/20/93", "3600",       "060",         "NG",       "24",       "N",      "1",   "1",
+        "12/31/99", "7",          "Z",           "0",        "0",        "0",      "1000"}) {
+    doorSys += std::string(line) + "\r\n";
+    ++n;
+  }
+  for (; n < 52; ++n) doorSys += "0\r\n";
+  return {{"DOOR.SYS", doorSys}};
 }
 
 void Restore(const fs::path& node, const std::vector<std::pair<std::string, std::string>>& files) {
@@ -126,14 +144,41 @@ void Restore(const fs::path& node, const std::vector<std::pair<std::string, std:
 
 }  // namespace
 
-// bench_pcboard_writeback [KILLS [SPREAD_US]]
+// The files a killed door left in the node folder (its replace's temporary).
+int Leftovers(const fs::path& node, const std::vector<std::pair<std::string, std::string>>& files) {
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator(node)) {
+    const std::string name = entry.path().filename().string();
+    count += std::none_of(files.begin(), files.end(),
+                          [&](const auto& file) { return file.first == name; });
+  }
+  return count;
+}
+
+void RemoveLeftovers(const fs::path& node,
+                     const std::vector<std::pair<std::string, std::string>>& files) {
+  for (const auto& entry : fs::directory_iterator(node)) {
+    const std::string name = entry.path().filename().string();
+    if (std::none_of(files.begin(), files.end(),
+                     [&](const auto& file) { return file.first == name; })) {
+      fs::remove(entry.path());
+    }
+  }
+}
+
+// bench_pcboard_writeback [KILLS [SPREAD_US [doorsys]]]
 int main(int argc, char** argv) {
   harness::SetProgramName("bench_pcboard_writeback");
   const int kills = argc > 1 ? std::atoi(argv[1]) : 2000;
+  const bool doorSys = argc > 3 && std::string(argv[3]) == "doorsys";
   harness::TempDir dir;
   const fs::path node = dir.path;
-  const auto before = NodeFiles(node);
-  const std::vector<std::string> written = {"USERS", "PCBOARD.SYS", "USERS.SYS"};
+  const auto before = doorSys ? DoorSysNode() : NodeFiles(node);
+  const std::vector<std::string> written =
+      doorSys ? std::vector<std::string>{"DOOR.SYS"}
+              : std::vector<std::string>{"USERS", "PCBOARD.SYS", "USERS.SYS"};
+  const std::string dropFile = doorSys ? "DOOR.SYS" : "USERS.SYS";
+  const char* what = doorSys ? "DOOR.SYS" : "the PCBoard set";
 
   // The set as a whole write-back leaves it, and how long that takes.
   std::vector<std::string> after;
@@ -141,7 +186,7 @@ int main(int argc, char** argv) {
   for (int run = 0; run < 200; ++run) {
     Restore(node, before);
     Door door;
-    ReadAndChange(door, node);
+    ReadAndChange(door, node, dropFile);
     const auto start = Steady::now();
     session::WriteBackDropFile(door.ctx);
     micros.push_back(std::chrono::duration<double, std::micro>(Steady::now() - start).count());
@@ -150,7 +195,7 @@ int main(int argc, char** argv) {
     }
   }
   std::sort(micros.begin(), micros.end());
-  std::printf("write-back of the PCBoard set: median %.0f us, 90th percentile %.0f us (200 runs)\n",
+  std::printf("write-back of %s: median %.0f us, 90th percentile %.0f us (200 runs)\n", what,
               micros[micros.size() / 2], micros[micros.size() * 9 / 10]);
   for (std::size_t i = 0; i < written.size(); ++i) {
     for (const auto& [name, bytes] : before) {
@@ -165,11 +210,11 @@ int main(int argc, char** argv) {
   const double spread = argc > 2 ? std::atof(argv[2]) : 2 * micros[micros.size() / 2];
   std::mt19937 random(20270102);
   std::uniform_real_distribution<double> when(0, spread);
-  int untouched = 0, whole = 0, partial = 0;
+  int untouched = 0, whole = 0, partial = 0, torn = 0, leftBehind = 0;
   for (int kill = 0; kill < kills; ++kill) {
     Restore(node, before);
     Door door;
-    ReadAndChange(door, node);
+    ReadAndChange(door, node, dropFile);
     int ready[2];
     if (pipe(ready) != 0) harness::Fail("pipe");
     const pid_t child = fork();
@@ -200,14 +245,28 @@ int main(int argc, char** argv) {
     for (const std::string& name : written) {
       for (const auto& [file, bytes] : before) doors += file == name && Slurp(node / name) != bytes;
     }
+    // A file that is neither the BBS's nor the door's was torn.
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      const std::string now = Slurp(node / written[i]);
+      bool known = now == after[i];
+      for (const auto& [file, bytes] : before)
+        known = known || (file == written[i] && now == bytes);
+      torn += known ? 0 : 1;
+    }
+    // A killed replace leaves its temporary; a later one sweeps it once it
+    // is stale (another node may be writing beside it until then).
+    leftBehind += Leftovers(node, before) > 0 ? 1 : 0;
+    RemoveLeftovers(node, before);
     if (doors == 0) ++untouched;
     if (doors == static_cast<int>(written.size())) ++whole;
     if (doors > 0 && doors < static_cast<int>(written.size())) ++partial;
   }
   std::printf(
       "%d kills over %.0f us from the write-back's start: %d untouched, %d whole, "
-      "%d partly written (%.1f %%)\n",
-      kills, spread, untouched, whole, partial, 100.0 * partial / std::max(kills, 1));
+      "%d partly written (%.1f %%), %d files torn, %d kills left a temporary (swept "
+      "once stale)\n",
+      kills, spread, untouched, whole, partial, 100.0 * partial / std::max(kills, 1), torn,
+      leftBehind);
   std::printf("kill window (partly written share of the spread): about %.0f us\n",
               spread * partial / std::max(kills, 1));
   return 0;
