@@ -9,6 +9,7 @@
 #include "common/program_exit.h"
 #include "platform/base/clock.h"
 #include "platform/base/diagnostics.h"
+#include "platform/files/file_names.h"
 #include "platform/keys/key_decoder.h"
 #include "platform/keys/keyboard.h"
 #include "platform/line/line.h"
@@ -71,6 +72,9 @@ struct Console {
   platform::SysopShell* shell = nullptr;
   /// Where the one-line messages for the sysop go; main binds the door's sink.
   platform::Diagnostics* messages = &platform::StandardError();
+  /// The session's file names (the drive map), through which the error log
+  /// is found; set when the visit starts. None: the working folder's names.
+  const platform::FileNames* files = nullptr;
 };
 
 /// Ends the session through its hook; unwinds to main even where no hook is set.

@@ -41,13 +41,6 @@ std::string_view ErrorText(int errNumber) {
   return "Undefined error";
 }
 
-std::string PrintNumber(long value) {
-  std::string text = value < 0 ? "-" : " ";
-  text += std::to_string(value < 0 ? -value : value);
-  text += ' ';
-  return text;
-}
-
 void DrawErrorBanner(Console& console) {
   console.screen.Clear(platform::Attribute(7, 0));
   console.screen.Beep();
@@ -110,16 +103,12 @@ void ReportRuntimeError(Console& console, int errNumber, ErrorLocation location,
 }
 
 void WriteErrorLogLine(Console& console, int errNumber, ErrorLocation location) {
-  const platform::LocalTime now = console.clock.Now();
-  const std::string logLine = "Tolvane: ERROR # " + PrintNumber(errNumber) + " in Line" +
-                              PrintNumber(common::LocationNumber(location)) + " ON " +
-                              platform::DateText(now) + " AT " + platform::TimeText(now) + "\r\n";
-  const std::string path = platform::FileNames().HostPath("TOLVANE.ERR");
   try {
-    platform::AppendLine(path, logLine);
+    AppendErrorLog(console, HandlerErrorLine(errNumber, common::LocationNumber(location),
+                                             console.clock.Now()));
   } catch (const platform::FileFailure& failure) {
     // A log that cannot be written is not trapped again; the host's log hears of it.
-    console.messages->Say("dalwick: cannot write the error log " + path + ": " +
+    console.messages->Say("dalwick: cannot write the error log " + ErrorLogPath(console) + ": " +
                           std::string(ErrorText(failure.errNumber)));
   }
 }

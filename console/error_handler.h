@@ -8,6 +8,7 @@
 
 #include "common/error_location.h"
 #include "console/console.h"
+#include "console/error_log.h"
 #include "platform/files/file_names.h"
 
 namespace dalwick::console {
@@ -16,9 +17,6 @@ using common::ErrorLocation;
 
 /// The text of a run-time error number ("Undefined error" for one not in the table).
 std::string_view ErrorText(int errNumber);
-
-/// A number as BASIC prints it: a blank (or "-") in front, one blank after.
-std::string PrintNumber(long value);
 
 /// Clears the local screen, beeps and draws the large blinking "ERROR!" banner there.
 void DrawErrorBanner(Console& console);

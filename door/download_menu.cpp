@@ -18,6 +18,7 @@
 #include "console/display.h"
 #include "console/error_handler.h"
 #include "console/input_field.h"
+#include "platform/files/line_append.h"
 #include "platform/process/transfer_progress.h"
 #include "session/session_end.h"
 

@@ -62,6 +62,8 @@ int EscapedErrorNumber(std::exception_ptr escaped) {
 }
 
 VisitEnd RunVisit(session::SessionContext& ctx, DoorParts& parts) {
+  // Both writers of TOLVANE.ERR find it through the session's file names.
+  ctx.console.files = &ctx.files;
   std::exception_ptr escaped;
   try {
     RunDoor(ctx, parts);

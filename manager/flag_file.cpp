@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files/line_append.h"
+
 namespace dalwick::manager {
 
 int FlagFileLock::Acquire(const std::string& hostPath, int flags) {
@@ -48,17 +50,9 @@ int FlagAppender::Append(std::string_view bytes) {
   if (hostPath_.empty()) return EBADF;
   FlagFileLock lock;
   if (const int err = lock.Acquire(hostPath_, O_WRONLY | O_APPEND | O_CREAT); err != 0) return err;
-  const int fd = lock.Fd();
-  // One write, so a door or another node never sees the record half appended.
-  const off_t start = lseek(fd, 0, SEEK_END);
-  ssize_t n;
-  while ((n = write(fd, bytes.data(), bytes.size())) < 0 && errno == EINTR) {
-  }
-  if (n == static_cast<ssize_t>(bytes.size())) return 0;
-  const int err = n < 0 ? errno : ENOSPC;
-  // Take back the part that went in (the lock keeps others off the end meanwhile).
-  if (n > 0 && start >= 0 && ftruncate(fd, start) != 0) return err;
-  return err;
+  // One write, so a door or another node never sees the record half appended;
+  // the lock keeps other managers off the end while a short one is taken back.
+  return platform::AppendWhole(lock.Fd(), bytes);
 }
 
 int CheckWritable(const std::string& hostPath) {

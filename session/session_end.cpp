@@ -8,6 +8,7 @@
 #include "common/text.h"
 #include "console/display.h"
 #include "console/error_handler.h"
+#include "console/error_log.h"
 #include "session/drop_file_io.h"
 
 namespace dalwick::session {

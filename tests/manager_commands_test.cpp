@@ -4,10 +4,14 @@
 // offering a flag that `dalwadd add` wrote.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +22,7 @@
 #include "common/caller_name_cases.h"
 #include "common/cp437.h"
 #include "common/text.h"
+#include "tests/support/child_process.h"
 #include "tests/support/files.h"
 #include "tests/support/programs.h"
 #include "tests/support/tmux_session.h"
@@ -354,6 +359,63 @@ TEST_F(DalwaddCommands, NamesMatchAsTheDoorMatchesThem) {
     fs::remove(dir_ / "DALWICK.DAT");
     fs::remove(dir_ / "DALWICK.BAK");
   }
+}
+
+// `dalwadd remove` killed while it copies DALWICK.DAT to DALWICK.BAK, after
+// the copy's first, second, fourth ... block: the backup is the old one or the
+// whole new one, never a part, and DALWICK.DAT changes only once the backup
+// is whole. The kills are timed by the folder's own events (inotify).
+TEST_F(DalwaddCommands, AKillDuringTheBackupLeavesTheOldBackupOrTheNewOne) {
+  std::string flags;
+  for (int i = 0; i < 60000; ++i) {
+    flags += FlagLines("Caller Number " + std::to_string(i), "C:\\REG\\KEY.ZIP", "A Comment");
+  }
+  const std::string withoutFirst =
+      flags.substr(FlagLines("Caller Number 0", "C:\\REG\\KEY.ZIP", "A Comment").size());
+  const std::string oldBackup = "an older backup\r\n";
+  bool killedInsideTheCopy = false;
+  for (int writes : {1, 2, 4, 8}) {
+    SCOPED_TRACE("killed after write " + std::to_string(writes));
+    std::ofstream(dir_ / "DALWICK.DAT", std::ios::binary | std::ios::trunc) << flags;
+    std::ofstream(dir_ / "DALWICK.BAK", std::ios::binary | std::ios::trunc) << oldBackup;
+    const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, dir_.c_str(), IN_MODIFY), 0);
+    Child dalwadd({BinDir() + "/dalwadd", "remove", "1"}, {"PATH=/usr/bin:/bin"}, dir_, {});
+    const int exited = static_cast<int>(syscall(SYS_pidfd_open, dalwadd.Pid(), 0));
+    ASSERT_GE(exited, 0);
+    // Writes to anything but DALWICK.DAT: the backup (or its temporary) being filled.
+    int seen = 0;
+    bool ended = false;
+    while (seen < writes && !ended) {
+      pollfd fds[2] = {{watch, POLLIN, 0}, {exited, POLLIN, 0}};
+      ASSERT_GT(poll(fds, 2, 30000), 0) << "dalwadd neither wrote nor ended";
+      ended = (fds[1].revents & POLLIN) != 0;
+      alignas(inotify_event) char buffer[8192];
+      for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;) {
+        for (char* at = buffer; at < buffer + n;) {
+          const auto* event = reinterpret_cast<const inotify_event*>(at);
+          if (event->len > 0 && std::string(event->name) != "DALWICK.DAT") ++seen;
+          at += sizeof(inotify_event) + event->len;
+        }
+      }
+    }
+    kill(dalwadd.Pid(), SIGKILL);
+    ASSERT_TRUE(dalwadd.Wait());
+    close(exited);
+    close(watch);
+    const std::string backup = ReadFile(dir_ / "DALWICK.BAK");
+    const std::string dat = Dat();
+    EXPECT_TRUE(backup == oldBackup || backup == flags)
+        << "a backup of " << backup.size() << " bytes of " << flags.size();
+    EXPECT_TRUE(dat == flags || dat == withoutFirst) << dat.size();
+    if (dat != flags) {
+      EXPECT_EQ(backup, flags);  // the flag file changes only after the backup
+    }
+    killedInsideTheCopy = killedInsideTheCopy || backup == oldBackup;
+  }
+  // At least one kill came before the backup was in place, inside the copy.
+  EXPECT_TRUE(killedInsideTheCopy);
 }
 
 // `dalwadd add` in a loop in one process while another removes: every added

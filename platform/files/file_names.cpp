@@ -344,20 +344,4 @@ std::string ReadWholeFile(OpenedFile& file, const std::string& hostPath) {
   return data;
 }
 
-void AppendLine(const std::string& hostPath, std::string_view line) {
-  const UniqueFd fd(open(hostPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0664));
-  if (!fd) FailOn(errno, hostPath);
-  // One write: lines of other nodes appending at the same time never interleave.
-  const ssize_t n = write(fd.get(), line.data(), line.size());
-  if (n < 0) Fail(errno);
-  if (static_cast<size_t>(n) != line.size()) {
-    // A torn line (a full disk, a size limit) is taken back, while it is still
-    // the file's last bytes, so a reader never meets half a line.
-    struct stat st {};
-    const off_t end = lseek(fd.get(), 0, SEEK_CUR);
-    if (fstat(fd.get(), &st) == 0 && end == st.st_size) (void)!ftruncate(fd.get(), end - n);
-    Fail(ENOSPC);
-  }
-}
-
 }  // namespace dalwick::platform

@@ -133,8 +133,4 @@ std::string ReadWholeFile(OpenedFile& file, const std::string& hostPath);
 /// even if the name is given to another file meanwhile. Throws FileFailure.
 std::ifstream OpenRegularStream(const std::string& hostPath);
 
-/// Appends one line (the caller adds the line end) with a single write to the
-/// file opened for appending, creating it; throws FileFailure.
-void AppendLine(const std::string& hostPath, std::string_view line);
-
 }  // namespace dalwick::platform

@@ -1,6 +1,7 @@
 // DOS names to host paths on real files, and the file helpers built on them.
 #include "platform/files/file_names.h"
 #include "platform/files/atomic_file.h"
+#include "platform/files/line_append.h"
 
 #include <gtest/gtest.h>
 
