@@ -18,6 +18,7 @@
 #include "common/text.h"
 #include "manager/add_flag.h"
 #include "manager/command_text.h"
+#include "manager/delivery_logs.h"
 #include "manager/flag_file.h"
 #include "manager/flag_rewrite.h"
 
@@ -222,18 +223,20 @@ int Log(const CommandParts& parts, const std::vector<std::string>& args) {
   const std::optional<std::string> text =
       FileTextOf(parts, "TEXT", args.size() == 2 ? args[1] : "", status);
   if (!text) return status;
-  std::ifstream in;
-  if (const auto failed = OpenForReading(parts, common::kDeliveryLogName, in)) return *failed;
   const common::NameSearch search(*text);
   const std::string folded = common::FoldCase(*text);
+  // DALWICK.LOG and the logs rotated from it, oldest first.
+  DeliveryLogReader reader(DeliveryLogFiles(parts.disk));
   bool listed = false;
-  std::string line;
-  while (in.is_open() && common::ReadTextLine(in, line)) {
+  for (std::string line; reader.Next(line);) {
     if (!LogPicks(search, folded, line)) continue;
     parts.out << DeliveryColumns(line);
     listed = true;
   }
-  if (in.is_open() && in.bad()) return FileError(parts, common::kDeliveryLogName, "read error");
+  if (!reader.problem().empty()) {
+    parts.err << "dalwadd: " << reader.problem() << "\n";
+    return kExitFileError;
+  }
   return listed ? kExitDone : kExitNoMatch;
 }
 
@@ -252,7 +255,7 @@ constexpr Command kCommands[] = {
     {"list", "[TEXT]", 0, 1, "the flags whose name holds TEXT, one a line", List},
     {"remove", "NAME|NUMBER", 1, 1, "remove the flags the door would offer NAME, or flag NUMBER",
      Remove},
-    {"log", "[TEXT]", 0, 1, "the deliveries in DALWICK.LOG whose name or path holds TEXT", Log},
+    {"log", "[TEXT]", 0, 1, "the deliveries whose name or path holds TEXT, rotated logs too", Log},
 };
 
 // An option and its line of help.

@@ -1,11 +1,11 @@
-// The delivery log DALWICK.LOG shown page by page from the menu.
+// The delivery logs shown page by page from the menu, a long line wrapped
+// onto the rows below it.
 #include "manager/log_view.h"
 
-#include <fstream>
 #include <string>
 
-#include "common/delivery_log.h"
 #include "common/text.h"
+#include "manager/delivery_logs.h"
 #include "manager/fade.h"
 #include "manager/record_display.h"
 
@@ -13,11 +13,40 @@ namespace dalwick::manager {
 
 using enum Color;
 
+namespace {
+
+// The logs' lines as rows of the page: a line longer than a row goes on in
+// the next one, so a delivery's date and time are never cut off.
+class LogRows {
+ public:
+  explicit LogRows(DeliveryLogReader& reader) : reader_(reader) {}
+  bool Next(std::string& row) {
+    if (!pending_) {
+      if (!reader_.Next(line_)) return false;
+      at_ = 0;
+      pending_ = true;
+    }
+    row = line_.substr(at_, kLogColumns);
+    at_ += kLogColumns;
+    if (at_ >= line_.size()) pending_ = false;
+    return true;
+  }
+
+ private:
+  DeliveryLogReader& reader_;
+  std::string line_;
+  std::size_t at_ = 0;
+  bool pending_ = false;
+};
+
+}  // namespace
+
 void ShowDeliveryLog(ManagerParts& parts) {
   ManagerConsole& console = parts.console;
-  std::ifstream in(parts.disk.HostPath(common::kDeliveryLogName), std::ios::binary);
-  std::string line;
-  if (!in.is_open() || !common::ReadTextLine(in, line)) {
+  DeliveryLogReader reader(DeliveryLogFiles(parts.disk));
+  LogRows rows(reader);
+  std::string row;
+  if (!rows.Next(row)) {
     ShowNotice(parts, kNoDeliveriesText);
     return;
   }
@@ -31,10 +60,10 @@ void ShowDeliveryLog(ManagerParts& parts) {
     console.Locate(2, 1);
     console.Print(rule);
     console.Color(kLightGreen, kBlack);
-    for (int row = 3; row < 3 + kLogPageLines && more; ++row) {
-      console.Locate(row, 2);
-      console.Print(line.substr(0, 78));
-      more = common::ReadTextLine(in, line);
+    for (int at = 3; at < 3 + kLogPageLines && more; ++at) {
+      console.Locate(at, 2);
+      console.Print(row);
+      more = rows.Next(row);
     }
     console.Color(kBrightWhite, kBlack);
     console.Locate(3 + kLogPageLines, 1);

@@ -1,21 +1,25 @@
-// The delivery log DALWICK.LOG shown page by page from the menu.
+// The delivery logs shown page by page from the menu, a long line wrapped
+// onto the rows below it.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "manager/manager_parts.h"
 
 namespace dalwick::manager {
 
-/// The notice for a log with nothing to show.
+/// The notice for logs with nothing to show.
 inline constexpr std::string_view kNoDeliveriesText =
     "DALWICK.LOG Holds No Deliveries Yet, Or Cannot Be Read!";
 
-/// Lines on one page of the log.
+/// Rows on one page of the log, and the columns of a row.
 inline constexpr int kLogPageLines = 20;
+inline constexpr std::size_t kLogColumns = 78;
 
-/// Shows DALWICK.LOG from its first line, twenty lines a page, until the
-/// sysop answers "Q" or the log ends; read as it goes, never whole.
+/// Shows DALWICK.LOG, the logs rotated from it first (oldest first), twenty
+/// rows a page, until the sysop answers "Q" or the logs end; read as they
+/// go, never whole. A line longer than a row goes on in the rows below.
 void ShowDeliveryLog(ManagerParts& parts);
 
 }  // namespace dalwick::manager

@@ -91,34 +91,48 @@ TEST_F(MenuAndAdd, ChoicesThatEndTheProgramAndChoicesThatRunAnOperation) {
   }
 }
 
-TEST_F(MenuAndAdd, TheDeliveryLogPageByPage) {
+TEST_F(MenuAndAdd, TheDeliveryLogPageByPageWithLongLinesWrapped) {
   // No log yet: a notice and the menu.
   EXPECT_TRUE(Run({"l", "q"}, ManagerMenu));
   EXPECT_TRUE(watcher_.Seen(kNoDeliveriesText));
   EXPECT_TRUE(PromptShows(1, "Main Menu"));
 
+  // Lines of 110 characters, as a Linux path makes them: two rows each, ten lines a page.
   std::string log;
-  for (int i = 1; i <= 25; ++i) {
-    log += "Caller " + std::to_string(i) + " Downloaded C:\\REG\\KEY.ZIP" + std::string(70, '!') +
-           "\r\n";
-  }
+  const auto line = [](int i) {
+    std::string text = "Caller " + std::to_string(i) + " Downloaded /srv/bbs/files/registered/" +
+                       std::string(40, 'k') + ".zip On 03-07-1994 At 21:05:33.";
+    return text;
+  };
+  for (int i = 1; i <= 25; ++i) log += line(i) + "\r\n";
   Write(root_ / "DALWICK.LOG", log);
-  ASSERT_TRUE(Run({"L", "", "", "q"}, ManagerMenu));
-  ASSERT_EQ(keyboard_.promptScreens.size(), 4u);
+  ASSERT_TRUE(Run({"L", "", "", "", "q"}, ManagerMenu));
+  ASSERT_EQ(keyboard_.promptScreens.size(), 5u);
   EXPECT_EQ(PromptRow(1, 1).substr(1, 25), "Deliveries In DALWICK.LOG");
-  EXPECT_EQ(PromptRow(1, 3).substr(0, 30), " Caller 1 Downloaded C:\\REG\\KE");
-  EXPECT_EQ(PromptRow(1, 22).substr(0, 12), " Caller 20 D");
-  EXPECT_EQ(PromptRow(1, 3).size(), 80u);
-  EXPECT_EQ(PromptRow(1, 3)[79], ' ');  // a long line is cut to the page
+  EXPECT_EQ(PromptRow(1, 3), " " + line(1).substr(0, 78) + " ");
+  // The rest of the line, its date and time, on the row below.
+  EXPECT_EQ(PromptRow(1, 4).substr(0, 1 + line(1).size() - 78), " " + line(1).substr(78));
+  EXPECT_NE(PromptRow(1, 4).find("03-07-1994 At 21:05:33."), std::string::npos);
+  EXPECT_EQ(PromptRow(1, 5).substr(0, 10), " Caller 2 ");
+  EXPECT_EQ(PromptRow(1, 21).substr(0, 11), " Caller 10 ");
   EXPECT_EQ(PromptRow(1, 24).substr(1, 38), "Press Enter For More Or <Q> To Quit!: ");
-  EXPECT_EQ(PromptRow(2, 3).substr(0, 12), " Caller 21 D");
-  EXPECT_EQ(PromptRow(2, 8), std::string(80, ' '));
-  EXPECT_TRUE(PromptShows(2, "Last Delivery Shown! Press Enter:"));
-  EXPECT_TRUE(PromptShows(3, "Main Menu"));
+  EXPECT_EQ(PromptRow(2, 3).substr(0, 11), " Caller 11 ");
+  EXPECT_EQ(PromptRow(3, 3).substr(0, 11), " Caller 21 ");
+  EXPECT_NE(PromptRow(3, 12).find("21:05:33."), std::string::npos);  // line 25's end
+  EXPECT_EQ(PromptRow(3, 13), std::string(80, ' '));
+  EXPECT_TRUE(PromptShows(3, "Last Delivery Shown! Press Enter:"));
+  EXPECT_TRUE(PromptShows(4, "Main Menu"));
   // Q on the first page goes back to the menu at once.
   ASSERT_TRUE(Run({"l", "q", "q"}, ManagerMenu));
   EXPECT_EQ(keyboard_.promptScreens.size(), 3u);
   EXPECT_TRUE(PromptShows(2, "Main Menu"));
+  // The logs rotated from it come first, oldest first.
+  Write(root_ / "DALWICK.LOG.1", "the older line\r\n");
+  Write(root_ / "DALWICK.LOG.2", "the oldest line\r\n");
+  ASSERT_TRUE(Run({"l", "q", "q"}, ManagerMenu));
+  EXPECT_EQ(PromptRow(1, 3).substr(0, 16), " the oldest line");
+  EXPECT_EQ(PromptRow(1, 4).substr(0, 15), " the older line");
+  EXPECT_EQ(PromptRow(1, 5).substr(0, 10), " Caller 1 ");
 }
 
 TEST_F(MenuAndAdd, AddedFlagIsFiveCrLfLinesWithThePathInUpperCase) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Dalwick builds and tests with (skips what is there):
 # the compilers and CMake; clang and its sanitizer runtime for the fuzz run;
-# GoogleTest; ncursesw; lrzsz (the transfers); tmux and ncurses-term (the
-# terminal tests: putty and others' terminfo); telnet (a real telnet client
+# GoogleTest; ncursesw; zlib (dalwadd reads gzip'd rotated logs); lrzsz (the
+# transfers); tmux and ncurses-term (the terminal tests: putty and others'
+# terminfo); telnet (a real telnet client
 # as a caller); inetutils-telnetd, openssh-server and openssh-client (stdio
 # hosts behind telnetd and sshd with their real clients as callers); zssh
 # (ztelnet, a caller whose receiver runs on a pty of its own, and the
@@ -12,7 +13,7 @@
 # listener, the logrotate stanza, ss); clang-format (the layout check).
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-dev libgtest-dev libgmock-dev
-          libncurses-dev ncurses-term lrzsz tmux telnet inetutils-telnetd
+          libncurses-dev zlib1g-dev ncurses-term lrzsz tmux telnet inetutils-telnetd
           openssh-server openssh-client zssh
           dpkg-dev man-db groff-base lintian socat logrotate iproute2 clang-format)
 missing=()
