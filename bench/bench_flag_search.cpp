@@ -9,6 +9,12 @@
 //   - LC_ALL=C grep -c -F -i -w John DALWICK.DAT as a whole process, from its
 //     start to its end, its output read from a pipe: the same whole-word
 //     search without regard to case, for the first name alone.
+// and the manager's two searches of the same file for "John Smith", against
+// LC_ALL=C grep -c -F -i "John Smith" (the same search without regard to
+// case, not whole words):
+//   - dalwadd list "John Smith" as a whole process, its output read from a pipe;
+//   - the windowed search (S) called directly on a screen in memory, from the
+//     search text typed to the caller's flag on the screen.
 // It reports the door's peak memory (VmHWM, while it asks its question) and
 // grep's. The file is read once before, so every run finds it in the page cache.
 //
@@ -36,6 +42,13 @@
 #include "common/caller_name.h"
 #include "common/flag_reader.h"
 #include "door/flag_search.h"
+#include "manager/filespec/dos_files.h"
+#include "manager/manager_console.h"
+#include "manager/manager_parts.h"
+#include "manager/review_search.h"
+#include "manager/video.h"
+#include "platform/files/file_names.h"
+#include "platform/screen/screen.h"
 #include "tests/harness/harness.h"
 
 namespace {
@@ -104,6 +117,106 @@ struct Run {
   double seconds = 0;
   long peakKiB = 0;
 };
+
+// A program as a whole process in the node's folder, from its start to its
+// end, its standard output read from a pipe; its exit status and output.
+struct Ran {
+  double seconds = 0;
+  int status = -1;
+  std::string out;
+};
+Ran TimeProcess(const std::vector<std::string>& argv, const fs::path& node) {
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) Fail("pipe");
+  const auto start = Clock::now();
+  const pid_t child = Spawn(argv, {"PATH=/usr/bin:/bin", "LC_ALL=C"}, node, {{out[1], 1}});
+  close(out[1]);
+  Ran ran;
+  char buffer[4096];
+  for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;) {
+    ran.out.append(buffer, static_cast<std::size_t>(got));
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) Fail("wait for " + argv.front());
+  ran.seconds = Seconds(Clock::now() - start);
+  close(out[0]);
+  ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return ran;
+}
+
+// grep -c -F -i of the full name: the manager's searches' measure.
+Ran TimeGrepName(const fs::path& node) {
+  Ran ran = TimeProcess({"grep", "-c", "-F", "-i", "John Smith", "DALWICK.DAT"}, node);
+  if (ran.status != 0 || std::atol(ran.out.c_str()) < 1) Fail("grep did not find the name");
+  return ran;
+}
+
+// dalwadd list "John Smith": only the last flag is listed.
+Ran TimeList(const fs::path& node) {
+  Ran ran = TimeProcess({(BinDir() / "dalwadd").string(), "list", "John Smith"}, node);
+  if (ran.status != 0 || ran.out.find("\tJohn Smith\t") == std::string::npos ||
+      std::count(ran.out.begin(), ran.out.end(), '\n') != 1) {
+    Fail("dalwadd list did not list the last flag alone");
+  }
+  return ran;
+}
+
+// A clock whose sleeps take no time: the screen effects cost nothing here.
+class InstantClock : public dalwick::platform::Clock {
+ public:
+  dalwick::platform::LocalTime Now() const override { return {1993, 12, 21, 12, 0, 0, 0}; }
+  std::chrono::milliseconds Monotonic() const override { return {}; }
+  void Sleep(std::chrono::milliseconds) override {}
+};
+
+// Types the search text, then "y" at the first flag shown; notes when it is asked.
+class SearchKeyboard : public dalwick::platform::Keyboard {
+ public:
+  std::string ReadKey() override {
+    if (pending_.empty()) {
+      if (line_ == 1 && !shown) shown = Clock::now();
+      if (line_ == 2) return {};
+      pending_ = std::string(line_++ == 0 ? "john smith" : "y") + "\r";
+    }
+    std::string key(1, pending_.front());
+    pending_.erase(0, 1);
+    return key;
+  }
+  int WaitHandle() const override { return -1; }
+  std::optional<Clock::time_point> shown;
+
+ private:
+  int line_ = 0;
+  std::string pending_;
+};
+
+class NoWait : public dalwick::platform::InputWaiter {
+ public:
+  void Wait(std::chrono::milliseconds) override {}
+};
+
+// The windowed search for "john smith" on a screen in memory, from the
+// search text's Enter to the caller's flag on the screen.
+double TimeWindowedSearch(const fs::path& node) {
+  namespace manager = dalwick::manager;
+  const fs::path before = fs::current_path();
+  fs::current_path(node);
+  dalwick::platform::FileNames names;
+  dalwick::platform::CellScreen screen;
+  InstantClock clock;
+  SearchKeyboard keyboard;
+  NoWait waiter;
+  manager::SeededRandom random(1);
+  manager::Video video(screen, clock, random);
+  manager::ManagerConsole console(screen, keyboard, waiter, clock);
+  manager::DosDisk disk(names);
+  manager::ManagerParts parts{video, console, disk};
+  const auto start = Clock::now();
+  manager::SearchFlags(parts);
+  fs::current_path(before);
+  if (!keyboard.shown) Fail("the windowed search showed no flag");
+  return Seconds(*keyboard.shown - start);
+}
 
 // grep -c -F -i -w of the first name as a whole process, from its start to
 // its end; it must count at least the caller's name line.
@@ -192,7 +305,7 @@ void Measure(long flags, int runs) {
   std::string().swap(file);
   TimeGrep(node.path);  // into the page cache
 
-  std::vector<double> grep, library, door;
+  std::vector<double> grep, library, door, grepName, list, windowed;
   long grepPeak = 0, doorPeak = 0;
   for (int run = 0; run < runs; ++run) {
     const Run g = TimeGrep(node.path);
@@ -202,6 +315,9 @@ void Measure(long flags, int runs) {
     const Run d = TimeDoor(node.path);
     door.push_back(d.seconds);
     doorPeak = std::max(doorPeak, d.peakKiB);
+    grepName.push_back(TimeGrepName(node.path).seconds);
+    list.push_back(TimeList(node.path).seconds);
+    windowed.push_back(TimeWindowedSearch(node.path));
   }
   const double g = Median(grep), l = Median(library), d = Median(door);
   std::printf("median of %d runs:\n", runs);
@@ -214,6 +330,12 @@ void Measure(long flags, int runs) {
       d * 1e3, d / g, doorPeak);
   std::printf("goal at most 1.0 x grep: library %s, door as the caller meets it %s\n",
               l <= g ? "met" : "MISSED", d <= g ? "met" : "MISSED");
+  const double gn = Median(grepName), li = Median(list), w = Median(windowed);
+  std::printf("  grep -c -F -i \"John Smith\" (LC_ALL=C), process %8.2f ms\n", gn * 1e3);
+  std::printf("  dalwadd list \"John Smith\", whole process      %8.2f ms  %.2f x grep\n", li * 1e3,
+              li / gn);
+  std::printf("  windowed search, Enter to the flag shown      %8.2f ms  %.2f x grep\n", w * 1e3,
+              w / gn);
 }
 
 }  // namespace
