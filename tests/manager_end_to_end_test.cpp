@@ -222,5 +222,43 @@ TEST(ManagerWithoutTerminal, SaysItNeedsOneAndEnds) {
   fs::remove_all(dir);
 }
 
+// The windowed manager started in another folder works on the one --dir names.
+TEST(ManagerOnTerminalElsewhere, TheDoorsFolderFromDir) {
+  char pattern[] = "/tmp/dalwick-dalwadd-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path dir = pattern;
+  fs::create_directories(dir / "elsewhere");
+  std::ofstream(dir / "DALWICK.DAT", std::ios::binary)
+      << std::string(79, '-') +
+             "\r\nZo\x89 \x81Nal\r\nFlag Was Created On: 03-07-1994 At: "
+             "21:05:33.\r\nC:\\REG\\KEY.ZIP\r\nYour Key\r\n";
+  {
+    TmuxSession::Options options;
+    options.command = {BinDir() + "/dalwadd", "--dir", dir.string()};
+    options.env = {{"TERM", "tmux-256color"}};
+    options.workDir = (dir / "elsewhere").string();
+    TmuxSession tmux(options);
+    ASSERT_TRUE(tmux.Started());
+    ASSERT_TRUE(tmux.WaitFor("Press Any Key To Continue!", 15s)) << tmux.Capture();
+    tmux.SendKeys({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("Main Menu", 15s)) << tmux.Capture();
+    tmux.SendText("s");
+    tmux.SendKeys({"Enter"});
+    // The search in code page 437 letters of the other case, as the door folds them.
+    ASSERT_TRUE(tmux.WaitFor("Enter Name To Search For", 15s)) << tmux.Capture();
+    tmux.SendText("ÜNAL");
+    tmux.SendKeys({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("Is This The One You Are Looking For?", 15s)) << tmux.Capture();
+    EXPECT_NE(tmux.Capture().find("Zoë üNal"), std::string::npos) << tmux.Capture();
+    tmux.SendText("y");
+    tmux.SendKeys({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("Main Menu", 15s)) << tmux.Capture();
+    tmux.SendKeys({"Enter"});
+    EXPECT_EQ(tmux.WaitForExit(15s), 0);
+  }
+  EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace dalwick::testing
