@@ -253,9 +253,8 @@ struct Command {
 constexpr Command kCommands[] = {
     {"add", "NAME PATH [COMMENT]", 2, 3, "flag NAME to be sent PATH", Add},
     {"list", "[TEXT]", 0, 1, "the flags whose name holds TEXT, one a line", List},
-    {"remove", "NAME|NUMBER", 1, 1, "remove the flags the door would offer NAME, or flag NUMBER",
-     Remove},
-    {"log", "[TEXT]", 0, 1, "the deliveries whose name or path holds TEXT, rotated logs too", Log},
+    {"remove", "NAME|NUMBER", 1, 1, "NAME's flags as the door finds them, or flag NUMBER", Remove},
+    {"log", "[TEXT]", 0, 1, "the deliveries whose name or path holds TEXT", Log},
 };
 
 // An option and its line of help.
@@ -264,7 +263,7 @@ struct OptionHelp {
 };
 
 constexpr OptionHelp kOptionHelp[] = {
-    {"--dir FOLDER", "work in FOLDER, the door's folder (else $DALWICK_DIR, else the current one)"},
+    {"--dir FOLDER", "the door's folder (else $DALWICK_DIR, else this one)"},
     {"-h, --help", "this text"},
     {"-V, --version", "the version and the licence"},
 };
@@ -277,20 +276,21 @@ std::string Padded(std::string text, std::size_t width) {
 }  // namespace
 
 std::string UsageText() {
-  std::size_t width = std::string_view("[--dir FOLDER]").size();
+  std::size_t width = 0;
   for (const Command& c : kCommands)
     width = std::max(width, c.name.size() + 1 + c.arguments.size());
-  std::string text = "Usage: dalwadd [--dir FOLDER] " + Padded("", width - 1) +
-                     "the windowed manager (add, purge, review, search, log)\n";
+  std::string text =
+      "Usage: dalwadd [--dir FOLDER] [COMMAND [ARGUMENTS]]\n"
+      "Without a command, the windowed manager (add, purge, review, search, log).\n"
+      "\nCommands, for scripts:\n";
   for (const Command& c : kCommands) {
-    text += "       dalwadd [--dir FOLDER] ";
-    text += Padded(std::string(c.name) + " " + std::string(c.arguments), width);
+    text += "  " + Padded(std::string(c.name) + " " + std::string(c.arguments), width);
     text += c.help;
     text += "\n";
   }
   text += "\nOptions, before the command:\n";
   for (const OptionHelp& o : kOptionHelp) {
-    text += "  " + Padded(std::string(o.spelling), 14) + std::string(o.help) + "\n";
+    text += "  " + Padded(std::string(o.spelling), width) + std::string(o.help) + "\n";
   }
   text +=
       "\n"

@@ -267,7 +267,7 @@ TEST_F(DalwaddCommands, OptionsBeforeTheCommandAndUsageErrorsThatWriteNothing) {
   } cases[] = {
       {{"-h"},
        0,
-       "Usage: dalwadd [^]*dalwadd \\[--dir FOLDER\\] add NAME PATH \\[COMMENT\\][^]*"
+       "Usage: dalwadd \\[--dir FOLDER\\][^]*\n  add NAME PATH \\[COMMENT\\] [^]*"
        "Exit codes: 0 done[^]*",
        ""},
       {{"--help"}, 0, "Usage: dalwadd [^]*", ""},
