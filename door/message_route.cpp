@@ -1,6 +1,8 @@
 // Where the door's one-line messages go.
 #include "door/message_route.h"
 
+#include "console/error_log.h"
+
 namespace dalwick::door {
 
 std::string MessageRoute::Text() const {
@@ -12,7 +14,7 @@ MessageRoute RouteMessages(const platform::ErrorOutput& where, const platform::E
   MessageRoute route;
   route.why = platform::ErrorOutputMayBeTheCallers(where);
   const std::string setting = env.Get("DALWICK_MESSAGE_LOG").value_or("");
-  route.logPath = setting.empty() ? files.HostPath("TOLVANE.ERR") : setting;
+  route.logPath = setting.empty() ? files.HostPath(console::kErrorLogName) : setting;
   return route;
 }
 
