@@ -139,8 +139,10 @@ int main(int argc, char** argv) {
   const bool localSession = session::ParseCommandLine(commandLine, env).local;
 
   const bool callerOnStdio = env.Get("DALWICK_LINE").value_or("") == "stdio";
-  const platform::TerminalChoice sysopTerminal = platform::ChooseSysopTerminal(
-      env, {.callerOnStdio = callerOnStdio, .localSession = localSession});
+  const platform::TerminalChoice sysopTerminal =
+      platform::ChooseSysopTerminal(env, {.callerOnStdio = callerOnStdio,
+                                          .lineSetting = env.Get("DALWICK_LINE").value_or(""),
+                                          .localSession = localSession});
   platform::SystemClock clock;
   // One caller's visit: each name is looked up once, the drop file's path at
   // start-up serving its write-back too.
@@ -180,6 +182,19 @@ int main(int argc, char** argv) {
   platform::TerminalShell localShell(terminal, runner, env);
   platform::attach::AttachShell shell(keyboard, attach, localShell, line);
   console.shell = &shell;
+  // A DOOR32.SYS handle that is the terminal taken for the sysop's screen is
+  // the caller's: the terminal is given up before anything is drawn on it.
+  ctx.lineChosen = [&] {
+    const bool door32Handle = record.dropFileType == record::DropFileType::kDoor32 &&
+                              (record.commType == 1 || record.commType == 2) &&
+                              env.Get("DALWICK_LINE").value_or("").empty();
+    if (!door32Handle || !terminal.IsOn(record.commHandle)) return;
+    terminal.Release();
+    messages.Say("dalwick: the caller's line, handle " + std::to_string(record.commHandle) +
+                 " of the drop file, is the terminal taken for the sysop's screen (" +
+                 sysopTerminal.device +
+                 "): it is given up, so no status rows, sysop keys, chat or shell come from it");
+  };
   door::DoorParts parts{runner, DszProgram(env, argv[0])};
   // The node's number comes from the drop file: the socket opens once it is read.
   parts.sessionStarted = [&] {

@@ -308,8 +308,9 @@ void CheckLineSetting(const NodeCheckInput& input,
 // starts the door may differ.
 void CheckSysopTerminal(const NodeCheckInput& input, std::vector<CheckLine>& out) {
   const bool callerOnStdio = input.env.Get("DALWICK_LINE").value_or("") == "stdio";
-  const platform::TerminalChoice choice =
-      platform::ChooseSysopTerminal(input.env, {.callerOnStdio = callerOnStdio});
+  const platform::TerminalChoice choice = platform::ChooseSysopTerminal(
+      input.env,
+      {.callerOnStdio = callerOnStdio, .lineSetting = input.env.Get("DALWICK_LINE").value_or("")});
   std::string item = "the sysop's screen: " + platform::ChoiceText(choice);
   if (choice.refused()) item += "; " + platform::RefusalAdvice(input.env);
   out.push_back({item, ""});

@@ -1,6 +1,7 @@
 // What start-up, the drop files' reading and writing and session end work with.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "console/console.h"
@@ -26,6 +27,10 @@ struct SessionContext {
   /// How often a record lock another node holds is tried again (the DOS
   /// sharing retry count; the door's main flow sets it before the search).
   int shareRetries = 5;
+  /// Runs once start-up has chosen the caller's line from the drop file and
+  /// before anything is drawn: main gives up a sysop's terminal that turns
+  /// out to be the caller's line.
+  std::function<void()> lineChosen{};
 
   record::CallerSession& record() { return console.session; }
 };

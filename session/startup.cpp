@@ -188,6 +188,7 @@ void StartSession(SessionContext& ctx) {
   if (!options.local && !lineNamed && s.dropFileType == record::DropFileType::kDoor32) {
     UseDoor32Line(ctx);
   }
+  if (ctx.lineChosen) ctx.lineChosen();
   // A local session from the drop file with no sysop's terminal to show it on
   // would sit unseen until the keyboard time-out, as LOCAL would.
   if (s.localMode && !options.local && console.keyboard.HungUp()) {

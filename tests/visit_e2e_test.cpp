@@ -51,6 +51,35 @@ TEST_F(DoorEndToEnd, DeliversOnASocketWithEachProtocol) {
   }
 }
 
+// A DOOR32.SYS host that hands the caller's pty over as a handle and leaves
+// it on the door's standard input and output too: that terminal was taken for
+// the sysop's screen, and is given up once the drop file shows it is the
+// caller's line, before anything is drawn on it.
+TEST_F(DoorEndToEnd, TheCallersHandleIsNeverTheSysopsScreen) {
+  WriteFile(dir_ / "DOOR32.SYS",
+            "1\r\n5\r\n38400\r\nHost 1.0\r\n1\r\nJohn Smith\r\nJS\r\n100\r\n60\r\n0\r\n1\r\n");
+  WriteFile(dir_ / "DALWICK.CFG",
+            (dir_ / "DOOR32.SYS").string() + "\r\nEnd To End BBS\r\nSam\r\nSysop\r\n");
+  captureErrors_ = true;
+  pty_ = OpenPty();
+  caller_ = pty_.master.get();
+  Start({"TERM=xterm"}, {{pty_.slave.get(), 0}, {pty_.slave.get(), 1}, {pty_.slave.get(), 5}},
+        /*controllingTerminal=*/true);
+  Expect("Press (ENTER) to Continue");
+  Type("\x1b[15~");  // F5 from the caller's side
+  Type("\r");
+  Expect("<Y/n>: ");
+  Type("N");
+  EXPECT_EQ(door_->Wait(), 0);
+  // The status rows' first fields, and the shell's notice.
+  for (const char* text : {"(38400) John Smith", "Times On=", "Sysop has exited to DOS"}) {
+    EXPECT_EQ(screen_.find(text), std::string::npos) << text << " on:\n" << screen_;
+  }
+  EXPECT_NE(ReadFile(dir_ / "door.err").find("is the terminal taken for the sysop's screen"),
+            std::string::npos)
+      << ReadFile(dir_ / "door.err");
+}
+
 TEST_F(DoorEndToEnd, HangUpAtTheMenuEndsTheDoorAtOnce) {
   enum class On { kPty, kSocket, kControllingPty };
   const std::string doorSys = ReadFile(dir_ / "DOOR.SYS");

@@ -2,6 +2,8 @@
 #include "platform/terminal/terminal.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -87,6 +89,7 @@ TerminalSession::TerminalSession(const Environment& env, const TerminalChoice& c
     return;
   }
   auto device = std::make_unique<TerminalDevice>();
+  deviceName_ = choice.device;
   if (choice.kind == TerminalChoice::Kind::kStandardStreams) {
     device->in = stdin;
     device->out = stdout;
@@ -159,7 +162,7 @@ void TerminalSession::Suspend(bool clear) {
 }
 
 void TerminalSession::Resume() {
-  if (device_ == nullptr || device_->active) return;
+  if (device_ == nullptr || released_ || device_->active) return;
   screen_->Resume();
   device_->active = true;
   device_->redrawAll = true;
@@ -167,8 +170,28 @@ void TerminalSession::Resume() {
   gActive.store(device_.get());
 }
 
+bool TerminalSession::IsOn(int fd) const {
+  struct stat mine {
+  }, theirs{};
+  if (device_ == nullptr || fd < 0 || fstat(device_->inFd, &mine) != 0 || fstat(fd, &theirs) != 0 ||
+      !S_ISCHR(theirs.st_mode)) {
+    return false;
+  }
+  // Opened as /dev/tty, the terminal is known by the name the choice found.
+  if (mine.st_rdev == makedev(5, 0) && stat(deviceName_.c_str(), &mine) != 0) return false;
+  return mine.st_rdev == theirs.st_rdev;
+}
+
+void TerminalSession::Release() {
+  if (device_ == nullptr || released_) return;
+  released_ = true;
+  gActive.store(nullptr);
+  EndProgramModes(*device_);
+  keyboard_->Release();
+}
+
 ChildHandles TerminalSession::Handles() const {
-  if (device_ == nullptr) return {};
+  if (device_ == nullptr || released_) return {};
   return {
       .in = device_->inFd, .out = device_->outFd, .err = device_->outFd, .terminal = device_->inFd};
 }

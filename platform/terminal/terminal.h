@@ -66,6 +66,8 @@ class TerminalKeyboard : public Keyboard {
   }
   /// Drops keys typed but not yet read (and any half sequence).
   void Discard();
+  /// Reads no more keys, ever: the terminal was given up.
+  void Release() { released_ = true; }
 
  private:
   bool ReadAvailable(std::chrono::milliseconds wait);
@@ -76,6 +78,7 @@ class TerminalKeyboard : public Keyboard {
   KeyDecoder decoder_;
   std::string next_;  // a decoded key not yet handed out
   bool closed_ = false;
+  bool released_ = false;
   UniqueFd epollFd_;   // the terminal and queuedFd_ together
   UniqueFd queuedFd_;  // an eventfd, readable while a key is held here
 };
@@ -96,7 +99,7 @@ class TerminalSession {
   TerminalSession& operator=(const TerminalSession&) = delete;
 
   /// True when there is no terminal to show the screen on.
-  bool Headless() const { return device_ == nullptr; }
+  bool Headless() const { return device_ == nullptr || released_; }
   /// The renderer for CellScreen::AttachRenderer; nullptr when headless.
   platform::Renderer* Renderer();
   /// The sysop's keyboard; a keyboard without keys when headless.
@@ -109,12 +112,20 @@ class TerminalSession {
   /// The terminal as a program's standard input, output and error output
   /// (the sysop's shell); all -1 when headless.
   ChildHandles Handles() const;
+  /// True when `fd` is open on this session's terminal.
+  bool IsOn(int fd) const;
+  /// Gives the terminal up for the rest of the run, in its own modes:
+  /// nothing more is drawn on it, no key is read from it and no shell runs
+  /// on it (it turned out to be the caller's line). Headless from then on.
+  void Release();
 
  private:
   std::unique_ptr<TerminalDevice> device_;
   std::unique_ptr<TerminalScreen> screen_;  // from the terminal library's module
   std::unique_ptr<TerminalKeyboard> keyboard_;
   NoKeyboard noKeyboard_;
+  std::string deviceName_;  // the terminal's device, as the choice named it
+  bool released_ = false;
 };
 
 }  // namespace dalwick::platform

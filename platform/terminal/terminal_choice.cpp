@@ -3,8 +3,11 @@
 #include "platform/terminal/terminal_choice.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <optional>
 
 #include "platform/base/settings.h"
 #include "platform/base/unique_fd.h"
@@ -19,6 +22,29 @@ bool IsControllingTerminal(int fd) {
   if (!isatty(fd)) return false;
   const pid_t session = tcgetsid(fd);
   return session != -1 && session == getsid(0);
+}
+
+// The same terminal: the same device.
+bool SameTerminal(int fd, const struct stat& line) {
+  struct stat st {};
+  return S_ISCHR(line.st_mode) && fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) &&
+         st.st_rdev == line.st_rdev;
+}
+
+// The device DALWICK_LINE names: the handle of "fd:N", or a path.
+std::optional<struct stat> NamedLine(const std::string& setting) {
+  struct stat st {};
+  if (setting.rfind("fd:", 0) == 0) {
+    const std::string number = setting.substr(3);
+    if (number.empty() || number.size() > 6 ||
+        number.find_first_not_of("0123456789") != std::string::npos ||
+        fstat(std::stoi(number), &st) != 0) {
+      return std::nullopt;
+    }
+    return st;
+  }
+  if (setting.empty() || setting == "stdio" || stat(setting.c_str(), &st) != 0) return std::nullopt;
+  return st;
 }
 
 std::string TerminalName(TerminalChoice::Kind kind) {
@@ -59,6 +85,11 @@ TerminalChoice ChooseSysopTerminal(const Environment& env, const TerminalRules& 
     if (!processTerminal) return choice;
     kind = TerminalChoice::Kind::kProcessTerminal;
     fd = processTerminal.get();
+  }
+  // The caller's own line, named by the sysop, is never the sysop's screen.
+  if (const std::optional<struct stat> line = NamedLine(rules.lineSetting);
+      line && SameTerminal(fd, *line)) {
+    return choice;
   }
   const TerminalFacts facts = ReadTerminalFacts(fd);
   choice.device = facts.device;

@@ -12,6 +12,9 @@ namespace dalwick::platform {
 struct TerminalRules {
   /// The caller's line is standard input and output (DALWICK_LINE=stdio).
   bool callerOnStdio = false;
+  /// DALWICK_LINE's handle ("fd:N") or device path, when it names one: a
+  /// terminal that is the caller's line is never the sysop's.
+  std::string lineSetting{};
   /// LOCAL on the command line: the sysop runs the door at this terminal.
   bool localSession = false;
   /// The descriptors that are standard input and output (tests pass a pty's).
@@ -39,7 +42,8 @@ struct TerminalChoice {
 
 /// Standard input and output when they are a terminal and not the caller's
 /// line; else the process's terminal unless that is the caller's (their
-/// controlling terminal); else none. A terminal that shows a remote login's
+/// controlling terminal); else none. A terminal that DALWICK_LINE names
+/// (fd:N on it, its device) is the caller's too. A terminal that shows a remote login's
 /// sign is refused in a session that is not LOCAL, unless
 /// DALWICK_SYSOP_TERMINAL=yes says it is the sysop's; DALWICK_SYSOP_TERMINAL=no
 /// takes no terminal at all. Needs TERM set.

@@ -41,12 +41,25 @@ TEST(ChooseSysopTerminal, RefusesARemoteLoginsTerminalUnlessTheSysopSaysSo) {
        Kind::kNone,
        false},
       {"TERM unset", {}, false, Kind::kNone, false},
+      {"the caller's line by its handle",
+       {{"TERM", "xterm"}, {"DALWICK_LINE", "fd:" + std::to_string(fd)}},
+       false,
+       Kind::kNone,
+       false},
+      {"the caller's line by its device",
+       {{"TERM", "xterm"}, {"DALWICK_LINE", pty.slavePath}},
+       false,
+       Kind::kNone,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const MapEnvironment env(c.env);
     const TerminalChoice choice =
-        ChooseSysopTerminal(env, {.localSession = c.localSession, .in = fd, .out = fd});
+        ChooseSysopTerminal(env, {.lineSetting = env.Get("DALWICK_LINE").value_or(""),
+                                  .localSession = c.localSession,
+                                  .in = fd,
+                                  .out = fd});
     EXPECT_EQ(choice.kind, c.kind);
     EXPECT_EQ(choice.refused(), c.refused);
     const std::string message = RefusalMessage(choice, env);

@@ -36,7 +36,7 @@ TerminalKeyboard::TerminalKeyboard(int fd, std::chrono::milliseconds escDelay)
 TerminalKeyboard::~TerminalKeyboard() = default;
 
 int TerminalKeyboard::WaitHandle() const {
-  if (closed_ && next_.empty()) return -1;
+  if (released_ || (closed_ && next_.empty())) return -1;
   return epollFd_ ? epollFd_.get() : fd_;
 }
 
@@ -78,6 +78,7 @@ void TerminalKeyboard::SignalQueued() {
 }
 
 std::string TerminalKeyboard::ReadKey() {
+  if (released_) return "";
   std::string key;
   if (next_.empty()) {
     ReadAvailable(std::chrono::milliseconds(0));
