@@ -51,7 +51,9 @@ void CheckMarkers(const std::string& pathLine, const NodeCheckInput& input,
                   std::vector<CheckLine>& out) {
   const std::string upper = common::UpperCase(pathLine);
   for (std::string_view name : session::kMarkerVariables) {
-    const std::string marker = "%" + std::string(name) + "%";
+    // Joined by appends: GCC 12 at -O3 misreads the join of temporaries (-Wrestrict).
+    std::string marker = "%";
+    marker.append(name).append("%");
     if (upper.find(marker) == std::string::npos) continue;
     const std::optional<std::string> value = input.env.Get(name);
     if (value && !value->empty()) continue;
