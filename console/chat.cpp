@@ -58,7 +58,7 @@ void SysopChat(Console& console) {
   // A chat over midnight lasts minutes, not minus most of a day.
   int minutes = DoorMinuteOfDay(console) - startMinute;
   if (minutes < 0) minutes += kMinutesPerDay;
-  s.sysopTimeAdjust = static_cast<std::int16_t>(s.sysopTimeAdjust - minutes);
+  s.sysopTimeAdjust -= minutes;
   DrawStatusLine(console);
 
   active.Restore();

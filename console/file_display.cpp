@@ -11,6 +11,7 @@
 #include "console/delay.h"
 #include "console/display.h"
 #include "console/input_field.h"
+#include "platform/files/file_names.h"
 
 namespace dalwick::console {
 namespace {
@@ -19,12 +20,16 @@ constexpr char kEsc = '\x1B';
 constexpr std::string_view kCrLf = "\r\n";
 constexpr std::size_t kRawChunk = 512;
 
-// "File not found!" for two seconds; false when the file cannot be read.
+// "File not found!" for two seconds; false when the file cannot be read. Only
+// a regular file is shown: a FIFO or a device in its place would never end.
 bool OpenOrSay(Console& console, const platform::FileNames& files, std::string_view name,
                std::ifstream& in) {
   const std::string host = files.HostPath(common::TrimBlanks(name));
-  if (platform::FileExists(host)) in.open(host, std::ios::binary);
-  if (in.is_open()) return true;
+  try {
+    in = platform::OpenRegularStream(host);
+    return true;
+  } catch (const platform::FileFailure&) {
+  }
   NewLines(console, 1);
   DisplayAt(console, "File not found!", {.fg = Color::kLightRed},
             {.center = true, .newLine = true, .beep = true});

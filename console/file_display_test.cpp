@@ -2,13 +2,20 @@
 // GetKey and PlayAnsiMusic, on real files in a temporary folder.
 #include "console/file_display.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "console/get_key.h"
 #include "console/output_test_fixture.h"
@@ -144,6 +151,59 @@ TEST_F(FileDisplayTest, AMissingFileIsSaidAndWaitedOn) {
   line.received.clear();
   ShowFileRaw(console, files, (dir_ / "NONE.TXT").string());
   EXPECT_NE(line.received.find("File not found!"), std::string::npos);
+}
+
+// A FIFO (or a device) where a bulletin should be is no file to show: each
+// way of showing one says so at once instead of waiting for a writer that
+// never comes. Should one wait, the watchdog opens the FIFO's other end after
+// a generous deadline, so the test fails instead of hanging.
+TEST_F(FileDisplayTest, AFifoInTheFilesPlaceIsNotFoundAndNeverWaitedOn) {
+  const fs::path old = fs::current_path();
+  fs::current_path(dir_);
+  struct Case {
+    const char* name;
+    const char* file;
+    std::function<void()> show;
+    const char* said;
+  } cases[] = {
+      {"ShowFile", "NEWS.TXT", [&] { ShowFile(console, files, (dir_ / "NEWS.TXT").string()); },
+       "File not found!"},
+      {"ShowFileRaw", "RAW.BIN", [&] { ShowFileRaw(console, files, (dir_ / "RAW.BIN").string()); },
+       "File not found!"},
+      {"ShowTopTen", "DALWICK.BUL",
+       [&] {
+         line.Type("\r");
+         ShowTopTen(console, files, "N");
+       },
+       "Sorry, couldn't find the Top Ten List!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path fifo = dir_ / c.file;
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    line.received.clear();
+    std::mutex mutex;
+    std::condition_variable done;
+    bool shown = false;
+    bool rescued = false;
+    std::thread watchdog([&] {
+      std::unique_lock lock(mutex);
+      if (done.wait_for(lock, std::chrono::seconds(30), [&] { return shown; })) return;
+      rescued = true;
+      const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) close(fd);
+    });
+    c.show();
+    {
+      std::lock_guard lock(mutex);
+      shown = true;
+    }
+    done.notify_one();
+    watchdog.join();
+    EXPECT_FALSE(rescued) << "waited on the FIFO for a writer";
+    EXPECT_NE(line.received.find(c.said), std::string::npos);
+  }
+  fs::current_path(old);
 }
 
 TEST_F(FileDisplayTest, RawFilesGoAsTheyStandUntilQXOrABlank) {

@@ -24,7 +24,7 @@ void CycleNextFlag(Console& console, const char* mark) {
 // Five minutes more or less for the caller, one security level up or down.
 void AdjustTime(Console& console, int minutes) {
   CallerSession& s = console.session;
-  s.sysopTimeAdjust = static_cast<std::int16_t>(s.sysopTimeAdjust - minutes);
+  s.sysopTimeAdjust -= minutes;
   DrawStatusLine(console);
 }
 void AdjustLevel(Console& console, int levels) {

@@ -175,6 +175,17 @@ TEST_F(SysopKeyTest, ArrowsGiveAndTakeTimeAndLevel) {
   EXPECT_EQ(session.securityLevel, 17);
 }
 
+// The sysop's adjustment is a count of minutes, not a DOS word: time given or
+// taken far past 32,767 minutes never turns round into the other sign.
+TEST_F(SysopKeyTest, TheTimeKeysNeverWrapTheAdjustmentRound) {
+  session.sysopTimeAdjust = -32766;
+  FieldWithKeys({Key(Scan::kUp)});
+  EXPECT_EQ(session.sysopTimeAdjust, -32771);
+  session.sysopTimeAdjust = 32766;
+  FieldWithKeys({Key(Scan::kDown)});
+  EXPECT_EQ(session.sysopTimeAdjust, 32771);
+}
+
 TEST_F(SysopKeyTest, TogglesShowTheHelpPageWithTheirNewValue) {
   struct Case {
     const char* name;

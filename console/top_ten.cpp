@@ -8,6 +8,7 @@
 #include "console/display.h"
 #include "console/file_display.h"
 #include "console/input_field.h"
+#include "platform/files/file_names.h"
 
 namespace dalwick::console {
 
@@ -21,8 +22,12 @@ void ShowTopTen(Console& console, const platform::FileNames& files, std::string_
     if (reply == "N" || reply == "n") return;
   }
   const std::string host = files.HostPath(console.session.doorName + ".BUL");
+  // Only a regular file: a FIFO or a device in its place would never end.
   std::ifstream in;
-  if (platform::FileExists(host)) in.open(host, std::ios::binary);
+  try {
+    in = platform::OpenRegularStream(host);
+  } catch (const platform::FileFailure&) {
+  }
   if (!in.is_open()) {
     NewLines(console, 1);
     DisplayAt(console, "Sorry, couldn't find the Top Ten List!", {.fg = Color::kLightRed},
