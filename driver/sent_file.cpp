@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 namespace dalwick::driver {
@@ -75,32 +74,20 @@ SentFile::SentFile(SentFile&& other) noexcept
       inode_(other.inode_),
       folder_(std::move(other.folder_)),
       senderPath_(std::move(other.senderPath_)) {
-  other.folder_.clear();
+  other.folder_.reset();
   other.senderPath_.clear();
 }
 
-SentFile::~SentFile() {
-  if (!senderPath_.empty()) unlink(senderPath_.c_str());
-  if (!folder_.empty()) rmdir(folder_.c_str());
-}
+SentFile::~SentFile() = default;
 
 const std::string& SentFile::SenderPath() {
   if (!senderPath_.empty() || !fd_) return senderPath_;
-  // mkdtemp makes it 0700: no one else may put a name in it or change the
-  // link. In $TMPDIR, else (or when that fails) in /tmp.
-  const char* tmp = std::getenv("TMPDIR");
-  for (const char* base : {tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp", "/tmp"}) {
-    std::string pattern = std::string(base) + "/dszlrz.XXXXXX";
-    if (mkdtemp(pattern.data()) != nullptr) {
-      folder_ = pattern;
-      break;
-    }
+  if (!folder_) {
+    std::optional<SenderFolder> made = SenderFolder::Make();
+    if (!made) return senderPath_;
+    folder_.emplace(std::move(*made));
   }
-  if (folder_.empty()) return senderPath_;
-  const std::string link = folder_ + "/" + name_;
-  const std::string target = "/proc/self/fd/" + std::to_string(fd_.get());
-  if (symlink(target.c_str(), link.c_str()) != 0) return senderPath_;
-  senderPath_ = link;
+  senderPath_ = folder_->Link(name_, "/proc/self/fd/" + std::to_string(fd_.get()));
   return senderPath_;
 }
 

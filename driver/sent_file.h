@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "driver/sender_folder.h"
 #include "platform/base/unique_fd.h"
 
 namespace dalwick::driver {
@@ -32,9 +33,10 @@ class SentFile {
   dev_t device() const { return device_; }
   ino_t inode() const { return inode_; }
 
-  /// The path the sender opens: a link in a private folder of the adapter's,
-  /// under the file's own name, to the descriptor the sender inherits (its
-  /// /proc/self/fd entry). Made on the first call; empty if it cannot be.
+  /// The path the sender opens: a link in a private folder of the adapter's
+  /// (driver/sender_folder.h), under the file's own name, to the descriptor
+  /// the sender inherits (its /proc/self/fd entry). Made on the first call;
+  /// empty if it cannot be.
   const std::string& SenderPath();
 
  private:
@@ -45,7 +47,7 @@ class SentFile {
   std::uint64_t size_ = 0;
   dev_t device_ = 0;
   ino_t inode_ = 0;
-  std::string folder_;
+  std::optional<SenderFolder> folder_;
   std::string senderPath_;
 };
 

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utime.h>
 
 #include <chrono>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -400,6 +402,70 @@ TEST_F(DszAdapter, SendsTheFileItCheckedWhateverThePathLeadsToLater) {
           << entry.path() << " is left";
     }
   }
+}
+
+// An adapter killed outright (SIGKILL: no cleanup of its own) leaves its
+// private folder and the link in it; the next adapter sweeps it, and an empty
+// one left long ago, but not the folder of an adapter still sending, nor one
+// just made (an adapter locks its folder a moment after making it), nor one
+// holding what no adapter puts there.
+TEST_F(DszAdapter, TheNextAdapterSweepsTheFoldersKilledOnesLeft) {
+  const std::string key = Key(3000);
+  const std::vector<std::string> env = {"TMPDIR=" + dir_.string()};
+  const auto folders = [&] {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("dszlrz.", 0) == 0) names.insert(name);
+    }
+    return names;
+  };
+  // On a socket, with its folder made: sz has written its first header.
+  const auto startSending = [&](FdPair& line) {
+    const pid_t adapter = Start({Adapter(), "port", "1", "sz", (dir_ / "KEY.BIN").string()},
+                                line.second.get(), dir_, env);
+    line.second.Reset();
+    EXPECT_NE(ReadUntil(line.first.get(), "B00", seconds(15)).find("B00"), std::string::npos);
+    return adapter;
+  };
+  FdPair sendingLine = OpenSocketPair();
+  const pid_t sending = startSending(sendingLine);
+  const std::set<std::string> sendingFolder = folders();
+  ASSERT_EQ(sendingFolder.size(), 1u);
+
+  FdPair killedLine = OpenSocketPair();
+  const pid_t killed = startSending(killedLine);
+  const std::set<std::string> both = folders();
+  ASSERT_EQ(both.size(), 2u);
+  kill(-killed, SIGKILL);
+  EXPECT_EQ(WaitFor(killed).status, 128 + SIGKILL);
+  ASSERT_EQ(folders(), both) << "SIGKILL leaves the folder";
+
+  fs::create_directory(dir_ / "dszlrz.FRESH1");
+  fs::create_directory(dir_ / "dszlrz.OLDONE");
+  fs::create_directory(dir_ / "dszlrz.NOTES1");
+  std::ofstream(dir_ / "dszlrz.NOTES1" / "notes.txt") << "kept\n";
+  const time_t old = time(nullptr) - 10 * 60;
+  const struct utimbuf times { old, old };
+  for (const char* name : {"dszlrz.OLDONE", "dszlrz.NOTES1"}) {
+    ASSERT_EQ(utime((dir_ / name).c_str(), &times), 0);
+  }
+
+  // The next adapter, through a whole transfer.
+  FdPair line = OpenSocketPair();
+  const pid_t adapter = Start({Adapter(), "port", "1", "sz", (dir_ / "KEY.BIN").string()},
+                              line.second.get(), dir_, env);
+  line.second.Reset();
+  const pid_t receiver = Start({"rz", "-q"}, line.first.get(), dir_ / "caller");
+  EXPECT_EQ(WaitFor(adapter).status, 0);
+  EXPECT_EQ(WaitFor(receiver).status, 0);
+  EXPECT_EQ(ReadFile(dir_ / "caller" / "KEY.BIN"), key);
+
+  std::set<std::string> kept = sendingFolder;
+  kept.insert({"dszlrz.FRESH1", "dszlrz.NOTES1"});
+  EXPECT_EQ(folders(), kept);
+  sendingLine.first.Reset();
+  EXPECT_EQ(WaitFor(sending).status, 4) << "the caller hung up";
 }
 
 // When no transfer starts (no sender on the PATH, a file that cannot be

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <optional>
 
 #include <dirent.h>
@@ -15,6 +14,7 @@
 #include "platform/base/signals.h"
 #include "platform/files/file_names.h"
 #include "platform/files/record_file.h"
+#include "platform/files/stale_files.h"
 
 namespace dalwick::platform {
 namespace {
@@ -84,20 +84,15 @@ bool IsOurTemporaryName(std::string_view name) {
          name.substr(0, AtomicFile::kTemporaryPrefix.size()) == AtomicFile::kTemporaryPrefix;
 }
 
-// Temporaries of our naming that a killed process left: ours (same user),
-// plain files, untouched for kStaleAfter.
+// Temporaries of our naming that a killed process left: plain files, stale.
 void RemoveStaleTemporaries(const std::string& folder) {
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return;
-  const std::time_t now = std::time(nullptr);
-  const auto staleAfter =
-      std::chrono::duration_cast<std::chrono::seconds>(AtomicFile::kStaleAfter).count();
   while (const dirent* entry = readdir(dir)) {
     if (!IsOurTemporaryName(entry->d_name)) continue;
     struct stat st {};
     if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (!S_ISREG(st.st_mode) || st.st_uid != geteuid()) continue;
-    if (now - st.st_mtime < staleAfter) continue;
+    if (!S_ISREG(st.st_mode) || !IsStale(st)) continue;
     unlinkat(dirfd(dir), entry->d_name, 0);
   }
   closedir(dir);

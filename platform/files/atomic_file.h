@@ -3,7 +3,6 @@
 // one, never half of either, and a crash leaves the old file whole.
 #pragma once
 
-#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -14,8 +13,8 @@ namespace dalwick::platform {
 
 /// One replacement of the file at a host path. The constructor follows
 /// symlinks to the file they name (the link stays, the file it names gets
-/// the new content), removes temporaries of this naming older than
-/// kStaleAfter that a killed process left in that folder, and creates the
+/// the new content), removes temporaries of this naming that a killed process
+/// left in that folder (stale: platform/files/stale_files.h), and creates the
 /// temporary beside the file with mode 0600 (a drop file holds the caller's
 /// password). Commit flushes it, gives it the old file's mode, owner and
 /// group as far as the user may, renames it over the file and flushes the
@@ -25,8 +24,6 @@ namespace dalwick::platform {
 /// limit is the full disk's (SIGXFSZ is ignored).
 class AtomicFile {
  public:
-  /// Temporaries this old (by modification time) belong to a process that died.
-  static constexpr std::chrono::minutes kStaleAfter{5};
   /// The temporaries' names: this prefix and six characters.
   static constexpr std::string_view kTemporaryPrefix = ".dalwick-";
 
