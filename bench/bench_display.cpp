@@ -29,18 +29,18 @@ using namespace dalwick;
 // Counts what the caller would receive.
 class CountingLine : public platform::Line {
  public:
-  int OpenPort(const platform::PortSettings&) override { return 0; }
-  void ClosePort() override {}
+  std::string Open(const platform::LineChoice&, const platform::LineModes&) override { return ""; }
+  void Close() override {}
   void SendString(std::string_view bytes) override {
     ++sends;
     bytes_ += bytes.size();
   }
-  int CharAvailable() override { return 0; }
+  bool CharAvailable() override { return false; }
   int ReadChar() override { return 0; }
   void FlushInput() override {}
-  int CarrierLost() override { return 0; }
+  bool CarrierLost() override { return false; }
   int WaitHandle() const override { return -1; }
-  platform::ChildHandles TransferHandles() const override { return {}; }
+  platform::ChildHandles StartTransfer() override { return {}; }
   long long sends = 0;
   long long bytes_ = 0;
 };

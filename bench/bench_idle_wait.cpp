@@ -96,12 +96,9 @@ int main(int argc, char** argv) {
 
   Pty caller, sysop;
   MapEnvironment env({{"DALWICK_LINE", caller.slave}});
-  PortLine line(env);
-  PortSettings settings;
-  settings.port = 1;
-  settings.useFossil = true;
-  if (line.OpenPort(settings) != kFossilSignature) {
-    std::fprintf(stderr, "cannot open %s: %s\n", caller.slave.c_str(), line.failure().c_str());
+  PortLine line;
+  if (const std::string why = line.Open(ChooseLine(ReadLineSettings(env), {}), {}); !why.empty()) {
+    std::fprintf(stderr, "cannot open %s: %s\n", caller.slave.c_str(), why.c_str());
     return 1;
   }
   PtyKeyboard keyboard(sysop.slave);

@@ -27,8 +27,8 @@
 #include "platform/base/environment.h"
 #include "platform/files/file_names.h"
 #include "platform/keys/keyboard.h"
-#include "platform/line/null_line.h"
 #include "platform/line/poll_waiter.h"
+#include "platform/line/port_line.h"
 #include "platform/screen/screen.h"
 #include "session/drop_file_io.h"
 #include "session/session_context.h"
@@ -101,7 +101,7 @@ std::vector<std::pair<std::string, std::string>> NodeFiles(const fs::path& node)
 // One door's parts on the real platform, with no caller and no sysop.
 struct Door {
   record::CallerSession session;
-  platform::NullLine line;
+  platform::PortLine line;  // none opened
   platform::CellScreen screen;
   platform::NoKeyboard keyboard;
   platform::SystemClock clock;

@@ -42,6 +42,8 @@ struct ConsoleState {
   // decoded key, or the start of an escape sequence and when its last byte came.
   platform::KeyDecoder callerKeys{platform::KeySource::kCallerLine};
   std::int64_t callerByteMs = 0;
+  // The caller's line start-up chose; the session port opens it.
+  platform::LineChoice line{};
 };
 
 /// How a session ends: with the closing screen (the farewell messages),

@@ -10,8 +10,8 @@
 
 #include "console/caller_keys.h"
 #include "platform/keys/keyboard.h"
-#include "platform/line/fd_line.h"
 #include "platform/line/poll_waiter.h"
+#include "platform/line/port_line.h"
 #include "tests/support/fakes.h"
 #include "tests/support/pty_pair.h"
 
@@ -45,7 +45,7 @@ class LineHangingUpAt : public testing::FakeLine {
  public:
   LineHangingUpAt(const testing::FakeClock& clock, std::chrono::milliseconds after)
       : clock_(clock), after_(after) {}
-  int CarrierLost() override { return clock_.Monotonic() >= after_ ? 1 : 0; }
+  bool CarrierLost() override { return clock_.Monotonic() >= after_; }
 
  private:
   const testing::FakeClock& clock_;
@@ -128,8 +128,8 @@ TEST(Delay, AHangUpBehindAFloodEndsThePauseOnATcpLine) {
   ASSERT_EQ(setsockopt(tcp.first.get(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small), 0);
   record::CallerSession session;
   session.comPort = 1;
-  platform::FdLine line(tcp.first.get(), tcp.first.get());
-  line.OpenPort({.port = 1});
+  platform::PortLine line;
+  line.Open(platform::ChooseLine({.line = "fd:" + std::to_string(tcp.first.get())}, {}), {});
   platform::NoKeyboard keyboard;
   platform::PollWaiter waiter(line, keyboard);
   platform::SystemClock clock;

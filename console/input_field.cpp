@@ -98,7 +98,7 @@ void CheckTimeLimits(Console& console) {
     // The line is polled only here and in the field's loop: while the port
     // is closed nothing looks at the carrier, so its loss cannot end the
     // session half-way through the reopen.
-    console.line.ClosePort();
+    ClosePort(console);
     Delay(console, DelaySeconds(2));
     OpenSessionPort(console);
     if (console.line.CarrierLost() != 0) EndAtCarrierLoss(console);

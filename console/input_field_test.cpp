@@ -312,7 +312,7 @@ TEST_F(FieldFixture, PortIsReopenedInTheIdleWindows) {
   EXPECT_EQ(Field(0, 0, 0), "");
   EXPECT_GE(line.opens, 1);
   EXPECT_EQ(line.opens, line.closes);
-  EXPECT_EQ(line.lastSettings.port, 1);
+  EXPECT_TRUE(line.lastModes.rtsCts && line.lastModes.xonXoff) << "flow control 3, both kinds";
 }
 
 TEST_F(FieldFixture, PortIsLeftAloneOutsideTheWindowsAndInALocalSession) {
@@ -344,7 +344,7 @@ TEST_F(FieldFixture, PortIsLeftAloneOutsideTheWindowsAndInALocalSession) {
 
 TEST_F(FieldFixture, PortRefreshEndsOnADeadFossilOrALostCarrier) {
   session.useFossil = true;
-  line.openAnswer = 0;
+  line.openFailure = "no FOSSIL driver answers";
   EXPECT_EQ(Field(0, 0, 0), "ended:farewell");
   EXPECT_NE(line.received.find("Fossil driver not initialized!"), std::string::npos);
 }

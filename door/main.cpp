@@ -138,10 +138,12 @@ int main(int argc, char** argv) {
   }
   const bool localSession = session::ParseCommandLine(commandLine, env).local;
 
-  const bool callerOnStdio = env.Get("DALWICK_LINE").value_or("") == "stdio";
+  // The settings that choose the caller's line, read once for the whole run.
+  const platform::LineSettings lineSettings = platform::ReadLineSettings(env);
+  const bool callerOnStdio = lineSettings.line == "stdio";
   const platform::TerminalChoice sysopTerminal =
       platform::ChooseSysopTerminal(env, {.callerOnStdio = callerOnStdio,
-                                          .lineSetting = env.Get("DALWICK_LINE").value_or(""),
+                                          .lineSetting = lineSettings.line,
                                           .localSession = localSession});
   platform::SystemClock clock;
   // One caller's visit: each name is looked up once, the drop file's path at
@@ -171,13 +173,20 @@ int main(int argc, char** argv) {
   platform::CellScreen screen;
   screen.AttachRenderer(&attach);
   platform::attach::AttachKeyboard keyboard(terminal.Keyboard(), attach);
-  std::unique_ptr<platform::Line> callerLine = platform::MakeCallerLine(env);
-  platform::attach::CallerFirstLine line(*callerLine, attach);
-  // The wait flushes the caller's line itself; the viewer's frames go in its quiet moments.
-  platform::PollWaiter waiter(*callerLine, keyboard, &attach);
+  platform::PortLine line;
+  // When the door flushes the line before a delay or another program, the
+  // viewer's frames follow the caller's bytes; before the door's waits they
+  // go in its quiet moments.
+  line.FollowFlushes([&attach] { attach.SendHeld(); });
+  platform::PollWaiter waiter(line, keyboard, &attach);
   console::Console console{record, line, screen, keyboard, clock, waiter};
   console.messages = &messages;
-  session::SessionContext ctx{console, files, env, commandLine};
+  session::SessionContext ctx{.console = console,
+                              .files = files,
+                              .env = env,
+                              .commandLine = commandLine,
+                              .lineSettings = lineSettings,
+                              .lineFilters = &line.filters()};
   platform::PosixProcessRunner runner;
   platform::TerminalShell localShell(terminal, runner, env);
   platform::attach::AttachShell shell(keyboard, attach, localShell, line);
@@ -229,10 +238,6 @@ int main(int argc, char** argv) {
     // The error handler itself failed: the door still ends with an error
     // code, not a terminate.
     end = {.exitCode = 1, .escaped = "the run-time error handler failed"};
-  }
-  // The BBS's own log usually catches the door's error output.
-  if (const std::string why = line.OpenFailure(); !why.empty()) {
-    messages.Say("dalwick: " + why);
   }
   if (const int signal = platform::EndingSignal(); signal != 0) {
     messages.Say(std::string("dalwick: ") + platform::SignalName(signal) +

@@ -16,7 +16,7 @@
 #include "platform/base/settings.h"
 #include "platform/files/file_status.h"
 #include "platform/files/record_file.h"
-#include "platform/line/port_line.h"
+#include "platform/line/line_choice.h"
 #include "platform/terminal/terminal_choice.h"
 #include "session/startup.h"
 
@@ -257,62 +257,38 @@ void CheckSettingValues(const NodeCheckInput& input, std::vector<CheckLine>& out
   folder("DALWICK_ATTACH_DIR");
 }
 
+// The caller's line as the door would choose it, checked by the same rules
+// the door opens it by.
 void CheckLineSetting(const NodeCheckInput& input,
                       const std::optional<record::CallerSession>& caller,
                       std::vector<CheckLine>& out) {
-  const auto setting = input.env.Get("DALWICK_LINE");
-  const bool fromSetting = setting && !setting->empty();
-  if (!fromSetting && !caller) return;
-  // A DOOR32.SYS names a handle that is open only in the door the host starts.
-  if (!fromSetting && caller->dropFileType == record::DropFileType::kDoor32) {
-    const std::string handle = std::to_string(caller->commHandle);
-    out.push_back({caller->commType == 2 ? "caller's line: the socket " + handle +
-                                               " the host leaves open (DOOR32.SYS, telnet)"
-                   : caller->commType == 1 ? "caller's line: the terminal " + handle +
-                                                 " the host leaves open (DOOR32.SYS)"
-                                           : "caller's line: standard input and output when "
-                                             "they are a socket or a pipe, else none (DOOR32.SYS)",
-                   ""});
-    return;
-  }
-  if (!fromSetting && (caller->connectSpeed == "LOCAL" || caller->comPort == 0)) {
+  const platform::LineSettings settings = platform::ReadLineSettings(input.env);
+  const bool named = !settings.line.empty();
+  if (!named && !caller) return;
+  const bool door32 = caller && caller->dropFileType == record::DropFileType::kDoor32;
+  if (!named && !door32 && caller->connectSpeed == "LOCAL") {
     out.push_back({"caller's line: none, the drop file says local (DALWICK_LINE unset)", ""});
     return;
   }
-  const platform::LineChoice choice =
-      platform::PortLine(input.env).Choose(caller ? caller->comPort : 1);
-  const std::string from = fromSetting
-                               ? " (DALWICK_LINE=" + *setting + ")"
-                               : " (COM" + std::to_string(caller->comPort) + " of the drop file)";
-  if (!choice.error.empty()) {
-    out.push_back({"caller's line" + from, choice.error});
-  } else if (choice.kind == platform::LineChoice::Kind::kDevice) {
-    const platform::FileStatus status = platform::StatusOf(choice.device);
-    out.push_back({"caller's line: the device " + choice.device + from,
-                   choice.device.empty()                  ? "no device for this port"
-                   : !status.exists                       ? "not found"
-                   : !status.readable || !status.writable ? "not readable and writable by this user"
-                                                          : ""});
-  } else if (choice.kind == platform::LineChoice::Kind::kHandle) {
-    out.push_back({"caller's line: " +
-                       std::string(*setting == "stdio"
-                                       ? "standard input and output"
-                                       : "the handle the BBS leaves open (" + *setting + ")") +
-                       from,
-                   ""});
-  } else {
-    out.push_back({"caller's line" + from, "none"});
+  const platform::LineChoice choice = platform::ChooseLine(
+      settings, caller ? session::DropFileLineOf(*caller) : platform::DropFileLine{.comPort = 1});
+  const std::string item = "caller's line: " + choice.what;
+  if (platform::KnownOnlyAtVisit(choice)) {
+    out.push_back({.item = item,
+                   .problem = "",
+                   .answer = "not checked (known only when the BBS starts the door)"});
+    return;
   }
+  out.push_back({item, platform::ProblemNow(choice)});
 }
 
 // The terminal a door started like this check would take for the sysop's
 // screen, and where its messages would go. Said, not failed: where the BBS
 // starts the door may differ.
 void CheckSysopTerminal(const NodeCheckInput& input, std::vector<CheckLine>& out) {
-  const bool callerOnStdio = input.env.Get("DALWICK_LINE").value_or("") == "stdio";
+  const std::string lineSetting = platform::ReadLineSettings(input.env).line;
   const platform::TerminalChoice choice = platform::ChooseSysopTerminal(
-      input.env,
-      {.callerOnStdio = callerOnStdio, .lineSetting = input.env.Get("DALWICK_LINE").value_or("")});
+      input.env, {.callerOnStdio = lineSetting == "stdio", .lineSetting = lineSetting});
   std::string item = "the sysop's screen: " + platform::ChoiceText(choice);
   if (choice.refused()) item += "; " + platform::RefusalAdvice(input.env);
   out.push_back({item, ""});

@@ -23,8 +23,8 @@
 #include "platform/base/clock.h"
 #include "platform/base/environment.h"
 #include "platform/files/file_names.h"
-#include "platform/line/null_line.h"
 #include "platform/line/poll_waiter.h"
+#include "platform/line/port_line.h"
 #include "platform/screen/screen.h"
 #include "platform/terminal/terminal.h"
 
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
   platform::CellScreen screen;
   screen.AttachRenderer(terminal.Renderer());
   SysopKeyboard keyboard(terminal.Keyboard());
-  platform::NullLine line;
+  platform::PortLine line;  // none opened: the manager has no caller
   platform::PollWaiter waiter(line, keyboard);
   platform::SystemClock clock;
   std::random_device seed;

@@ -3,6 +3,7 @@
 
 #include "console/terminal_detect.h"
 #include "platform/base/settings.h"
+#include "platform/line/utf8_codec.h"
 
 namespace dalwick::session {
 
@@ -18,7 +19,7 @@ TerminalSettings TerminalSettingsOf(const platform::Environment& env) {
 void SetUpCallersTerminal(SessionContext& ctx) {
   console::Console& console = ctx.console;
   const record::CallerSession& s = ctx.record();
-  if (s.localMode || !console.line.OpenFailure().empty()) return;
+  if (s.localMode) return;
   const TerminalSettings settings = TerminalSettingsOf(ctx.env);
   const bool askUtf8 = settings.charset == CharsetSetting::kAuto;
   bool utf8 = settings.charset == CharsetSetting::kUtf8;
@@ -27,7 +28,10 @@ void SetUpCallersTerminal(SessionContext& ctx) {
         console::DetectTerminal(console, {.askUtf8 = askUtf8, .limit = kDetectLimit});
     if (askUtf8) utf8 = answer.utf8.value_or(false);
   }
-  console.line.UseUtf8(utf8);
+  if (utf8 && ctx.lineFilters != nullptr &&
+      ctx.lineFilters->Find<platform::Utf8Terminal>() == nullptr) {
+    ctx.lineFilters->AddNextToDoor(std::make_unique<platform::Utf8Terminal>());
+  }
 }
 
 }  // namespace dalwick::session

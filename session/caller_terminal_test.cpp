@@ -2,6 +2,8 @@
 // line does with the answer.
 #include "session/caller_terminal.h"
 
+#include "platform/line/utf8_codec.h"
+
 #include <gtest/gtest.h>
 
 #include "session/session_test_fixture.h"
@@ -43,7 +45,11 @@ class CallerTerminalTest : public SessionFixture {
  protected:
   AnsweringWaiter answering{clock, line};
   console::Console remote{record, line, screen, keyboard, clock, answering};
-  SessionContext remoteCtx{remote, files, env, "DALWICK.CFG"};
+  SessionContext remoteCtx{.console = remote,
+                           .files = files,
+                           .env = env,
+                           .commandLine = "DALWICK.CFG",
+                           .lineFilters = &line.filters};
 };
 
 TEST_F(CallerTerminalTest, SettingsAndAnswersDecideAnsiAndUtf8) {
@@ -96,16 +102,13 @@ TEST_F(CallerTerminalTest, SettingsAndAnswersDecideAnsiAndUtf8) {
     SetUpCallersTerminal(remoteCtx);
     EXPECT_EQ(Count(line.received, "\x1B[6n"), c.requests);
     EXPECT_EQ(record.ansiGraphics, c.ansi);
-    EXPECT_EQ(line.utf8, c.utf8);
+    EXPECT_EQ(line.filters.Find<platform::Utf8Terminal>() != nullptr, c.utf8);
   }
 }
 
-TEST_F(CallerTerminalTest, ALocalSessionOrALineThatDidNotOpenIsNotAsked) {
+TEST_F(CallerTerminalTest, ALocalSessionIsNotAsked) {
   answering.probeColumns = 1;
   record.localMode = true;
-  SetUpCallersTerminal(remoteCtx);
-  record.localMode = false;
-  line.openFailure = "handle 7 is not open";
   SetUpCallersTerminal(remoteCtx);
   EXPECT_EQ(line.received, "");
 }

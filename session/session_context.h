@@ -7,6 +7,8 @@
 #include "console/console.h"
 #include "platform/base/environment.h"
 #include "platform/files/file_names.h"
+#include "platform/line/line_choice.h"
+#include "platform/line/line_filter.h"
 #include "record/caller_session.h"
 
 namespace dalwick::session {
@@ -19,6 +21,11 @@ struct SessionContext {
   const platform::Environment& env;
   /// The door's command line as given.
   std::string commandLine{};
+  /// The sysop's settings that choose the caller's line, read once by main.
+  platform::LineSettings lineSettings{};
+  /// The caller's line's filters, where start-up puts a UTF-8 terminal's
+  /// translation; none (a test's line) leaves the terminal as it is.
+  platform::LineFilters* lineFilters = nullptr;
   /// Start-up found "LOCAL" on the command line: session end writes nothing back.
   bool localCommandLine = false;
   /// From the end of start-up to the start of session end: a failure in

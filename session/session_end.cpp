@@ -9,6 +9,7 @@
 #include "console/display.h"
 #include "console/error_handler.h"
 #include "console/error_log.h"
+#include "console/session_port.h"
 #include "session/drop_file_io.h"
 
 namespace dalwick::session {
@@ -73,7 +74,7 @@ void EndSession(SessionContext& ctx, console::SessionEnding ending) {
     console::Trap(console, console::ErrorLocation::kNone, [&] { WriteBackDropFile(ctx); });
   }
 
-  if (!s.localMode) console.line.ClosePort();
+  if (!s.localMode) console::ClosePort(console);
   console.screen.Present();
   throw common::ProgramExit{0};
 }
@@ -84,7 +85,7 @@ void WriteBackAfterRunTimeError(SessionContext& ctx) {
   console::Console& console = ctx.console;
   if (!ctx.localCommandLine)
     console::Trap(console, console::ErrorLocation::kNone, [&] { WriteBackDropFile(ctx); });
-  if (!console.session.localMode) console.line.ClosePort();
+  if (!console.session.localMode) console::ClosePort(console);
   console.screen.Present();
 }
 

@@ -135,23 +135,12 @@ std::string ReplaceEnvironmentMarkers(std::string line, const platform::Environm
   return line;
 }
 
-namespace {
-
-// DOOR32.SYS names the caller's line by its comm type and handle; hosts fill
-// them loosely (comm type 0 for a caller on stdio, a handle of 0 or -1).
-void UseDoor32Line(SessionContext& ctx) {
-  record::CallerSession& s = ctx.record();
-  if (!ctx.console.line.UseDoor32Line(s.commType, s.commHandle)) {
-    s.localMode = true;
-    return;
-  }
-  s.localMode = false;
-  if (s.connectSpeed == "LOCAL") {
-    s.connectSpeed = s.baudText.empty() || s.baudText == "0" ? "38400" : s.baudText;
-  }
+platform::DropFileLine DropFileLineOf(const record::CallerSession& s) {
+  return {.comPort = s.comPort,
+          .door32 = s.dropFileType == record::DropFileType::kDoor32,
+          .commType = s.commType,
+          .commHandle = s.commHandle};
 }
-
-}  // namespace
 
 void StartSession(SessionContext& ctx) {
   console::Console& console = ctx.console;
@@ -180,13 +169,22 @@ void StartSession(SessionContext& ctx) {
   }
 
   s.firstName = FirstNameOf(s);
-  // A caller's line the sysop named (DALWICK_LINE) makes the visit remote
+  // The caller's line, decided once from the sysop's settings and the drop
+  // file. A line the sysop named (DALWICK_LINE) makes the visit remote
   // whatever port the drop file gives: some Unix hosts write COM0: (a local
   // visit) for a caller on a socket. Only the command line's LOCAL wins over it.
-  const bool lineNamed = !options.local && !ctx.env.Get("DALWICK_LINE").value_or("").empty();
+  const platform::LineChoice choice = platform::ChooseLine(ctx.lineSettings, DropFileLineOf(s));
+  const bool lineNamed = !options.local && !ctx.lineSettings.line.empty();
   s.localMode = s.connectSpeed == "LOCAL" && !lineNamed;
+  if (!options.local) console.state.line = choice;
   if (!options.local && !lineNamed && s.dropFileType == record::DropFileType::kDoor32) {
-    UseDoor32Line(ctx);
+    // DOOR32.SYS names the line itself: none is a local visit; a handle it
+    // names that cannot carry a caller is told when the port opens.
+    const bool local = choice.kind == platform::LineChoice::Kind::kNone && choice.problem.empty();
+    s.localMode = local;
+    if (!local && s.connectSpeed == "LOCAL") {
+      s.connectSpeed = s.baudText.empty() || s.baudText == "0" ? "38400" : s.baudText;
+    }
   }
   if (ctx.lineChosen) ctx.lineChosen();
   // A local session from the drop file with no sysop's terminal to show it on
@@ -209,14 +207,6 @@ void StartSession(SessionContext& ctx) {
   }
 
   console::OpenSessionPort(console);
-  // Without FOSSIL a line that would not open counts as a lost carrier; the
-  // sysop at least sees why before the session ends.
-  if (const std::string why = console.line.OpenFailure(); !why.empty()) {
-    console::DisplayAt(console, why.substr(0, 80), {.fg = Color::kLightRed},
-                       {.row = 10, .center = true, .newLine = true});
-    // For the sysop to read: a line that never opened has no hang-up to wake it.
-    console::Delay(console.clock, console::DelaySeconds(2));
-  }
   ctx.running = true;
   SetUpCallersTerminal(ctx);
 }

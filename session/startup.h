@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "platform/base/environment.h"
+#include "platform/line/line_choice.h"
+#include "record/caller_session.h"
 #include "session/session_context.h"
 
 namespace dalwick::session {
@@ -34,6 +36,9 @@ std::string ReplaceEnvironmentMarkers(std::string line, const platform::Environm
 /// The caller's first name: the drop file's, else the full name up to its
 /// first blank (a name without a blank gives none).
 std::string FirstNameOf(const record::CallerSession& s);
+
+/// What the drop file read says of the caller's line.
+platform::DropFileLine DropFileLineOf(const record::CallerSession& s);
 
 /// Starts the session from ctx.commandLine: configuration, drop file or local
 /// defaults, the status line, the port and the carrier-loss event. Returns

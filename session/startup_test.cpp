@@ -84,10 +84,10 @@ TEST_F(StartSessionTest, DoorSysSessionOpensThePort) {
   EXPECT_EQ(record.firstName, "John");
   EXPECT_FALSE(record.localMode);
   EXPECT_EQ(line.opens, 1);
-  EXPECT_EQ(line.lastSettings.port, 1);
-  EXPECT_EQ(line.lastSettings.ioWord, 5);
-  EXPECT_EQ(line.lastSettings.speed, 0);
-  EXPECT_EQ(line.lastSettings.flowControl, 3);
+  EXPECT_EQ(line.lastChoice.device, "/dev/ttyS0") << "COM1 of the drop file";
+  EXPECT_EQ(record.irq, 5);
+  EXPECT_EQ(line.lastModes.speed, 0) << "the speed the BBS set";
+  EXPECT_TRUE(line.lastModes.rtsCts && line.lastModes.xonXoff) << "flow control 3";
   EXPECT_EQ(record.timeLeft, 60);
 }
 
@@ -106,12 +106,14 @@ TEST_F(StartSessionTest, ALineNamedBySysopMakesTheVisitRemoteWhateverThePort) {
   WriteFile("DALWICK.CFG", dir + "/DOOR.SYS\r\nBBS\r\nSam\r\nSysop\r\n");
   env.Set("DALWICK_LINE", "fd:3");
   env.Set("DALWICK_DETECT", "off");
+  ctx.lineSettings = platform::ReadLineSettings(env);
   for (const char* port : {"COM0:", "LOCAL"}) {
     SCOPED_TRACE(port);
     WriteDoorSys(port);
     EXPECT_FALSE(Ends([&] { StartSession(ctx); }));
     EXPECT_FALSE(record.localMode);
-    EXPECT_EQ(line.lastSettings.port, 0) << "the port as the drop file gives it";
+    EXPECT_EQ(line.lastChoice.in, 3) << "the line the sysop named";
+    EXPECT_EQ(record.comPort, 0) << "the port as the drop file gives it";
   }
   // The command line's LOCAL still means the sysop at the console.
   line = testing::FakeLine{};
@@ -125,22 +127,27 @@ TEST_F(StartSessionTest, DeadFossilDriverEndsWithTheClosingScreen) {
   WriteFile("DALWICK.CFG", dir + "/DOOR.SYS\r\nBBS\r\nSam\r\nSysop\r\n");
   WriteDoorSys();
   ctx.commandLine = "DALWICK.CFG /FD";
-  line.openAnswer = 0;
+  line.openFailure = "no FOSSIL driver answers";
   EXPECT_EQ(Ends([&] { StartSession(ctx); }), 0);
   EXPECT_NE(line.received.find("Fossil driver not initialized!"), std::string::npos);
   EXPECT_NE(line.received.find("reloads."), std::string::npos);
   EXPECT_GE(clock.slept, std::chrono::seconds(4));
 }
 
-TEST_F(StartSessionTest, ALineThatWouldNotOpenIsShownToTheSysop) {
+TEST_F(StartSessionTest, ALineThatWouldNotOpenIsShownToTheSysopAndEndsTheDoor) {
   WriteFile("DALWICK.CFG", dir + "/DOOR.SYS\r\nBBS\r\nSam\r\nSysop\r\n");
   WriteDoorSys();
   line.openFailure = "/dev/ttyS0: No such file or directory";
-  line.carrierLost = true;
-  EXPECT_EQ(Ends([&] { StartSession(ctx); }), std::nullopt);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(Ends([&] { StartSession(ctx); }), 1);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err,
+            "dalwick: caller's line: the device /dev/ttyS0 (COM1 of the drop file): /dev/ttyS0: "
+            "No such file or directory\n");
   EXPECT_EQ(screen.RowText(10).find("/dev/ttyS0: No such file or directory"),
             20u);  // centred: column 21
   EXPECT_GE(clock.slept, std::chrono::seconds(1));
+  EXPECT_FALSE(ctx.running) << "nothing to write back";
 }
 
 TEST_F(StartSessionTest, ConfigurationFailures) {

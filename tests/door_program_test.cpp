@@ -1,6 +1,7 @@
 // The built dalwick as a program: what it says when it cannot work at all.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -55,10 +56,57 @@ TEST(DoorProgram, ALineThatWillNotOpenIsNamedOnStandardError) {
                               BinDir() + "/dalwick DALWICK.CFG </dev/null >out.txt 2>err.txt";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);  // a lost carrier, with the drop file written back
+  EXPECT_EQ(WEXITSTATUS(status), 1);
   const std::string err = Slurp(dir / "err.txt");
-  EXPECT_EQ(err.rfind("dalwick: ", 0), 0u) << err;
-  EXPECT_NE(err.find("/nonexistent/ttyDALWICK"), std::string::npos) << err;
+  EXPECT_EQ(err,
+            "dalwick: caller's line: the device /nonexistent/ttyDALWICK "
+            "(DALWICK_LINE=/nonexistent/ttyDALWICK): not found\n");
+  std::filesystem::remove_all(dir);
+}
+
+TEST(DoorProgram, ALineThatCannotCarryACallerIsOneLineOnStandardErrorAndExitOne) {
+  const std::filesystem::path dir = Node("COM1:");
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  std::ofstream(dir / "file") << "x";
+  std::ofstream(dir / "DOOR32.SYS", std::ios::binary)
+      << "2\r\n9\r\n38400\r\nHost 1.0\r\n1\r\nJohn Smith\r\nJS\r\n100\r\n60\r\n1\r\n1\r\n";
+  std::ofstream(dir / "DOOR32.CFG", std::ios::binary)
+      << (dir / "DOOR32.SYS").string() << "\r\nThe Dalwick BBS\r\nSam\r\nSysop\r\n";
+  const std::string fifo = (dir / "fifo").string(), file = (dir / "file").string();
+  struct Case {
+    const char* name;
+    std::string env, config, err;
+  };
+  const Case cases[] = {
+      {"/dev/null", "DALWICK_LINE=/dev/null", "DALWICK.CFG",
+       "dalwick: caller's line: the device /dev/null (DALWICK_LINE=/dev/null): "
+       "/dev/null, not a serial device\n"},
+      {"/dev/zero", "DALWICK_LINE=/dev/zero", "DALWICK.CFG",
+       "dalwick: caller's line: the device /dev/zero (DALWICK_LINE=/dev/zero): a "
+       "device that is no terminal (such as /dev/zero), not a serial device\n"},
+      {"a FIFO", "DALWICK_LINE=" + fifo, "DALWICK.CFG",
+       "dalwick: caller's line: the device " + fifo + " (DALWICK_LINE=" + fifo +
+           "): a FIFO, not a serial device\n"},
+      {"a plain file", "DALWICK_LINE=" + file, "DALWICK.CFG",
+       "dalwick: caller's line: the device " + file + " (DALWICK_LINE=" + file +
+           "): a plain file, not a serial device\n"},
+      {"a handle open for reading only", "DALWICK_LINE=fd:0", "DALWICK.CFG",
+       "dalwick: caller's line: the handle 0 the BBS leaves open (DALWICK_LINE=fd:0): handle 0: "
+       "/dev/null\n"},
+      {"DOOR32.SYS naming a handle not open", "", "DOOR32.CFG",
+       "dalwick: caller's line: the socket 9 the host leaves open (DOOR32.SYS comm type 2, "
+       "telnet): comm type 2 names the handle 9: not open\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string command = "cd " + dir.string() + " && env -u TERM " + c.env + " timeout 30 " +
+                                BinDir() + "/dalwick " + c.config +
+                                " </dev/null >out.txt 2>err.txt";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(Slurp(dir / "err.txt"), c.err);
+  }
   std::filesystem::remove_all(dir);
 }
 

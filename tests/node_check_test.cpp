@@ -2,6 +2,7 @@
 // one line per item, the broken item named, exit 0 only when all hold, and
 // nothing written.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,7 +68,8 @@ class NodeCheck : public ::testing::Test {
     const fs::path out = root_ / "out.txt";
     const std::string command = "cd " + node_.string() +
                                 " && env -u LC_ALL -u LC_CTYPE -u LANG -u WCNODEID -u PCBDIR "
-                                "PCBNODE=7 DALWICK_COM1=/dev/null DALWICK_DSZ=" +
+                                "PCBNODE=7 DALWICK_COM1=" + modem_.slavePath +
+                                " DALWICK_DSZ=" +
                                 BinDir() + "/dszlrz " + env + " " + BinDir() + "/dalwick " + args +
                                 " >" + out.string() + " 2>&1 </dev/null";
     const int status = std::system(command.c_str());
@@ -84,6 +86,8 @@ class NodeCheck : public ::testing::Test {
   }
 
   fs::path root_, node_;
+  // COM1's device: a pty stands in for the modem's serial port.
+  PtyPair modem_ = OpenPty();
 };
 
 TEST_F(NodeCheck, AGoodNodeIsAllOkAndNothingIsWritten) {
@@ -109,9 +113,9 @@ TEST_F(NodeCheck, ADoor32SysNodeNamesTheHandleTheHostLeavesOpen) {
       (node_ / "node%PCBNODE%" / "DOOR32.SYS").string() + "\r\nCheck BBS\r\nSam\r\nSysop\r\n");
   const Ran run = Dalwick("--check DALWICK.CFG");
   EXPECT_EQ(run.status, 0) << run.out;
-  EXPECT_NE(
-      run.out.find("caller's line: the socket 5 the host leaves open (DOOR32.SYS, telnet): OK"),
-      std::string::npos)
+  EXPECT_NE(run.out.find("caller's line: the socket 5 the host leaves open (DOOR32.SYS comm type "
+                         "2, telnet): not checked (known only when the BBS starts the door)"),
+            std::string::npos)
       << run.out;
 }
 
@@ -133,7 +137,7 @@ TEST_F(NodeCheck, SaysWhichTerminalTheSysopsScreenWouldTake) {
     ASSERT_TRUE(pty.slave);
     const char* path = std::getenv("PATH");
     Child check({"/bin/sh", "-c", c.start, BinDir() + "/dalwick"},
-                {"TERM=xterm", "SSH_TTY=" + pty.slavePath, "PCBNODE=7", "DALWICK_COM1=/dev/null",
+                {"TERM=xterm", "SSH_TTY=" + pty.slavePath, "PCBNODE=7", "DALWICK_COM1=" + modem_.slavePath,
                  "DALWICK_DSZ=" + BinDir() + "/dszlrz", std::string("PATH=") + (path ? path : "")},
                 node_, {{pty.slave.get(), 0}, {pty.slave.get(), 1}, {pty.slave.get(), 2}},
                 /*controllingTerminal=*/true);
@@ -151,6 +155,76 @@ TEST_F(NodeCheck, SaysWhichTerminalTheSysopsScreenWouldTake) {
     EXPECT_NE(said.find("the door's messages: "), std::string::npos) << said;
     EXPECT_NE(said.find(messages), std::string::npos) << said;
     EXPECT_EQ(check.Wait(), 0);
+  }
+}
+
+TEST_F(NodeCheck, ALineKnownOnlyAtTheVisitIsNotCheckedAndTheDoorsOwnRulesJudgeTheRest) {
+  ASSERT_EQ(mkfifo((node_ / "fifo").c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    std::string env;
+    int status;
+    std::string row;
+  };
+  const Case cases[] = {
+      {"stdio", "DALWICK_LINE=stdio", 0,
+       "caller's line: standard input and output (DALWICK_LINE=stdio): not checked (known only "
+       "when the BBS starts the door)"},
+      {"a handle not open now", "DALWICK_LINE=fd:9", 0,
+       "caller's line: the handle 9 the BBS leaves open (DALWICK_LINE=fd:9): not checked (known "
+       "only when the BBS starts the door)"},
+      {"a pty", "DALWICK_LINE=" + modem_.slavePath, 0,
+       "caller's line: the device " + modem_.slavePath + " (DALWICK_LINE=" + modem_.slavePath +
+           "): OK"},
+      {"/dev/zero", "DALWICK_LINE=/dev/zero", 1,
+       "caller's line: the device /dev/zero (DALWICK_LINE=/dev/zero): a device that is no terminal "
+       "(such as /dev/zero), not a serial device"},
+      {"/dev/null", "DALWICK_LINE=/dev/null", 1,
+       "caller's line: the device /dev/null (DALWICK_LINE=/dev/null): /dev/null, not a serial "
+       "device"},
+      {"a FIFO", "DALWICK_LINE=" + (node_ / "fifo").string(), 1,
+       "caller's line: the device " + (node_ / "fifo").string() +
+           " (DALWICK_LINE=" + (node_ / "fifo").string() + "): a FIFO, not a serial device"},
+      {"no handle number", "DALWICK_LINE=fd:three", 1,
+       "caller's line: the handle three the BBS leaves open (DALWICK_LINE=fd:three): \"three\" is "
+       "no handle number"},
+      {"a TCP address without a port", "DALWICK_LINE=tcp:localhost", 1,
+       "caller's line: a TCP connection to localhost (DALWICK_LINE=tcp:localhost): \"localhost\" "
+       "is no HOST:PORT (a host and a port 1 to 65535)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Ran run = Dalwick("--check DALWICK.CFG", c.env);
+    EXPECT_EQ(run.status, c.status) << run.out;
+    EXPECT_NE(run.out.find(c.row + "\n"), std::string::npos) << run.out;
+  }
+}
+
+TEST_F(NodeCheck, ADoor32SysLineThatCanBeToldBadNowIsNamed) {
+  Put(node_ / "DALWICK.CFG",
+      (node_ / "node%PCBNODE%" / "DOOR32.SYS").string() + "\r\nCheck BBS\r\nSam\r\nSysop\r\n");
+  struct Case {
+    const char* name;
+    std::string commType, handle;
+    std::string row;
+  };
+  const Case cases[] = {
+      {"comm type 7", "7", "5",
+       "caller's line: DOOR32.SYS's line: comm type 7 is none of 0 (local), 1 (serial) and 2 "
+       "(telnet)"},
+      {"a negative handle", "2", "-4",
+       "caller's line: DOOR32.SYS's line: comm type 2 names the handle -4: no handle number a "
+       "program "
+       "can have"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put(node_ / "node7" / "DOOR32.SYS",
+        c.commType + "\r\n" + c.handle +
+            "\r\n38400\r\nHost 1.0\r\n1\r\nJohn Smith\r\nJS\r\n100\r\n60\r\n1\r\n7\r\n");
+    const Ran run = Dalwick("--check DALWICK.CFG");
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.out.find(c.row + "\n"), std::string::npos) << run.out;
   }
 }
 

@@ -31,11 +31,7 @@ TEST(ZmodemOnTheSerialLine, ASendThroughTheAdapterArrivesWholeAndLeavesTheLineOp
 
   PtyPair pty = OpenPty();
   platform::SerialLine line{pty.slavePath};
-  platform::PortSettings settings;
-  settings.port = 1;
-  settings.flowControl = 3;
-  settings.useFossil = true;
-  ASSERT_EQ(line.OpenPort(settings), platform::kFossilSignature);
+  ASSERT_EQ(line.Open({.rtsCts = true, .xonXoff = true}), "");
 
   // The caller's rz talks to the pty through a relay, as a terminal program
   // does: on the pty master itself its closing flush could lose its last ACK.

@@ -282,11 +282,6 @@ bool AttachServer::RunViewerShell(int lineHandle) {
   return true;
 }
 
-void CallerFirstLine::Flush() {
-  line_.Flush();
-  server_.SendHeld();
-}
-
 std::string AttachKeyboard::ReadKey() {
   std::string key = local_.ReadKey();
   if (!key.empty()) {

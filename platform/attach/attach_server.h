@@ -5,7 +5,7 @@
 //
 //   attach::AttachServer server(term.Renderer(), [&] { return NodeInfo of the session; });
 //   screen.AttachRenderer(&server);            // the terminal (if any) and the viewer
-//   attach::CallerFirstLine line(callerLine, server);  // the viewer's frames after the caller's
+//   line.FollowFlushes([&] { server.SendHeld(); });   // the viewer's frames after the caller's
 //   bytes attach::AttachKeyboard keys(term.Keyboard(), server); PollWaiter waiter(line, keys,
 //   &server);    // the wait wakes for the socket too
 //   ... once the node number is known: server.Listen(SocketPath(folder, node));
@@ -114,39 +114,6 @@ class AttachServer : public Renderer, public WaitSource {
   std::chrono::steady_clock::time_point heldSince_{};
   std::uint64_t version_ = 0;  // the screen's version at the last Present
   bool shellEnded_ = false;
-};
-
-/// The caller's line, unchanged, except that when the door flushes it before
-/// a delay or another program, the viewer gets the screen's changes right
-/// after the caller's bytes. (Before the door's wait the waiter sends them,
-/// a moment after the caller's bytes.)
-class CallerFirstLine : public Line {
- public:
-  CallerFirstLine(Line& line, AttachServer& server) : line_(line), server_(server) {}
-  int OpenPort(const PortSettings& settings) override { return line_.OpenPort(settings); }
-  void ClosePort() override { line_.ClosePort(); }
-  void SendString(std::string_view bytes) override { line_.SendString(bytes); }
-  int CharAvailable() override { return line_.CharAvailable(); }
-  int ReadChar() override { return line_.ReadChar(); }
-  void FlushInput() override { line_.FlushInput(); }
-  int CarrierLost() override { return line_.CarrierLost(); }
-  int WaitHandle() const override { return line_.WaitHandle(); }
-  ChildHandles TransferHandles() const override { return line_.TransferHandles(); }
-  std::string OpenFailure() const override { return line_.OpenFailure(); }
-  void Flush() override;
-  void UseUtf8(bool on) override { line_.UseUtf8(on); }
-  bool UseDoor32Line(int commType, int handle) override {
-    return line_.UseDoor32Line(commType, handle);
-  }
-  ChildHandles StartTransfer() override {
-    Flush();
-    return line_.StartTransfer();
-  }
-  void EndTransfer() override { line_.EndTransfer(); }
-
- private:
-  Line& line_;
-  AttachServer& server_;
 };
 
 /// The sysop's keyboard with a viewer's keys added: the door's own terminal

@@ -8,14 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/line/handle_kind.h"
 #include "platform/line/tty_modes.h"
 
 namespace dalwick::platform {
 namespace {
-
-bool IsOpen(int fd) {
-  return fd >= 0 && fcntl(fd, F_GETFL) >= 0;
-}
 
 bool SameTerminal(int a, int b) {
   struct stat sa {};
@@ -34,19 +31,25 @@ FdLine::~FdLine() {
   }
 }
 
-void FdLine::MakeRaw(int fd, const PortSettings& settings) {
+void FdLine::MakeRaw(int fd, const LineModes& lineModes) {
   termios modes{};
   if (tcgetattr(fd, &modes) != 0) return;
-  const termios raw = LineModes(modes, settings);
+  const termios raw = RawModes(modes, lineModes);
   tcsetattr(fd, TCSANOW, &raw);
 }
 
-int FdLine::OpenPort(const PortSettings& settings) {
-  failure_.clear();
-  const bool ok = IsOpen(in_) && IsOpen(out_);
-  if (!ok) {
-    failure_ = "handle " + std::to_string(IsOpen(in_) ? out_ : in_) + " is not open";
-  } else {
+std::string FdLine::Open(const LineModes& lineModes) {
+  std::string failure;
+  if (in_ == out_) {
+    if (std::string why = HandleProblem(in_, HandleUse::kBoth); !why.empty()) {
+      failure = "handle " + std::to_string(in_) + ": " + why;
+    }
+  } else if (std::string why = HandleProblem(in_, HandleUse::kRead); !why.empty()) {
+    failure = "handle " + std::to_string(in_) + ": " + why;
+  } else if (std::string why = HandleProblem(out_, HandleUse::kWrite); !why.empty()) {
+    failure = "handle " + std::to_string(out_) + ": " + why;
+  }
+  if (failure.empty()) {
     if (!attached_) {
       stream_.Attach(in_, out_);
       attached_ = true;
@@ -59,16 +62,15 @@ int FdLine::OpenPort(const PortSettings& settings) {
         savedOut_ = SavedModes{out_, modes};
       }
     }
-    if (savedIn_) MakeRaw(in_, settings);
-    if (savedOut_) MakeRaw(out_, settings);
+    if (savedIn_) MakeRaw(in_, lineModes);
+    if (savedOut_) MakeRaw(out_, lineModes);
   }
   open_ = true;
-  failed_ = !ok;
-  if (!settings.useFossil) return settings.ioWord;
-  return ok ? kFossilSignature : 0;
+  failed_ = !failure.empty();
+  return failure;
 }
 
-void FdLine::ClosePort() {
+void FdLine::Close() {
   // The handles stay as they are: the BBS keeps the call, the input stays queued.
   open_ = false;
   failed_ = false;
@@ -79,9 +81,8 @@ void FdLine::SendString(std::string_view bytes) {
   stream_.Send(bytes);
 }
 
-int FdLine::CharAvailable() {
-  if (!open_ || failed_) return 0;
-  return stream_.HasInput() ? 1 : 0;
+bool FdLine::CharAvailable() {
+  return open_ && !failed_ && stream_.HasInput();
 }
 
 int FdLine::ReadChar() {
@@ -95,10 +96,9 @@ void FdLine::FlushInput() {
   stream_.DiscardInput();
 }
 
-int FdLine::CarrierLost() {
-  if (!open_) return 0;
-  if (failed_) return 1;
-  return stream_.CheckHangUp() ? 1 : 0;
+bool FdLine::CarrierLost() {
+  if (!open_) return false;
+  return failed_ || stream_.CheckHangUp();
 }
 
 int FdLine::WaitHandle() const {
@@ -110,6 +110,10 @@ int FdLine::WaitHandle() const {
 ChildHandles FdLine::TransferHandles() const {
   if (!attached_) return {};
   return {in_, out_};
+}
+
+std::unique_ptr<RawLine> MakeFdLine(const LineChoice& choice) {
+  return std::make_unique<FdLine>(choice.in, choice.out);
 }
 
 }  // namespace dalwick::platform

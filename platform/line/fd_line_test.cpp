@@ -26,12 +26,8 @@ using testing::ReadUntil;
 using testing::WaitForCarrierLoss;
 using testing::WriteAll;
 
-PortSettings Settings(bool useFossil) {
-  PortSettings settings;
-  settings.port = 1;
-  settings.ioWord = 5;
-  settings.useFossil = useFossil;
-  return settings;
+LineModes Settings(bool rtsCts) {
+  return {.rtsCts = rtsCts, .xonXoff = true};
 }
 
 // The door's socket is `first`; the caller holds `second`.
@@ -43,7 +39,7 @@ class SocketLineTest : public ::testing::Test {
 };
 
 TEST_F(SocketLineTest, CarriesEveryByteBothWays) {
-  ASSERT_EQ(line.OpenPort(Settings(true)), kFossilSignature) << line.failure();
+  ASSERT_EQ(line.Open(Settings(true)), "");
   const std::string toCaller =
       "Welcome\r\n\xFF\xFB\x01"
       "\0end"s;
@@ -57,7 +53,7 @@ TEST_F(SocketLineTest, CarriesEveryByteBothWays) {
 }
 
 TEST_F(SocketLineTest, ThePeerClosingIsCarrierLossAndKeepsWhatItSentLast) {
-  ASSERT_EQ(line.OpenPort(Settings(true)), kFossilSignature);
+  ASSERT_EQ(line.Open(Settings(true)), "");
   WriteAll(caller(), "Y\r");
   sockets.second.Reset();
   EXPECT_EQ(line.CarrierLost(), 1);
@@ -67,7 +63,7 @@ TEST_F(SocketLineTest, ThePeerClosingIsCarrierLossAndKeepsWhatItSentLast) {
 }
 
 TEST_F(SocketLineTest, ASendToAClosedPeerIsDroppedWithoutDying) {
-  ASSERT_EQ(line.OpenPort(Settings(true)), kFossilSignature);
+  ASSERT_EQ(line.Open(Settings(true)), "");
   sockets.second.Reset();
   line.SendString("goodbye");
   line.SendString("again");
@@ -92,7 +88,7 @@ TEST_F(SocketLineTest, APeerThatResetsTheConnectionIsCarrierLoss) {
   ASSERT_GE(door.get(), 0);
 
   FdLine tcp{door.get(), door.get()};
-  ASSERT_EQ(tcp.OpenPort(Settings(true)), kFossilSignature);
+  ASSERT_EQ(tcp.Open(Settings(true)), "");
   linger reset{1, 0};
   ASSERT_EQ(setsockopt(peer.get(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset), 0);
   peer.Reset();
@@ -102,12 +98,12 @@ TEST_F(SocketLineTest, APeerThatResetsTheConnectionIsCarrierLoss) {
 }
 
 TEST_F(SocketLineTest, ClosingThePortKeepsTheHandleAndWhatArrivesMeanwhile) {
-  ASSERT_EQ(line.OpenPort(Settings(false)), 5);
-  line.ClosePort();
+  ASSERT_EQ(line.Open(Settings(false)), "");
+  line.Close();
   EXPECT_EQ(line.WaitHandle(), -1);
   EXPECT_EQ(line.CarrierLost(), 0);
   WriteAll(caller(), "typed while closed");
-  ASSERT_EQ(line.OpenPort(Settings(false)), 5);
+  ASSERT_EQ(line.Open(Settings(false)), "");
   EXPECT_EQ(ReadLine(line), "typed while closed");
   line.SendString("ok");
   EXPECT_EQ(ReadUntil(caller(), "ok"), "ok");
@@ -115,7 +111,7 @@ TEST_F(SocketLineTest, ClosingThePortKeepsTheHandleAndWhatArrivesMeanwhile) {
 }
 
 TEST_F(SocketLineTest, FlushDiscardsEverythingTypedSoFar) {
-  ASSERT_EQ(line.OpenPort(Settings(true)), kFossilSignature);
+  ASSERT_EQ(line.Open(Settings(true)), "");
   WriteAll(caller(), std::string(3000, 'x'));
   ASSERT_TRUE(testing::WaitForChar(line));
   EXPECT_EQ(line.ReadChar(), 'x');
@@ -128,7 +124,7 @@ TEST_F(SocketLineTest, FlushDiscardsEverythingTypedSoFar) {
 TEST_F(SocketLineTest, ALargeSendArrivesWholeThroughAFullBuffer) {
   int small = 4096;
   setsockopt(sockets.first.get(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
-  ASSERT_EQ(line.OpenPort(Settings(true)), kFossilSignature);
+  ASSERT_EQ(line.Open(Settings(true)), "");
   std::string big;
   for (int i = 0; big.size() < 300'000; ++i) big += std::to_string(i) + ";";
   big += "END";
@@ -140,7 +136,7 @@ TEST_F(SocketLineTest, ALargeSendArrivesWholeThroughAFullBuffer) {
 }
 
 TEST_F(SocketLineTest, ASendThatCannotMoveForTooLongCountsTheLineDead) {
-  ASSERT_EQ(line.OpenPort(Settings(true)), kFossilSignature);
+  ASSERT_EQ(line.Open(Settings(true)), "");
   line.SetSendStallLimit(100ms);
   line.SendString(std::string(8 << 20, 'z'));  // the caller never reads
   EXPECT_EQ(line.CarrierLost(), 1);
@@ -156,7 +152,7 @@ class PipeLineTest : public ::testing::Test {
 };
 
 TEST_F(PipeLineTest, CarriesBytesAndHandsThePairToTheTransfer) {
-  ASSERT_EQ(line.OpenPort(Settings(true)), kFossilSignature);
+  ASSERT_EQ(line.Open(Settings(true)), "");
   line.SendString("prompt: ");
   EXPECT_EQ(ReadUntil(fromDoor.first.get(), ": "), "prompt: ");
   WriteAll(toDoor.second.get(), "2\r");
@@ -174,7 +170,7 @@ TEST_F(PipeLineTest, EitherSideClosingIsCarrierLoss) {
     SCOPED_TRACE(c.name);
     FdPair in = OpenPipe(), out = OpenPipe();
     FdLine pipes{in.first.get(), out.second.get()};
-    ASSERT_EQ(pipes.OpenPort(Settings(true)), kFossilSignature);
+    ASSERT_EQ(pipes.Open(Settings(true)), "");
     EXPECT_EQ(pipes.CarrierLost(), 0);
     (c.closeInput ? in.second : out.first).Reset();
     EXPECT_EQ(pipes.CarrierLost(), 1);
@@ -183,24 +179,44 @@ TEST_F(PipeLineTest, EitherSideClosingIsCarrierLoss) {
   }
 }
 
-TEST(FdLine, AnEmptyInputIsCarrierLoss) {
-  testing::UniqueFd empty(open("/dev/null", O_RDONLY | O_CLOEXEC));
-  FdPair out = OpenPipe();
-  FdLine line{empty.get(), out.second.get()};
-  ASSERT_EQ(line.OpenPort(Settings(true)), kFossilSignature);
-  EXPECT_EQ(line.CarrierLost(), 1);
-  EXPECT_EQ(line.WaitHandle(), -1);
-}
-
-TEST(FdLine, AHandleThatIsNotOpenIsAClearFailure) {
-  FdLine line{1000, 1000};
-  EXPECT_NE(line.OpenPort(Settings(true)), kFossilSignature);
-  EXPECT_FALSE(line.failure().empty());
-  EXPECT_EQ(line.OpenPort(Settings(false)), 5);
-  EXPECT_EQ(line.CarrierLost(), 1);
-  EXPECT_EQ(line.WaitHandle(), -1);
-  line.SendString("nothing");
-  EXPECT_EQ(line.ReadChar(), 0);
+TEST(FdLine, AHandleThatCannotCarryACallerIsRefusedWithTheReason) {
+  FdPair socket = OpenSocketPair();
+  FdPair pipe = OpenPipe();
+  testing::UniqueFd null(open("/dev/null", O_RDWR | O_CLOEXEC));
+  testing::UniqueFd zero(open("/dev/zero", O_RDWR | O_CLOEXEC));
+  char name[] = "/tmp/dalwick-line-XXXXXX";
+  testing::UniqueFd file(mkstemp(name));
+  unlink(name);
+  struct Case {
+    const char* name;
+    int in, out;
+    std::string why;  // "" for a usable pair
+  };
+  const Case cases[] = {
+      {"a socket", socket.first.get(), socket.first.get(), ""},
+      {"a pipe each way", pipe.first.get(), pipe.second.get(), ""},
+      {"not open", 1000, 1000, "handle 1000: not open"},
+      {"/dev/null", null.get(), null.get(), "handle " + std::to_string(null.get()) + ": /dev/null"},
+      {"/dev/zero", zero.get(), zero.get(),
+       "handle " + std::to_string(zero.get()) +
+           ": a device that is no terminal (such as /dev/zero)"},
+      {"a plain file", file.get(), file.get(),
+       "handle " + std::to_string(file.get()) + ": a plain file"},
+      {"one pipe both ways", pipe.first.get(), pipe.first.get(),
+       "handle " + std::to_string(pipe.first.get()) + ": a pipe, which runs one way only"},
+      {"writing to a pipe's reading end", socket.first.get(), pipe.first.get(),
+       "handle " + std::to_string(pipe.first.get()) + ": open for reading only"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FdLine line{c.in, c.out};
+    EXPECT_EQ(line.Open(Settings(true)), c.why);
+    if (c.why.empty()) continue;
+    EXPECT_TRUE(line.CarrierLost()) << "a line that would not open has no caller";
+    EXPECT_EQ(line.WaitHandle(), -1);
+    line.SendString("nothing");
+    EXPECT_EQ(line.ReadChar(), 0);
+  }
 }
 
 TEST(FdLine, AnInheritedTerminalRunsRawAndIsGivenBackAsItWas) {
@@ -210,7 +226,7 @@ TEST(FdLine, AnInheritedTerminalRunsRawAndIsGivenBackAsItWas) {
   ASSERT_TRUE(before.c_lflag & ICANON);
   {
     FdLine line{pty.slave.get(), pty.slave.get()};
-    ASSERT_EQ(line.OpenPort(Settings(true)), kFossilSignature);
+    ASSERT_EQ(line.Open(Settings(true)), "");
     termios modes{};
     tcgetattr(pty.slave.get(), &modes);
     EXPECT_FALSE(modes.c_lflag & (ICANON | ECHO));

@@ -2,6 +2,9 @@
 #include "platform/line/handle_kind.h"
 
 #include <cerrno>
+#include <cstring>
+
+#include <termios.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,15 +15,64 @@
 namespace dalwick::platform {
 namespace {
 
-bool IsPlainFileOrNull(int fd) {
-  struct stat st {};
-  if (fstat(fd, &st) != 0) return true;
-  if (S_ISREG(st.st_mode)) return true;
+bool IsDevNull(const struct stat& st) {
   struct stat null {};
-  return S_ISCHR(st.st_mode) && stat("/dev/null", &null) == 0 && null.st_rdev == st.st_rdev;
+  return stat("/dev/null", &null) == 0 && null.st_rdev == st.st_rdev;
+}
+
+// What kind of file a descriptor is, in the words the sysop reads.
+std::string FileKindProblem(int fd, const struct stat& st) {
+  if (S_ISREG(st.st_mode)) return "a plain file";
+  if (S_ISDIR(st.st_mode)) return "a folder";
+  if (S_ISCHR(st.st_mode) && !isatty(fd)) {
+    return IsDevNull(st) ? "/dev/null" : "a device that is no terminal (such as /dev/zero)";
+  }
+  if (S_ISBLK(st.st_mode)) return "a disk device";
+  return "";
 }
 
 }  // namespace
+
+std::string HandleProblem(int fd, HandleUse use) {
+  const int flags = fd >= 0 ? fcntl(fd, F_GETFL) : -1;
+  if (flags < 0) return "not open";
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return "not open";
+  if (std::string kind = FileKindProblem(fd, st); !kind.empty()) return kind;
+  const int mode = flags & O_ACCMODE;
+  if (use == HandleUse::kBoth && S_ISFIFO(st.st_mode)) return "a pipe, which runs one way only";
+  if (use != HandleUse::kWrite && mode == O_WRONLY) return "open for writing only";
+  if (use != HandleUse::kRead && mode == O_RDONLY) return "open for reading only";
+  return "";
+}
+
+std::string DeviceProblem(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return std::strerror(errno);
+  if (S_ISFIFO(st.st_mode)) return "a FIFO, not a serial device";
+  if (std::string kind = FileKindProblem(fd, st); !kind.empty()) {
+    return kind + ", not a serial device";
+  }
+  termios modes{};
+  if (tcgetattr(fd, &modes) != 0)
+    return std::string("not a serial device: ") + std::strerror(errno);
+  return "";
+}
+
+std::string DeviceOpenProblem(int error) {
+  if (error == EACCES) return "not readable and writable by this user";
+  if (error == ENOENT) return "not found";
+  return std::strerror(error);
+}
+
+std::string DeviceProblemNow(const std::string& path) {
+  if (path.empty()) return "no device for this port";
+  const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return DeviceOpenProblem(errno);
+  std::string why = DeviceProblem(fd);
+  close(fd);
+  return why;
+}
 
 HandleKind KindOfHandle(int fd) {
   struct stat st {};
@@ -40,29 +92,6 @@ HandleKind KindOfHandle(int fd) {
   }
   if (isatty(fd)) return HandleKind::kTerminal;
   return HandleKind::kOther;
-}
-
-Door32Line ChooseDoor32Line(int commType, int handle) {
-  const HandleKind kind = KindOfHandle(handle);
-  const bool socket = kind == HandleKind::kTcpSocket || kind == HandleKind::kUnixSocket;
-  if (commType == 2 && handle >= 0 && socket) return {"fd:" + std::to_string(handle), true};
-  if (commType == 1 && handle >= 0 && kind == HandleKind::kTerminal) {
-    return {"fd:" + std::to_string(handle), false};
-  }
-  const int inFlags = fcntl(0, F_GETFL);
-  const int outFlags = fcntl(1, F_GETFL);
-  const bool readable = inFlags >= 0 && (inFlags & O_ACCMODE) != O_WRONLY;
-  const bool writable = outFlags >= 0 && (outFlags & O_ACCMODE) != O_RDONLY;
-  const HandleKind in = KindOfHandle(0), out = KindOfHandle(1);
-  // /dev/null or a file on stdio is no caller either.
-  const auto caller = [](HandleKind k) {
-    return k == HandleKind::kTcpSocket || k == HandleKind::kUnixSocket || k == HandleKind::kOther;
-  };
-  if (readable && writable && caller(in) && caller(out) && !IsPlainFileOrNull(0) &&
-      !IsPlainFileOrNull(1)) {
-    return {"stdio", false};
-  }
-  return {};
 }
 
 bool PeerStartsWithTelnet(int fd, std::chrono::milliseconds limit) {

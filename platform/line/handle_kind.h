@@ -18,20 +18,24 @@ enum class HandleKind {
 /// What `fd` is (fstat, the socket's family and type, isatty).
 HandleKind KindOfHandle(int fd);
 
-/// The caller's line a DOOR32.SYS names, as a DALWICK_LINE value ("fd:N" or
-/// "stdio"), and whether the host calls it telnet; an empty `line` is a
-/// local session.
-struct Door32Line {
-  std::string line;
-  bool telnet = false;
-  bool operator==(const Door32Line&) const = default;
-};
+/// What a caller's line uses a handle for.
+enum class HandleUse { kRead, kWrite, kBoth };
 
-/// Comm type 2 with a handle that is an open socket: that socket, telnet;
-/// comm type 1 with a handle that is an open terminal: that terminal; else
-/// standard input and output when they are open and no terminal (a terminal
-/// there is the sysop's); else none.
-Door32Line ChooseDoor32Line(int commType, int handle);
+/// Why `fd` cannot carry a caller's bytes for `use`, in words for the sysop
+/// ("not open", "a plain file", "a device that is no terminal (such as
+/// /dev/null)", "open for reading only"); "" when it can.
+std::string HandleProblem(int fd, HandleUse use);
+
+/// Why the open descriptor `fd` of a device the sysop named is no serial
+/// line; "" when it is one (a terminal device: a COM port, an adapter, a pty).
+std::string DeviceProblem(int fd);
+
+/// Why a device could not be opened (open's errno), in the same words.
+std::string DeviceOpenProblem(int error);
+
+/// DeviceProblem for the device at `path`, opened without waiting and
+/// closed again; why it cannot be opened, when it cannot.
+std::string DeviceProblemNow(const std::string& path);
 
 /// True when the first byte the peer sends on `fd` within `limit` is a
 /// telnet command (IAC); the byte stays unread. Returns as soon as a byte is

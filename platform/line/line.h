@@ -1,23 +1,13 @@
-// The caller's line: the seven operations the door uses on a serial port.
+// The caller's line: a byte stream to and from the caller.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/line/line_choice.h"
+
 namespace dalwick::platform {
-
-/// What OpenPort is given; the same settings reopen the port later.
-struct PortSettings {
-  int port = 0;            // 1..15 = COMn; 0 = do nothing
-  int ioWord = 0;          // UART: the IRQ; FOSSIL: receives the driver's answer
-  std::int32_t speed = 0;  // 0 = keep the speed the BBS set
-  int flowControl = 3;     // bit 0 XON/XOFF, bit 1 RTS/CTS
-  bool useFossil = false;
-};
-
-/// The FOSSIL driver's answer for "present and initialised".
-inline constexpr int kFossilSignature = 0x1954;
 
 /// The descriptors a program is given as its standard input, output and error
 /// output (-1 keeps the door's own).
@@ -31,56 +21,50 @@ struct ChildHandles {
   int terminal = -1;
 };
 
-/// The caller's byte stream: a serial device, an inherited socket or stdio, or
-/// nothing at all in a local session. The line is the one owner of its bytes.
+/// How a line that is a terminal device runs: raw bytes, with this flow
+/// control, at this speed.
+struct LineModes {
+  bool rtsCts = true;
+  bool xonXoff = true;
+  std::int32_t speed = 0;  // bits per second; 0 keeps the speed the BBS set
+};
+
+/// The caller's byte stream: a serial device, an inherited socket or stdio, a
+/// connection the door makes, or nothing at all in a local session. The line
+/// is the one owner of its bytes.
 class Line {
  public:
   virtual ~Line() = default;
-  /// Opens the port; returns the in/out word (kFossilSignature when a FOSSIL
-  /// open succeeded, anything else is the failure path).
-  virtual int OpenPort(const PortSettings& settings) = 0;
-  /// Releases the port; the call stays up for the BBS.
-  virtual void ClosePort() = 0;
+  /// Opens the line `choice` names with `modes`; opening the same line again
+  /// keeps it (only its modes are set anew), so nothing the caller sent is
+  /// lost. "" when the line is open and usable, else why not, for the sysop.
+  virtual std::string Open(const LineChoice& choice, const LineModes& modes) = 0;
+  /// Closes the port: nothing is sent or read until the next Open; the device
+  /// or handle stays as it is, and the call stays up for the BBS.
+  virtual void Close() = 0;
   /// Queues every byte for sending, in order; dropped on a dead line.
   virtual void SendString(std::string_view bytes) = 0;
-  /// Nonzero when a received character waits.
-  virtual int CharAvailable() = 0;
-  /// The next received character (0 to 255), 0 when nothing waits.
-  virtual int ReadChar() = 0;
-  /// Discards every received character not yet read.
-  virtual void FlushInput() = 0;
-  /// Nonzero when the caller is gone; 0 while connected or with no port open.
-  virtual int CarrierLost() = 0;
-  /// A descriptor that becomes readable when input or a hang-up waits; -1 if none.
-  virtual int WaitHandle() const = 0;
-  /// The descriptors a protocol driver runs on; -1 when there is no line.
-  virtual ChildHandles TransferHandles() const = 0;
-  /// The descriptors for one run of the protocol driver, with what the door
-  /// sent before it on its way; on a line with a filter (telnet) they are
-  /// relayed through it until EndTransfer.
-  virtual ChildHandles StartTransfer() {
-    Flush();
-    return TransferHandles();
-  }
-  /// After the driver has ended: its last bytes are on the line.
-  virtual void EndTransfer() {}
-  /// Why the last OpenPort could not open the line, in words for the sysop;
-  /// empty after a good open or when the line cannot tell.
-  virtual std::string OpenFailure() const { return {}; }
   /// Sends what the line has gathered of SendString. Reading or watching the
   /// line sends it too; the door calls this before any other wait (a delay,
   /// another program).
   virtual void Flush() {}
-  /// The line a DOOR32.SYS names by its comm type and handle, for while
-  /// DALWICK_LINE is unset; false when it names none (a local visit).
-  virtual bool UseDoor32Line(int commType, int handle) {
-    (void)commType;
-    (void)handle;
-    return true;
-  }
-  /// The caller's terminal shows UTF-8 (true) or code page 437 (false): the
-  /// door's bytes and the caller's keys are translated while it is UTF-8.
-  virtual void UseUtf8(bool on) { (void)on; }
+  /// True when a received byte waits.
+  virtual bool CharAvailable() = 0;
+  /// The next received byte (0 to 255), 0 when nothing waits.
+  virtual int ReadChar() = 0;
+  /// Discards every received byte not yet read.
+  virtual void FlushInput() = 0;
+  /// True once the caller is gone; false while connected or with no line open.
+  virtual bool CarrierLost() = 0;
+  /// A descriptor that becomes readable when input or a hang-up waits; -1 if none.
+  virtual int WaitHandle() const = 0;
+  /// The descriptors for one run of the protocol driver, with what the door
+  /// sent before it on its way; -1 when there is no line. On a line whose
+  /// filters change a transfer (telnet) they are relayed through them until
+  /// EndTransfer.
+  virtual ChildHandles StartTransfer() = 0;
+  /// After the driver has ended: its last bytes are on the line.
+  virtual void EndTransfer() {}
 };
 
 }  // namespace dalwick::platform

@@ -35,7 +35,10 @@ void PollWaiter::Wait(std::chrono::milliseconds limit) {
 bool PollWaiter::WaitForLine(std::chrono::milliseconds limit) {
   const int lineFd = line_.WaitHandle();
   if (lineFd < 0) return false;
-  line_.Flush();
+  // What the door sent goes out first; a caller already gone, or bytes the
+  // line holds already (the descriptor would not wake for them), end the
+  // pause at once.
+  if (line_.CarrierLost() || line_.CharAvailable()) return true;
   // A pause is a quiet moment: the viewer's held frame goes now, after the caller's bytes.
   if (extra_ != nullptr) extra_->Quiet();
   // The caller's bytes wake it so that the pause reads them: a line left
@@ -49,8 +52,10 @@ bool PollWaiter::WaitForLine(std::chrono::milliseconds limit) {
 bool PollWaiter::WaitOn(std::chrono::milliseconds limit) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + limit;
-  // What the door sent goes out before it sleeps.
-  line_.Flush();
+  // What the door sent goes out before it sleeps, and input the line holds
+  // already (read while it looked for a hang-up) is no reason to sleep: the
+  // descriptor would not wake for it.
+  if (line_.CharAvailable()) return true;
   std::array<pollfd, 4> fds{};
   std::array<int*, 4> deadOf{};
   nfds_t count = 0;

@@ -12,8 +12,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-#include "platform/line/fd_line.h"
-#include "platform/line/null_line.h"
+#include "platform/line/port_line.h"
 #include "tests/support/pty_pair.h"
 
 namespace dalwick::platform {
@@ -64,10 +63,12 @@ constexpr auto kLong = 20s;
 
 class PollWaiterTest : public ::testing::Test {
  protected:
-  PollWaiterTest() { line.OpenPort(PortSettings{.port = 1, .useFossil = true}); }
+  PollWaiterTest() {
+    line.Open(ChooseLine({.line = "fd:" + std::to_string(sockets.first.get())}, {}), {});
+  }
   FdPair sockets = OpenSocketPair();
   FdPair keys = OpenPipe();
-  FdLine line{sockets.first.get(), sockets.first.get()};
+  PortLine line;
   PipeKeyboard keyboard{keys.first.get()};
   PollWaiter waiter{line, keyboard};
 };
@@ -81,6 +82,17 @@ TEST_F(PollWaiterTest, WakesWhenTheCallerTypes) {
   EXPECT_LT(TimeWait(waiter, kLong), kLong / 2);
   caller.join();
   EXPECT_EQ(line.ReadChar(), 'x');
+}
+
+TEST_F(PollWaiterTest, NeverSleepsWhileTheLineHoldsWhatTheCallerSent) {
+  // The answer arrives just before the door looks for a hang-up, which reads
+  // it off the socket: the socket is empty, the answer waits in the line.
+  WriteAll(sockets.second.get(), "\x1B[1;1R");
+  ASSERT_TRUE(testing::WaitForChar(line));
+  EXPECT_LT(TimeWait(waiter, kLong), kLong / 2) << "the wait slept with the answer in hand";
+  EXPECT_EQ(line.ReadChar(), 0x1B);
+  EXPECT_LT(TimeWait(waiter, kLong), kLong / 2) << "and with the rest of it";
+  EXPECT_EQ(testing::ReadLine(line), "[1;1R");
 }
 
 TEST_F(PollWaiterTest, WakesWhenTheSysopTypes) {
@@ -135,7 +147,7 @@ TEST_F(PollWaiterTest, APauseWakesOnTheLineAloneAndLeavesItsBytesThere) {
 }
 
 TEST(PollWaiter, SleepsOutTheLimitWithNothingToWaitOn) {
-  NullLine line;
+  PortLine line;  // none opened
   NoKeyboard keyboard;
   PollWaiter waiter{line, keyboard};
   EXPECT_GE(TimeWait(waiter, 40ms), 40ms);

@@ -5,6 +5,7 @@
 
 #include "platform/line/port_line.h"
 #include "platform/line/telnet_filter.h"
+#include "platform/line/utf8_codec.h"
 #include "tests/support/pty_pair.h"
 
 namespace dalwick::platform {
@@ -16,11 +17,12 @@ using testing::ReadQuiet;
 using testing::ReadUntil;
 using testing::WriteAll;
 
-PortSettings Fossil() {
-  PortSettings settings;
-  settings.port = 1;
-  settings.useFossil = true;
-  return settings;
+LineChoice Choice(std::map<std::string, std::string, std::less<>> vars) {
+  return ChooseLine(ReadLineSettings(MapEnvironment(std::move(vars))), {.comPort = 1});
+}
+
+LineChoice HandleChoice(int fd) {
+  return Choice({{"DALWICK_LINE", "fd:" + std::to_string(fd)}});
 }
 
 std::string Cmd(std::uint8_t verb, std::uint8_t option) {
@@ -32,12 +34,12 @@ TEST(CallerLineOutput, IsGatheredUntilTheDoorReadsOrWaits) {
   std::array<int, 2> fds{};
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, fds.data()), 0);
   testing::UniqueFd door(fds[0]), caller(fds[1]);
-  PortLine line{MapEnvironment({{"DALWICK_LINE", "fd:" + std::to_string(door.get())}})};
-  ASSERT_EQ(line.OpenPort(Fossil()), kFossilSignature);
+  PortLine line;
+  ASSERT_EQ(line.Open(HandleChoice(door.get()), {}), "");
   for (int i = 0; i < 40; ++i) line.SendString("\x1B[" + std::to_string(i % 23 + 1) + ";1Hpiece");
   const std::string before = ReadQuiet(caller.get(), 50ms);
   EXPECT_EQ(before, "") << "nothing leaves before the door waits";
-  EXPECT_EQ(line.CharAvailable(), 0);
+  EXPECT_FALSE(line.CharAvailable());
   std::array<char, 65536> packet{};
   const ssize_t first = recv(caller.get(), packet.data(), packet.size(), MSG_DONTWAIT);
   EXPECT_GT(first, 400);
@@ -50,9 +52,9 @@ TEST(CallerLineOutput, IsGatheredUntilTheDoorReadsOrWaits) {
   line.SendString("a");
   line.Flush();
   line.SendString("b");
-  line.ClosePort();
+  line.Close();
   line.SendString("dropped");
-  line.OpenPort(Fossil());
+  line.Open(HandleChoice(door.get()), {});
   line.SendString("c");
   line.CarrierLost();
   EXPECT_EQ(ReadQuiet(caller.get(), 50ms), "abc");
@@ -80,24 +82,29 @@ TEST(CallerLineTelnet, IsOnForATcpPeerThatStartsWithTelnetAndOffOtherwise) {
         {"DALWICK_LINE", "fd:" + std::to_string(pair.first.get())}};
     if (c.setting) vars["DALWICK_TELNET"] = c.setting;
     if (c.peerStartsWithTelnet) WriteAll(pair.second.get(), Cmd(telnet::kDo, telnet::kEcho));
-    PortLine line{MapEnvironment(vars)};
-    ASSERT_EQ(line.OpenPort(Fossil()), kFossilSignature);
+    PortLine line;
+    ASSERT_EQ(line.Open(Choice(vars), {}), "");
     EXPECT_EQ(line.telnet() != nullptr, c.telnet);
   }
 }
 
 TEST(CallerLineTelnet, IsOnForTheSocketADoor32SysCallsTelnet) {
   testing::FdPair pair = testing::OpenSocketPair();
-  PortLine line{MapEnvironment()};
-  ASSERT_TRUE(line.UseDoor32Line(2, pair.first.get()));
-  ASSERT_EQ(line.OpenPort(Fossil()), kFossilSignature);
+  PortLine line;
+  const LineChoice choice =
+      ChooseLine({}, {.door32 = true, .commType = 2, .commHandle = pair.first.get()});
+  ASSERT_EQ(line.Open(choice, {}), "");
   EXPECT_EQ(line.choice().in, pair.first.get());
   EXPECT_NE(line.telnet(), nullptr);
   // The sysop's DALWICK_LINE wins over the drop file's line.
   testing::FdPair other = testing::OpenSocketPair();
-  PortLine named{MapEnvironment({{"DALWICK_LINE", "fd:" + std::to_string(other.first.get())}})};
-  EXPECT_TRUE(named.UseDoor32Line(2, pair.first.get()));
-  ASSERT_EQ(named.OpenPort(Fossil()), kFossilSignature);
+  PortLine named;
+  ASSERT_EQ(
+      named.Open(ChooseLine(ReadLineSettings(MapEnvironment(
+                                {{"DALWICK_LINE", "fd:" + std::to_string(other.first.get())}})),
+                            {.door32 = true, .commType = 2, .commHandle = pair.first.get()}),
+                 {}),
+      "");
   EXPECT_EQ(named.choice().in, other.first.get());
   EXPECT_EQ(named.telnet(), nullptr);
 }
@@ -105,8 +112,8 @@ TEST(CallerLineTelnet, IsOnForTheSocketADoor32SysCallsTelnet) {
 TEST(CallerLineTelnet, AnswersTheClientAndGivesTheDoorOnlyKeys) {
   testing::FdPair tcp = testing::OpenTcpPair();
   WriteAll(tcp.second.get(), Cmd(telnet::kDo, telnet::kEcho) + Cmd(telnet::kWill, 31));
-  PortLine line{MapEnvironment({{"DALWICK_LINE", "fd:" + std::to_string(tcp.first.get())}})};
-  ASSERT_EQ(line.OpenPort(Fossil()), kFossilSignature);
+  PortLine line;
+  ASSERT_EQ(line.Open(HandleChoice(tcp.first.get()), {}), "");
   ASSERT_NE(line.telnet(), nullptr);
   EXPECT_EQ(line.ReadChar(), 0) << "negotiation is no key";
   const std::string offersAndReplies = ReadQuiet(tcp.second.get(), 100ms);
@@ -128,9 +135,9 @@ TEST(CallerLineTelnet, AnswersTheClientAndGivesTheDoorOnlyKeys) {
 
 TEST(CallerLineUtf8, TranslatesOutputAndKeysAndPutsSplitKeysTogether) {
   testing::FdPair pair = testing::OpenSocketPair();
-  PortLine line{MapEnvironment({{"DALWICK_LINE", "fd:" + std::to_string(pair.first.get())}})};
-  ASSERT_EQ(line.OpenPort(Fossil()), kFossilSignature);
-  line.UseUtf8(true);
+  PortLine line;
+  ASSERT_EQ(line.Open(HandleChoice(pair.first.get()), {}), "");
+  line.filters().AddNextToDoor(std::make_unique<Utf8Terminal>());
   line.SendString("\x1B[1m\xC9\xCD\xBB\r\n");
   line.Flush();
   EXPECT_EQ(ReadUntil(pair.second.get(), "\n"), "\x1B[1m\u2554\u2550\u2557\r\n");

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/base/unique_fd.h"
+#include "platform/line/handle_kind.h"
 #include "platform/line/tty_modes.h"
 
 namespace dalwick::platform {
@@ -28,54 +29,44 @@ SerialLine::~SerialLine() {
   Release();
 }
 
-bool SerialLine::OpenDevice() {
-  if (devicePath_.empty()) {
-    failure_ = "no serial device for this port";
-    return false;
-  }
+std::string SerialLine::OpenDevice() {
+  if (devicePath_.empty()) return "no serial device for this port";
   // Non-blocking, so that the open does not wait for carrier.
   UniqueFd fd(open(devicePath_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-  if (!fd) {
-    failure_ = ErrorText(devicePath_, errno);
-    return false;
-  }
+  if (!fd) return DeviceOpenProblem(errno);
+  if (std::string why = DeviceProblem(fd.get()); !why.empty()) return why;
   termios modes{};
-  if (tcgetattr(fd.get(), &modes) != 0) {
-    failure_ = ErrorText(devicePath_ + " is not a serial device", errno);
-    return false;
-  }
+  if (tcgetattr(fd.get(), &modes) != 0)
+    return ErrorText(devicePath_ + " is not a serial device", errno);
   fd_ = std::move(fd);
   originalModes_ = modes;
   reportsDcd_ = true;
   stream_.Attach(fd_.get(), fd_.get());
-  return true;
+  return "";
 }
 
-int SerialLine::OpenPort(const PortSettings& settings) {
-  failure_.clear();
+std::string SerialLine::Open(const LineModes& lineModes) {
   // The device stays open from the first open to Release, so that closing and
   // opening the port again loses nothing. One that has hung up meanwhile opens
   // as it would on a modem: the port is there, the carrier is not.
-  bool ok = fd_ || OpenDevice();
-  if (ok && !stream_.hungUp()) {
+  std::string failure = fd_ ? "" : OpenDevice();
+  if (failure.empty() && !stream_.hungUp()) {
     termios modes{};
     // TCSANOW: what the caller typed stays in the input queue.
-    ok = tcgetattr(fd_.get(), &modes) == 0;
+    bool ok = tcgetattr(fd_.get(), &modes) == 0;
     if (ok) {
-      const termios raw = LineModes(modes, settings);
+      const termios raw = RawModes(modes, lineModes);
       ok = tcsetattr(fd_.get(), TCSANOW, &raw) == 0;
     }
     const int error = errno;
-    if (!ok && stream_.CheckHangUp()) ok = true;
-    if (!ok) failure_ = ErrorText(devicePath_, error);
+    if (!ok && !stream_.CheckHangUp()) failure = ErrorText(devicePath_, error);
   }
   open_ = true;
-  failed_ = !ok;
-  if (!settings.useFossil) return settings.ioWord;
-  return ok ? kFossilSignature : 0;
+  failed_ = !failure.empty();
+  return failure;
 }
 
-void SerialLine::ClosePort() {
+void SerialLine::Close() {
   // The device stays open (DTR up, input queued) until Release.
   open_ = false;
   failed_ = false;
@@ -112,9 +103,8 @@ void SerialLine::SendString(std::string_view bytes) {
   stream_.Send(bytes);
 }
 
-int SerialLine::CharAvailable() {
-  if (!open_ || failed_) return 0;
-  return stream_.HasInput() ? 1 : 0;
+bool SerialLine::CharAvailable() {
+  return open_ && !failed_ && stream_.HasInput();
 }
 
 int SerialLine::ReadChar() {
@@ -129,11 +119,9 @@ void SerialLine::FlushInput() {
   stream_.DiscardInput();
 }
 
-int SerialLine::CarrierLost() {
-  if (!open_) return 0;
-  if (failed_) return 1;
-  if (stream_.CheckHangUp()) return 1;
-  return DcdLow() ? 1 : 0;
+bool SerialLine::CarrierLost() {
+  if (!open_) return false;
+  return failed_ || stream_.CheckHangUp() || DcdLow();
 }
 
 int SerialLine::WaitHandle() const {
@@ -143,6 +131,10 @@ int SerialLine::WaitHandle() const {
 
 ChildHandles SerialLine::TransferHandles() const {
   return {fd_.get(), fd_.get()};
+}
+
+std::unique_ptr<RawLine> MakeSerialLine(const LineChoice& choice) {
+  return std::make_unique<SerialLine>(choice.device);
 }
 
 }  // namespace dalwick::platform

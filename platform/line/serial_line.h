@@ -2,6 +2,7 @@
 // modem, a pty).
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -9,7 +10,7 @@
 
 #include "platform/base/unique_fd.h"
 #include "platform/line/fd_stream.h"
-#include "platform/line/line.h"
+#include "platform/line/raw_line.h"
 
 namespace dalwick::platform {
 
@@ -18,7 +19,7 @@ namespace dalwick::platform {
 /// DCD (a pty) has carrier until it hangs up. The device stays open while the
 /// port is closed and opened again, so the call stays up and nothing the
 /// caller types meanwhile is lost; Release (or the destructor) lets it go.
-class SerialLine : public Line {
+class SerialLine : public RawLine {
  public:
   /// The line on the device at `devicePath` (empty: no device for this port).
   explicit SerialLine(std::string devicePath);
@@ -26,28 +27,25 @@ class SerialLine : public Line {
   SerialLine(const SerialLine&) = delete;
   SerialLine& operator=(const SerialLine&) = delete;
 
-  int OpenPort(const PortSettings& settings) override;
-  void ClosePort() override;
+  std::string Open(const LineModes& modes) override;
+  void Close() override;
   void SendString(std::string_view bytes) override;
-  int CharAvailable() override;
+  bool CharAvailable() override;
   int ReadChar() override;
   void FlushInput() override;
-  int CarrierLost() override;
+  bool CarrierLost() override;
   int WaitHandle() const override;
   ChildHandles TransferHandles() const override;
 
   /// Closes the device, putting back the modes it had before the door opened it (HUPCL stays off).
   void Release();
-  /// Why the last open failed; empty after a good open.
-  const std::string& failure() const { return failure_; }
-  std::string OpenFailure() const override { return failure_; }
   /// The device this line opens.
   const std::string& devicePath() const { return devicePath_; }
   /// Changes how long a stalled send waits before the line counts as dead.
   void SetSendStallLimit(std::chrono::milliseconds limit) { stream_.SetSendStallLimit(limit); }
 
  private:
-  bool OpenDevice();
+  std::string OpenDevice();
   bool DcdLow();
 
   std::string devicePath_;
@@ -56,8 +54,10 @@ class SerialLine : public Line {
   bool failed_ = false;
   bool reportsDcd_ = true;
   std::optional<termios> originalModes_;
-  std::string failure_;
   FdStream stream_;
 };
+
+/// The device a choice names, as a raw line.
+std::unique_ptr<RawLine> MakeSerialLine(const LineChoice& choice);
 
 }  // namespace dalwick::platform

@@ -25,14 +25,9 @@ using testing::WaitForCarrierLoss;
 using testing::WaitForChar;
 using testing::WriteAll;
 
-PortSettings Settings(bool useFossil, int flowControl = 0, std::int32_t speed = 0) {
-  PortSettings settings;
-  settings.port = 1;
-  settings.ioWord = 4;
-  settings.flowControl = flowControl;
-  settings.speed = speed;
-  settings.useFossil = useFossil;
-  return settings;
+// The modes the session's flow control mask (bit 0 XON/XOFF, bit 1 RTS/CTS) gives.
+LineModes Settings(bool, int flowControl = 0, std::int32_t speed = 0) {
+  return {.rtsCts = (flowControl & 2) != 0, .xonXoff = (flowControl & 1) != 0, .speed = speed};
 }
 
 termios ModesOf(int fd) {
@@ -53,7 +48,7 @@ class SerialLineTest : public ::testing::Test {
 };
 
 TEST_F(SerialLineTest, OpensRawAndCarriesEveryByteUnchangedBothWays) {
-  ASSERT_EQ(line.OpenPort(Settings(true)), kFossilSignature) << line.failure();
+  ASSERT_EQ(line.Open(Settings(true)), "");
   const termios modes = ModesOf(pty.slave.get());
   EXPECT_FALSE(modes.c_lflag & (ICANON | ECHO | ISIG | IEXTEN));
   EXPECT_FALSE(modes.c_oflag & OPOST);
@@ -86,12 +81,12 @@ TEST_F(SerialLineTest, SetsTheFlowControlAskedFor) {
   for (const Case& c :
        {Case{0, false, false}, Case{1, true, false}, Case{2, false, true}, Case{3, true, true}}) {
     SCOPED_TRACE("flow control " + std::to_string(c.flowControl));
-    ASSERT_EQ(line.OpenPort(Settings(true, c.flowControl)), kFossilSignature);
+    ASSERT_EQ(line.Open(Settings(true, c.flowControl)), "");
     const termios modes = ModesOf(pty.slave.get());
     EXPECT_EQ((modes.c_iflag & IXON) != 0, c.xonXoff);
     EXPECT_EQ((modes.c_iflag & IXOFF) != 0, c.xonXoff);
     EXPECT_EQ((modes.c_cflag & CRTSCTS) != 0, c.rtsCts);
-    line.ClosePort();
+    line.Close();
   }
 }
 
@@ -101,18 +96,18 @@ TEST_F(SerialLineTest, KeepsTheBbsSpeedUnlessAnotherIsAsked) {
   cfsetospeed(&modes, B2400);
   ASSERT_EQ(tcsetattr(pty.slave.get(), TCSANOW, &modes), 0);
 
-  ASSERT_EQ(line.OpenPort(Settings(true, 3, 0)), kFossilSignature);
+  ASSERT_EQ(line.Open(Settings(true, 3, 0)), "");
   EXPECT_EQ(cfgetospeed(&(modes = ModesOf(pty.slave.get()))), static_cast<speed_t>(B2400));
-  line.ClosePort();
-  ASSERT_EQ(line.OpenPort(Settings(true, 3, 19200)), kFossilSignature);
+  line.Close();
+  ASSERT_EQ(line.Open(Settings(true, 3, 19200)), "");
   EXPECT_EQ(cfgetospeed(&(modes = ModesOf(pty.slave.get()))), static_cast<speed_t>(B19200));
-  line.ClosePort();
-  ASSERT_EQ(line.OpenPort(Settings(true, 3, 12345)), kFossilSignature) << "no such speed: kept";
+  line.Close();
+  ASSERT_EQ(line.Open(Settings(true, 3, 12345)), "") << "no such speed: kept";
   EXPECT_EQ(cfgetospeed(&(modes = ModesOf(pty.slave.get()))), static_cast<speed_t>(B19200));
 }
 
 TEST_F(SerialLineTest, FlushDiscardsWhatWasTypedBefore) {
-  ASSERT_EQ(line.OpenPort(Settings(true)), kFossilSignature);
+  ASSERT_EQ(line.Open(Settings(true)), "");
   WriteAll(pty.master.get(), "junk");
   ASSERT_TRUE(WaitForChar(line));
   EXPECT_EQ(line.ReadChar(), 'j');  // the rest of it now waits in the line's buffer
@@ -126,16 +121,16 @@ TEST_F(SerialLineTest, FlushDiscardsWhatWasTypedBefore) {
 }
 
 TEST_F(SerialLineTest, ClosingAndReopeningKeepsTheCallAndWhatWasTypedMeanwhile) {
-  ASSERT_EQ(line.OpenPort(Settings(false)), 4);
+  ASSERT_EQ(line.Open(Settings(false)), "");
   // The BBS's own handle is not what keeps the call up.
   pty.slave.Reset();
-  line.ClosePort();
+  line.Close();
   EXPECT_EQ(line.CarrierLost(), 0) << "no port open";
   EXPECT_EQ(line.WaitHandle(), -1);
   EXPECT_FALSE(HungUp(pty.master.get())) << "closing the port hung the caller up";
 
   WriteAll(pty.master.get(), "typed while closed");
-  ASSERT_EQ(line.OpenPort(Settings(false)), 4);
+  ASSERT_EQ(line.Open(Settings(false)), "");
   EXPECT_EQ(ReadLine(line), "typed while closed");
   line.SendString("still here");
   EXPECT_EQ(ReadUntil(pty.master.get(), "here"), "still here");
@@ -145,8 +140,8 @@ TEST_F(SerialLineTest, ClosingAndReopeningKeepsTheCallAndWhatWasTypedMeanwhile) 
 TEST_F(SerialLineTest, ReleaseGivesTheBbsItsModesBackWithoutHangingUp) {
   const termios before = ModesOf(pty.slave.get());
   ASSERT_TRUE(before.c_lflag & ICANON);
-  ASSERT_EQ(line.OpenPort(Settings(true)), kFossilSignature);
-  line.ClosePort();
+  ASSERT_EQ(line.Open(Settings(true)), "");
+  line.Close();
   line.Release();
 
   const termios after = ModesOf(pty.slave.get());
@@ -159,7 +154,7 @@ TEST_F(SerialLineTest, ReleaseGivesTheBbsItsModesBackWithoutHangingUp) {
 }
 
 TEST_F(SerialLineTest, TheCallerHangingUpIsCarrierLoss) {
-  ASSERT_EQ(line.OpenPort(Settings(true)), kFossilSignature);
+  ASSERT_EQ(line.Open(Settings(true)), "");
   ASSERT_NE(line.WaitHandle(), -1);
   pty.master.Reset();
   ASSERT_TRUE(WaitForCarrierLoss(line));
@@ -169,13 +164,13 @@ TEST_F(SerialLineTest, TheCallerHangingUpIsCarrierLoss) {
   EXPECT_EQ(line.CarrierLost(), 1);
 
   // The port refresh after the hang-up: the port opens, the carrier stays lost.
-  line.ClosePort();
-  EXPECT_EQ(line.OpenPort(Settings(true)), kFossilSignature);
+  line.Close();
+  EXPECT_EQ(line.Open(Settings(true)), "");
   EXPECT_EQ(line.CarrierLost(), 1);
 }
 
 TEST_F(SerialLineTest, ALargeSendWaitsForTheLineToDrainAndArrivesWhole) {
-  ASSERT_EQ(line.OpenPort(Settings(true)), kFossilSignature);
+  ASSERT_EQ(line.Open(Settings(true)), "");
   std::string big;
   for (int i = 0; big.size() < 200'000; ++i) big += std::to_string(i) + ",";
   big += "END";
@@ -195,13 +190,11 @@ TEST(SerialLine, ADeviceThatCannotBeOpenedIsAClearFailure) {
   for (const Case& c : {Case{"/dev/no-such-serial-port"}, Case{"/dev/null"}, Case{""}}) {
     SCOPED_TRACE(c.path);
     SerialLine line{c.path};
-    EXPECT_NE(line.OpenPort(Settings(true)), kFossilSignature);
-    EXPECT_FALSE(line.failure().empty());
+    EXPECT_NE(line.Open(Settings(true)), "");
     EXPECT_EQ(line.CarrierLost(), 1);
-    line.ClosePort();
-
-    EXPECT_EQ(line.OpenPort(Settings(false)), 4) << "the UART mode answers the in/out word";
-    EXPECT_EQ(line.CarrierLost(), 1) << "a UART that is not there shows as carrier loss";
+    line.Close();
+    EXPECT_NE(line.Open(Settings(false)), "") << "and again";
+    EXPECT_EQ(line.CarrierLost(), 1) << "a line that would not open has no caller";
     EXPECT_EQ(line.WaitHandle(), -1);
     line.SendString("dropped");
     EXPECT_EQ(line.ReadChar(), 0);

@@ -51,12 +51,13 @@ TEST(TcpNoDelay, ATcpLineSendsAtOnceOnlyWhileTheDriverRuns) {
     SCOPED_TRACE(telnet);
     testing::FdPair tcp = testing::OpenTcpPair();
     const int socket = tcp.first.get();
-    PortLine line{MapEnvironment(
-        {{"DALWICK_LINE", "fd:" + std::to_string(socket)}, {"DALWICK_TELNET", telnet}})};
-    PortSettings settings;
-    settings.port = 1;
-    settings.useFossil = true;
-    ASSERT_EQ(line.OpenPort(settings), kFossilSignature);
+    PortLine line;
+    ASSERT_EQ(line.Open(ChooseLine(ReadLineSettings(MapEnvironment(
+                                       {{"DALWICK_LINE", "fd:" + std::to_string(socket)},
+                                        {"DALWICK_TELNET", telnet}})),
+                                   {}),
+                        {}),
+              "");
     EXPECT_EQ(NoDelay(socket), 0);
     line.StartTransfer();
     EXPECT_EQ(NoDelay(socket), 1);

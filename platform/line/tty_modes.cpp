@@ -23,18 +23,18 @@ std::optional<speed_t> SpeedConstant(std::int32_t bitsPerSecond) {
   return std::nullopt;
 }
 
-termios LineModes(const termios& modes, const PortSettings& settings) {
+termios RawModes(const termios& modes, const LineModes& line) {
   termios raw = modes;
   cfmakeraw(&raw);
   raw.c_cflag |= CREAD;
   // The BBS keeps the call when the door lets go of the port.
   raw.c_cflag &= ~HUPCL;
-  if (settings.flowControl & 2) {
+  if (line.rtsCts) {
     raw.c_cflag |= CRTSCTS;
   } else {
     raw.c_cflag &= ~CRTSCTS;
   }
-  if (settings.flowControl & 1) {
+  if (line.xonXoff) {
     raw.c_iflag |= IXON | IXOFF;
   } else {
     raw.c_iflag &= ~(IXON | IXOFF);
@@ -42,9 +42,9 @@ termios LineModes(const termios& modes, const PortSettings& settings) {
   raw.c_iflag &= ~IXANY;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  if (settings.speed > 0) {
+  if (line.speed > 0) {
     // A speed the kernel cannot set keeps the one the BBS set.
-    if (auto constant = SpeedConstant(settings.speed)) {
+    if (auto constant = SpeedConstant(line.speed)) {
       cfsetispeed(&raw, *constant);
       cfsetospeed(&raw, *constant);
     }

@@ -16,9 +16,9 @@ namespace dalwick::platform {
 std::optional<speed_t> SpeedConstant(std::int32_t bitsPerSecond);
 
 /// `modes` turned raw (8 data bits, no parity, no echo, no line editing, no
-/// output processing), with the flow control of `settings` (bit 0 XON/XOFF,
-/// bit 1 RTS/CTS), HUPCL cleared so that closing never drops DTR, and the
-/// speed of `settings` when it is a known one (0 keeps the speed).
-termios LineModes(const termios& modes, const PortSettings& settings);
+/// output processing), with the flow control of `line`, HUPCL cleared so
+/// that closing never drops DTR, and the speed of `line` when it is a known
+/// one (0 keeps the speed).
+termios RawModes(const termios& modes, const LineModes& line);
 
 }  // namespace dalwick::platform

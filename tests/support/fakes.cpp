@@ -47,11 +47,12 @@ void FakeClock::Set(const platform::LocalTime& t) {
   msOfDay_ = ((t.hour * 60LL + t.minute) * 60 + t.second) * 1000 + t.millisecond;
 }
 
-int FakeLine::OpenPort(const platform::PortSettings& settings) {
+std::string FakeLine::Open(const platform::LineChoice& choice, const platform::LineModes& modes) {
   ++opens;
   open = true;
-  lastSettings = settings;
-  return settings.useFossil ? openAnswer : settings.ioWord;
+  lastChoice = choice;
+  lastModes = modes;
+  return openFailure;
 }
 
 void FakeLine::SendString(std::string_view bytes) {

@@ -13,6 +13,7 @@
 #include "platform/base/diagnostics.h"
 #include "platform/keys/keyboard.h"
 #include "platform/line/line.h"
+#include "platform/line/line_filter.h"
 #include "platform/line/waiter.h"
 #include "platform/process/process.h"
 
@@ -55,23 +56,21 @@ class FakeClock : public platform::Clock {
 /// A caller: what it will type, what it has received, and whether it hung up.
 class FakeLine : public platform::Line {
  public:
-  int OpenPort(const platform::PortSettings& settings) override;
-  void ClosePort() override {
+  std::string Open(const platform::LineChoice& choice, const platform::LineModes& modes) override;
+  void Close() override {
     ++closes;
     open = false;
   }
   void SendString(std::string_view bytes) override;
-  int CharAvailable() override { return pending.empty() ? 0 : 1; }
+  bool CharAvailable() override { return !pending.empty(); }
   int ReadChar() override;
   void FlushInput() override {
     pending.clear();
     ++flushes;
   }
-  int CarrierLost() override { return carrierLost ? 1 : 0; }
+  bool CarrierLost() override { return carrierLost; }
   int WaitHandle() const override { return -1; }
-  platform::ChildHandles TransferHandles() const override { return {}; }
-  std::string OpenFailure() const override { return openFailure; }
-  void UseUtf8(bool on) override { utf8 = on; }
+  platform::ChildHandles StartTransfer() override { return {}; }
 
   /// Queues bytes the caller types.
   void Type(std::string_view keys) { pending.insert(pending.end(), keys.begin(), keys.end()); }
@@ -81,11 +80,13 @@ class FakeLine : public platform::Line {
   std::deque<char> pending;        // typed but not yet read
   bool carrierLost = false;
   bool open = false;
-  bool utf8 = false;  // the line translates for a UTF-8 terminal
   int opens = 0, closes = 0, flushes = 0;
-  int openAnswer = platform::kFossilSignature;
-  std::string openFailure;  // what OpenFailure tells after an open
-  platform::PortSettings lastSettings;
+  std::string openFailure;  // what Open answers: "" for a usable line
+  platform::LineChoice lastChoice;
+  platform::LineModes lastModes;
+  /// The line's filters, for start-up's UTF-8 terminal (a SessionContext's
+  /// lineFilters); the fake's bytes do not go through them.
+  platform::LineFilters filters;
 };
 
 /// The sysop's keyboard: keys queued in advance ("\0" + scan code for extended keys).

@@ -160,17 +160,44 @@ bool WaitFor(platform::Line& line, std::chrono::milliseconds limit, Done done) {
   return true;
 }
 
+// A raw line has no waiter of its own: poll on its handle (none: the limit).
+template <class Done>
+bool WaitFor(platform::RawLine& line, std::chrono::milliseconds limit, Done done) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + limit;
+  while (!done()) {
+    if (Clock::now() >= deadline) return false;
+    pollfd p{line.WaitHandle(), POLLIN, 0};
+    poll(&p, p.fd >= 0 ? 1 : 0, 50);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool WaitForChar(platform::Line& line, std::chrono::milliseconds limit) {
-  return WaitFor(line, limit, [&] { return line.CharAvailable() != 0; });
+  return WaitFor(line, limit, [&] { return line.CharAvailable(); });
+}
+
+bool WaitForChar(platform::RawLine& line, std::chrono::milliseconds limit) {
+  return WaitFor(line, limit, [&] { return line.CharAvailable(); });
 }
 
 bool WaitForCarrierLoss(platform::Line& line, std::chrono::milliseconds limit) {
-  return WaitFor(line, limit, [&] { return line.CarrierLost() != 0; });
+  return WaitFor(line, limit, [&] { return line.CarrierLost(); });
+}
+
+bool WaitForCarrierLoss(platform::RawLine& line, std::chrono::milliseconds limit) {
+  return WaitFor(line, limit, [&] { return line.CarrierLost(); });
 }
 
 std::string ReadLine(platform::Line& line, std::chrono::milliseconds quiet) {
+  std::string got;
+  while (WaitForChar(line, quiet)) got += static_cast<char>(line.ReadChar());
+  return got;
+}
+
+std::string ReadLine(platform::RawLine& line, std::chrono::milliseconds quiet) {
   std::string got;
   while (WaitForChar(line, quiet)) got += static_cast<char>(line.ReadChar());
   return got;

@@ -8,6 +8,7 @@
 
 #include "platform/base/unique_fd.h"
 #include "platform/line/line.h"
+#include "platform/line/raw_line.h"
 
 namespace dalwick::testing {
 
@@ -53,12 +54,19 @@ bool RelayUntilClosed(int line, int program, std::chrono::milliseconds limit);
 
 /// Waits, asleep in a PollWaiter, until the line has a character; false if none came in `limit`.
 bool WaitForChar(platform::Line& line, std::chrono::milliseconds limit = std::chrono::seconds(5));
+/// As above for a raw line (a device, handles), asleep in poll on its wait handle.
+bool WaitForChar(platform::RawLine& line,
+                 std::chrono::milliseconds limit = std::chrono::seconds(5));
 /// Waits, asleep in a PollWaiter, until the line reports carrier loss; false if it did not in
 /// `limit`.
 bool WaitForCarrierLoss(platform::Line& line,
                         std::chrono::milliseconds limit = std::chrono::seconds(5));
+bool WaitForCarrierLoss(platform::RawLine& line,
+                        std::chrono::milliseconds limit = std::chrono::seconds(5));
 /// Reads every character the line has now and any that follow within `quiet`.
 std::string ReadLine(platform::Line& line,
+                     std::chrono::milliseconds quiet = std::chrono::milliseconds(200));
+std::string ReadLine(platform::RawLine& line,
                      std::chrono::milliseconds quiet = std::chrono::milliseconds(200));
 
 }  // namespace dalwick::testing
