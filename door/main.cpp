@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
   parts.sessionStarted = [&] {
     // The line the drop file named (a DOOR32.SYS handle, a device) may be
     // where standard error leads too.
-    const platform::ChildHandles lineHandles = callerLine->TransferHandles();
+    const platform::ChildHandles lineHandles = line.Descriptors();
     errorOutput.lineIn = lineHandles.in;
     errorOutput.lineOut = lineHandles.out;
     if (const door::MessageRoute route = door::RouteMessages(errorOutput, env, files);

@@ -138,12 +138,10 @@ TEST_F(StartSessionTest, ALineThatWouldNotOpenIsShownToTheSysopAndEndsTheDoor) {
   WriteFile("DALWICK.CFG", dir + "/DOOR.SYS\r\nBBS\r\nSam\r\nSysop\r\n");
   WriteDoorSys();
   line.openFailure = "/dev/ttyS0: No such file or directory";
-  ::testing::internal::CaptureStderr();
   EXPECT_EQ(Ends([&] { StartSession(ctx); }), 1);
-  const std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err,
-            "dalwick: caller's line: the device /dev/ttyS0 (COM1 of the drop file): /dev/ttyS0: "
-            "No such file or directory\n");
+  EXPECT_EQ(messages.lines,
+            std::vector<std::string>{"dalwick: caller's line: the device /dev/ttyS0 (COM1 of the "
+                                     "drop file): /dev/ttyS0: No such file or directory"});
   EXPECT_EQ(screen.RowText(10).find("/dev/ttyS0: No such file or directory"),
             20u);  // centred: column 21
   EXPECT_GE(clock.slept, std::chrono::seconds(1));

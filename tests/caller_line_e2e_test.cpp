@@ -17,38 +17,11 @@
 #include "platform/line/telnet_filter.h"
 #include "platform/line/transfer_relay.h"
 #include "tests/door_end_to_end.h"
+#include "tests/support/listener.h"
 #include "tests/support/tmux_session.h"
 
 namespace dalwick::testing {
 namespace {
-
-// The test's TCP listener on the loopback: it takes one connection and hands
-// the accepted socket to the door as handle 3, as a BBS's telnet server does.
-class Listener {
- public:
-  Listener() : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (bind(fd_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(fd_.get(), 1) != 0 ||
-        getsockname(fd_.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      ADD_FAILURE() << "no listener";
-    }
-    port_ = ntohs(address.sin_port);
-  }
-  int port() const { return port_; }
-  UniqueFd Accept(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    pollfd p{fd_.get(), POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(limit.count())) != 1) return UniqueFd();
-    return UniqueFd(accept4(fd_.get(), nullptr, nullptr, SOCK_CLOEXEC));
-  }
-
- private:
-  UniqueFd fd_;
-  int port_ = 0;
-};
 
 class CallerLineEndToEnd : public ::testing::Test, public DoorVisit {};
 

@@ -136,11 +136,12 @@ TEST_F(NodeCheck, SaysWhichTerminalTheSysopsScreenWouldTake) {
     PtyPair pty = OpenPty();
     ASSERT_TRUE(pty.slave);
     const char* path = std::getenv("PATH");
-    Child check({"/bin/sh", "-c", c.start, BinDir() + "/dalwick"},
-                {"TERM=xterm", "SSH_TTY=" + pty.slavePath, "PCBNODE=7", "DALWICK_COM1=" + modem_.slavePath,
-                 "DALWICK_DSZ=" + BinDir() + "/dszlrz", std::string("PATH=") + (path ? path : "")},
-                node_, {{pty.slave.get(), 0}, {pty.slave.get(), 1}, {pty.slave.get(), 2}},
-                /*controllingTerminal=*/true);
+    Child check(
+        {"/bin/sh", "-c", c.start, BinDir() + "/dalwick"},
+        {"TERM=xterm", "SSH_TTY=" + pty.slavePath, "PCBNODE=7", "DALWICK_COM1=" + modem_.slavePath,
+         "DALWICK_DSZ=" + BinDir() + "/dszlrz", std::string("PATH=") + (path ? path : "")},
+        node_, {{pty.slave.get(), 0}, {pty.slave.get(), 1}, {pty.slave.get(), 2}},
+        /*controllingTerminal=*/true);
     const std::string row =
         std::string("the sysop's screen: none: ") + c.terminal + " " + pty.slavePath +
         " is a remote login's (SSH_TTY names it), so it is not taken for the sysop's screen (no "

@@ -65,6 +65,9 @@ class PortLine : public Line {
   void Release();
   /// What the last Open chose.
   const LineChoice& choice() const { return choice_; }
+  /// The descriptors of the line as it is open (-1 when none), for a look at
+  /// where else they lead (is standard error the caller's line too?).
+  ChildHandles Descriptors() const { return raw_->TransferHandles(); }
 
  private:
   bool Filtering() const { return !filters_.empty(); }
