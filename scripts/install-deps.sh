@@ -7,14 +7,15 @@
 # as a caller); inetutils-telnetd, openssh-server and openssh-client (stdio
 # hosts behind telnetd and sshd with their real clients as callers); zssh
 # (ztelnet, a caller whose receiver runs on a pty of its own, and the
-# README's first node's caller); dpkg-dev, man-db, groff-base and lintian (the
+# README's first node's caller); ckermit (C-Kermit, a caller that connects
+# straight to the door's socket); dpkg-dev, man-db, groff-base and lintian (the
 # package check: the .deb's library dependencies, man -l, lintian's verdict);
 # socat, logrotate and iproute2 (the example hosts and the first node: the
 # listener, the logrotate stanza, ss); clang-format (the layout check).
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-dev libgtest-dev libgmock-dev
           libncurses-dev zlib1g-dev ncurses-term lrzsz tmux telnet inetutils-telnetd
-          openssh-server openssh-client zssh
+          openssh-server openssh-client zssh ckermit
           dpkg-dev man-db groff-base lintian socat logrotate iproute2 clang-format)
 missing=()
 for p in "${packages[@]}"; do
