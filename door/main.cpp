@@ -61,7 +61,7 @@ constexpr const char* kUsage =
     "\n"
     "CONFIG is the door configuration file: the drop file's path, the BBS's\n"
     "name, the sysop's first and last name. The caller's line is chosen by\n"
-    "DALWICK_LINE (stdio, fd:N or a device); see dalwick(1) and dalwick(5).\n";
+    "DALWICK_LINE (stdio, fd:N, tcp:HOST:PORT or a device); see dalwick(1) and dalwick(5).\n";
 
 // Options and attach count only as the first word, so a BBS's command line
 // such as "DALWICK.CFG /4" is never taken for one. Every first word that

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/support/programs.h"
+#include "tests/support/pty_pair.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ TEST(DoorProgram, ALineThatCannotCarryACallerIsOneLineOnStandardErrorAndExitOne)
   std::ofstream(dir / "DOOR32.CFG", std::ios::binary)
       << (dir / "DOOR32.SYS").string() << "\r\nThe Dalwick BBS\r\nSam\r\nSysop\r\n";
   const std::string fifo = (dir / "fifo").string(), file = (dir / "file").string();
+  const dalwick::testing::PtyPair pty = dalwick::testing::OpenPty();
   struct Case {
     const char* name;
     std::string env, config, err;
@@ -90,9 +92,12 @@ TEST(DoorProgram, ALineThatCannotCarryACallerIsOneLineOnStandardErrorAndExitOne)
       {"a plain file", "DALWICK_LINE=" + file, "DALWICK.CFG",
        "dalwick: caller's line: the device " + file + " (DALWICK_LINE=" + file +
            "): a plain file, not a serial device\n"},
-      {"a handle open for reading only", "DALWICK_LINE=fd:0", "DALWICK.CFG",
+      {"/dev/null on standard input", "DALWICK_LINE=fd:0", "DALWICK.CFG",
        "dalwick: caller's line: the handle 0 the BBS leaves open (DALWICK_LINE=fd:0): handle 0: "
        "/dev/null\n"},
+      {"a terminal open for reading only", "DALWICK_LINE=fd:5", "DALWICK.CFG 5<" + pty.slavePath,
+       "dalwick: caller's line: the handle 5 the BBS leaves open (DALWICK_LINE=fd:5): handle 5: "
+       "open for reading only\n"},
       {"DOOR32.SYS naming a handle not open", "", "DOOR32.CFG",
        "dalwick: caller's line: the socket 9 the host leaves open (DOOR32.SYS comm type 2, "
        "telnet): comm type 2 names the handle 9: not open\n"},

@@ -11,6 +11,7 @@
 
 #include "platform/base/settings.h"
 #include "platform/base/unique_fd.h"
+#include "platform/line/line_choice.h"
 #include "platform/terminal/remote_login.h"
 
 namespace dalwick::platform {
@@ -114,7 +115,7 @@ std::string RefusalMessage(const TerminalChoice& choice, const Environment& env)
 
 std::string RefusalAdvice(const Environment& env) {
   std::string text = "set ";
-  if (env.Get("DALWICK_LINE").value_or("") != "stdio") {
+  if (ReadLineSettings(env).line != "stdio") {
     text += "DALWICK_LINE=stdio if that terminal is the caller's, or ";
   }
   return text + "DALWICK_SYSOP_TERMINAL=yes if it is the sysop's own";
