@@ -149,6 +149,22 @@ TEST_F(CallerLineEndToEnd, ADoor32SysNamingAnInheritedSocketIsAWholeVisit) {
   EXPECT_NE(ReadFile(dir_ / "DALWICK.LOG").find("John Smith Downloaded"), std::string::npos);
 }
 
+TEST_F(CallerLineEndToEnd, ASubnegotiationNeverClosedGivesTheKeysAfterItBackToTheMenu) {
+  FdPair tcp = OpenTcpPair();
+  UniqueFd high(fcntl(tcp.first.get(), F_DUPFD_CLOEXEC, 100));
+  tcp.first.Reset();
+  Start({"DALWICK_LINE=fd:3", "DALWICK_TELNET=on", "DALWICK_DETECT=off"}, {{high.get(), 3}});
+  high.Reset();
+  caller_ = tcp.second.get();
+  ToTheMenu();
+  // IAC SB and a kilobyte with no IAC SE: the menu's Q after it is a key again.
+  using namespace platform::telnet;
+  Type(std::string{char(kIac), char(kSb), 24} +
+       std::string(platform::TelnetFilter::kMostSubnegotiation - 1, 'x') + "Q");
+  Expect("We Hope That You Enjoy Your Registered File Or Special Program!");
+  EXPECT_EQ(door_->Wait(), 0);
+}
+
 TEST_F(CallerLineEndToEnd, EveryProtocolThroughTheDoorOnATelnetLineDeliversTheFileIntact) {
   // The flagged file holds 0xFF, CR NUL and the protocols' own control bytes.
   for (std::size_t i = 0; i + 8 < key_.size(); i += 97)
