@@ -189,6 +189,9 @@ TEST_F(NodeCheck, ALineKnownOnlyAtTheVisitIsNotCheckedAndTheDoorsOwnRulesJudgeTh
       {"no handle number", "DALWICK_LINE=fd:three", 1,
        "caller's line: the handle three the BBS leaves open (DALWICK_LINE=fd:three): \"three\" is "
        "no handle number"},
+      {"a TCP connection", "DALWICK_LINE=tcp:127.0.0.1:2323", 0,
+       "caller's line: a TCP connection to 127.0.0.1:2323 (DALWICK_LINE=tcp:127.0.0.1:2323): not "
+       "checked (known only when the BBS starts the door)"},
       {"a TCP address without a port", "DALWICK_LINE=tcp:localhost", 1,
        "caller's line: a TCP connection to localhost (DALWICK_LINE=tcp:localhost): \"localhost\" "
        "is no HOST:PORT (a host and a port 1 to 65535)"},

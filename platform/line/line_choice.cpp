@@ -199,6 +199,8 @@ LineChoice ChooseLine(const LineSettings& settings, const DropFileLine& dropFile
 }
 
 bool KnownOnlyAtVisit(const LineChoice& choice) {
+  // The host opens a connection's server for the one caller.
+  if (choice.kind == LineChoice::Kind::kConnection) return choice.problem.empty();
   // A handle named by no number can be told bad now.
   if (choice.kind != LineChoice::Kind::kHandle || choice.in < 0) return false;
   return (choice.in == 0 && choice.out == 1) || fcntl(choice.in, F_GETFL) < 0;

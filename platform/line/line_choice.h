@@ -77,7 +77,8 @@ struct LineChoice {
 LineChoice ChooseLine(const LineSettings& settings, const DropFileLine& dropFile);
 
 /// True for a line that is there only when the BBS starts the door: standard
-/// input and output, or a handle that is not open now.
+/// input and output, a handle that is not open now, the server of a TCP
+/// connection (the host opens it for the one caller).
 bool KnownOnlyAtVisit(const LineChoice& choice);
 
 /// Why the line cannot carry a caller, looked at now without waiting (a

@@ -268,7 +268,7 @@ TEST(ProblemNow, WhatTheDoorWouldRefuseIsToldNowAndWhatOnlyTheVisitHasIsNotCheck
       {"missing", std::string(folder) + "/none", "not found", false},
       {"stdio", "stdio", "", true},
       {"a handle not open now", "fd:987", "not open", true},
-      {"TCP", "tcp:127.0.0.1:1", "", false},
+      {"TCP: the host's server is there for the caller only", "tcp:127.0.0.1:1", "", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
