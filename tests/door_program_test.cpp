@@ -70,7 +70,7 @@ TEST(DoorProgram, ALineThatCannotCarryACallerIsOneLineOnStandardErrorAndExitOne)
   ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
   std::ofstream(dir / "file") << "x";
   std::ofstream(dir / "DOOR32.SYS", std::ios::binary)
-      << "2\r\n9\r\n38400\r\nHost 1.0\r\n1\r\nJohn Smith\r\nJS\r\n100\r\n60\r\n1\r\n1\r\n";
+      << "2\r\n987\r\n38400\r\nHost 1.0\r\n1\r\nJohn Smith\r\nJS\r\n100\r\n60\r\n1\r\n1\r\n";
   std::ofstream(dir / "DOOR32.CFG", std::ios::binary)
       << (dir / "DOOR32.SYS").string() << "\r\nThe Dalwick BBS\r\nSam\r\nSysop\r\n";
   const std::string fifo = (dir / "fifo").string(), file = (dir / "file").string();
@@ -99,8 +99,8 @@ TEST(DoorProgram, ALineThatCannotCarryACallerIsOneLineOnStandardErrorAndExitOne)
        "dalwick: caller's line: the handle 5 the BBS leaves open (DALWICK_LINE=fd:5): handle 5: "
        "open for reading only\n"},
       {"DOOR32.SYS naming a handle not open", "", "DOOR32.CFG",
-       "dalwick: caller's line: the socket 9 the host leaves open (DOOR32.SYS comm type 2, "
-       "telnet): comm type 2 names the handle 9: not open\n"},
+       "dalwick: caller's line: the socket 987 the host leaves open (DOOR32.SYS comm type 2, "
+       "telnet): comm type 2 names the handle 987: not open\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -171,9 +171,9 @@ TEST_F(NodeCheck, ALineKnownOnlyAtTheVisitIsNotCheckedAndTheDoorsOwnRulesJudgeTh
       {"stdio", "DALWICK_LINE=stdio", 0,
        "caller's line: standard input and output (DALWICK_LINE=stdio): not checked (known only "
        "when the BBS starts the door)"},
-      {"a handle not open now", "DALWICK_LINE=fd:9", 0,
-       "caller's line: the handle 9 the BBS leaves open (DALWICK_LINE=fd:9): not checked (known "
-       "only when the BBS starts the door)"},
+      {"a handle not open now", "DALWICK_LINE=fd:987", 0,
+       "caller's line: the handle 987 the BBS leaves open (DALWICK_LINE=fd:987): not checked "
+       "(known only when the BBS starts the door)"},
       {"a pty", "DALWICK_LINE=" + modem_.slavePath, 0,
        "caller's line: the device " + modem_.slavePath + " (DALWICK_LINE=" + modem_.slavePath +
            "): OK"},

@@ -116,6 +116,7 @@ LineChoice ChooseDoor32(const DropFileLine& dropFile) {
                           " the host leaves open (DOOR32.SYS " + type +
                           (telnet ? ", telnet)" : ", serial)"));
       named.telnet = telnet;
+      named.openedForTheVisit = true;
       const HandleKind kind = KindOfHandle(fd);
       std::string why = HandleProblem(fd, HandleUse::kBoth);
       if (why.empty() && telnet && kind != HandleKind::kTcpSocket &&
@@ -203,6 +204,7 @@ bool KnownOnlyAtVisit(const LineChoice& choice) {
   if (choice.kind == LineChoice::Kind::kConnection) return choice.problem.empty();
   // A handle named by no number can be told bad now.
   if (choice.kind != LineChoice::Kind::kHandle || choice.in < 0) return false;
+  if (choice.openedForTheVisit) return true;
   return (choice.in == 0 && choice.out == 1) || fcntl(choice.in, F_GETFL) < 0;
 }
 

@@ -62,6 +62,8 @@ struct LineChoice {
   std::string what{};
   /// Why the settings or the drop file name no usable line; "" when they do.
   std::string problem{};
+  /// A handle the host opens for the visit (DOOR32.SYS): --check cannot look at it.
+  bool openedForTheVisit = false;
   MakeRawLine make = nullptr;
   bool operator==(const LineChoice& other) const {
     return kind == other.kind && device == other.device && in == other.in && out == other.out &&
@@ -77,8 +79,8 @@ struct LineChoice {
 LineChoice ChooseLine(const LineSettings& settings, const DropFileLine& dropFile);
 
 /// True for a line that is there only when the BBS starts the door: standard
-/// input and output, a handle that is not open now, the server of a TCP
-/// connection (the host opens it for the one caller).
+/// input and output, a handle that is not open now or that a DOOR32.SYS
+/// names, the server of a TCP connection (the host opens it for the one caller).
 bool KnownOnlyAtVisit(const LineChoice& choice);
 
 /// Why the line cannot carry a caller, looked at now without waiting (a
