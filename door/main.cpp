@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
   ctx.lineChosen = [&] {
     const bool door32Handle = record.dropFileType == record::DropFileType::kDoor32 &&
                               (record.commType == 1 || record.commType == 2) &&
-                              env.Get("DALWICK_LINE").value_or("").empty();
+                              lineSettings.line.empty();
     if (!door32Handle || !terminal.IsOn(record.commHandle)) return;
     terminal.Release();
     messages.Say("dalwick: the caller's line, handle " + std::to_string(record.commHandle) +

@@ -287,8 +287,9 @@ void CheckLineSetting(const NodeCheckInput& input,
 // starts the door may differ.
 void CheckSysopTerminal(const NodeCheckInput& input, std::vector<CheckLine>& out) {
   const std::string lineSetting = platform::ReadLineSettings(input.env).line;
+  const bool callerOnStdio = lineSetting == "stdio";
   const platform::TerminalChoice choice = platform::ChooseSysopTerminal(
-      input.env, {.callerOnStdio = lineSetting == "stdio", .lineSetting = lineSetting});
+      input.env, {.callerOnStdio = callerOnStdio, .lineSetting = lineSetting});
   std::string item = "the sysop's screen: " + platform::ChoiceText(choice);
   if (choice.refused()) item += "; " + platform::RefusalAdvice(input.env);
   out.push_back({item, ""});

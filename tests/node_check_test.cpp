@@ -68,10 +68,10 @@ class NodeCheck : public ::testing::Test {
     const fs::path out = root_ / "out.txt";
     const std::string command = "cd " + node_.string() +
                                 " && env -u LC_ALL -u LC_CTYPE -u LANG -u WCNODEID -u PCBDIR "
-                                "PCBNODE=7 DALWICK_COM1=" + modem_.slavePath +
-                                " DALWICK_DSZ=" +
-                                BinDir() + "/dszlrz " + env + " " + BinDir() + "/dalwick " + args +
-                                " >" + out.string() + " 2>&1 </dev/null";
+                                "PCBNODE=7 DALWICK_COM1=" +
+                                modem_.slavePath + " DALWICK_DSZ=" + BinDir() + "/dszlrz " + env +
+                                " " + BinDir() + "/dalwick " + args + " >" + out.string() +
+                                " 2>&1 </dev/null";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out)};
   }

@@ -37,6 +37,7 @@ class FdLine : public RawLine {
   bool CarrierLost() override;
   int WaitHandle() const override;
   ChildHandles TransferHandles() const override;
+  std::string TakeHeld() override { return stream_.TakeHeld(); }
 
   /// Changes how long a stalled send waits before the line counts as dead.
   void SetSendStallLimit(std::chrono::milliseconds limit) { stream_.SetSendStallLimit(limit); }

@@ -124,6 +124,13 @@ int FdStream::TakeByte() {
   return static_cast<unsigned char>(received_[readPos_++]);
 }
 
+std::string FdStream::TakeHeld() {
+  std::string held = received_.substr(readPos_);
+  received_.clear();
+  readPos_ = 0;
+  return held;
+}
+
 void FdStream::DiscardInput() {
   received_.clear();
   readPos_ = 0;

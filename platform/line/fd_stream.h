@@ -33,6 +33,9 @@ class FdStream {
   bool HasInput();
   /// The next received byte (0..255), or -1 when none waits.
   int TakeByte();
+  /// The bytes read from the descriptor and not yet taken, taken all at once
+  /// (nothing more is read).
+  std::string TakeHeld();
   /// Drops every received byte, whether held here or waiting on the descriptor.
   void DiscardInput();
   /// Writes every byte in order, waiting while the line is full; a dead line drops them.

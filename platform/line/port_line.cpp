@@ -75,14 +75,16 @@ ChildHandles PortLine::StartTransfer() {
   Flush();
   const ChildHandles line = raw_->TransferHandles();
   noDelay_.emplace(line.out);
-  if (!filters_.ChangesTransfers() || line.in < 0 || line.out < 0) return line;
-  // What the caller sent that the line has read is the driver's first input.
-  std::string held;
-  while (held.size() < kPullLimit && raw_->CharAvailable()) {
-    held += static_cast<char>(raw_->ReadChar());
-  }
+  if (line.in < 0 || line.out < 0) return line;
+  // What the caller sent that the line has read already is the driver's
+  // first input: a receiver's answer that came early is not lost. It goes
+  // through a relay, as everything does on a line whose filters change a
+  // transfer; what the filters had already taken for the door comes as they
+  // gave it.
+  TransferRelay::Held held{.data = keys_.substr(keysRead_), .raw = raw_->TakeHeld()};
   keys_.clear();
   keysRead_ = 0;
+  if (!filters_.ChangesTransfers() && held.data.empty() && held.raw.empty()) return line;
   relay_ = std::make_unique<TransferRelay>(line.in, line.out, filters_, std::move(held));
   return relay_->driverHandles();
 }

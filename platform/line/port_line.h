@@ -43,10 +43,10 @@ class PortLine : public Line {
   void FlushInput() override;
   bool CarrierLost() override;
   int WaitHandle() const override;
-  /// On a line whose filters change a transfer (telnet) the driver gets a
-  /// socket pair relayed through them, in transfer mode, with what the line
-  /// had read and not passed on first; elsewhere the line's own handles. A
-  /// TCP line sends each write at once until EndTransfer.
+  /// On a line whose filters change a transfer (telnet), or that holds bytes
+  /// it has read and not passed on, the driver gets a socket pair relayed
+  /// through the filters in transfer mode, those bytes first; elsewhere the
+  /// line's own handles. A TCP line sends each write at once until EndTransfer.
   ChildHandles StartTransfer() override;
   void EndTransfer() override;
 

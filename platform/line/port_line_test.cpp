@@ -87,6 +87,31 @@ TEST(PortLine, ReopeningTheSamePortKeepsTheLine) {
   EXPECT_EQ(ReadLine(line), "ab") << "what the line held across the reopen was lost";
 }
 
+TEST(PortLine, WhatTheLineHasReadBeforeATransferIsTheDriversFirstInput) {
+  for (const char* telnet : {"off", "on"}) {
+    SCOPED_TRACE(telnet);
+    testing::FdPair sockets = testing::OpenSocketPair();
+    PortLine line;
+    ASSERT_EQ(line.Open(Choice({{"DALWICK_LINE", "fd:" + std::to_string(sockets.first.get())},
+                                {"DALWICK_TELNET", telnet}},
+                               1),
+                        {}),
+              "");
+    testing::ReadQuiet(sockets.second.get(), 50ms);  // the telnet offers
+    // The receiver's first frame arrives as the door looks for a hang-up,
+    // which reads it off the socket.
+    WriteAll(sockets.second.get(),
+             "**\x18"
+             "B0100000023be50\r");
+    ASSERT_TRUE(testing::WaitForChar(line));
+    const ChildHandles driver = line.StartTransfer();
+    EXPECT_EQ(ReadUntil(driver.in, "50\r"),
+              "**\x18"
+              "B0100000023be50\r");
+    line.EndTransfer();
+  }
+}
+
 TEST(PortLine, ALineThatCannotBeOpenedIsAClearFailure) {
   struct Case {
     const char* name;

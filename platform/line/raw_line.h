@@ -29,6 +29,9 @@ class RawLine {
   virtual int WaitHandle() const = 0;
   /// The descriptors a protocol driver runs on; -1 when there is none.
   virtual ChildHandles TransferHandles() const = 0;
+  /// What the line has read from its descriptor and not given out yet,
+  /// taken: the driver must get it first.
+  virtual std::string TakeHeld() { return {}; }
 };
 
 }  // namespace dalwick::platform

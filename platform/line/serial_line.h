@@ -36,6 +36,7 @@ class SerialLine : public RawLine {
   bool CarrierLost() override;
   int WaitHandle() const override;
   ChildHandles TransferHandles() const override;
+  std::string TakeHeld() override { return stream_.TakeHeld(); }
 
   /// Closes the device, putting back the modes it had before the door opened it (HUPCL stays off).
   void Release();

@@ -57,7 +57,7 @@ std::chrono::milliseconds Now() {
 
 }  // namespace
 
-TransferRelay::TransferRelay(int lineIn, int lineOut, LineFilter& filters, std::string held)
+TransferRelay::TransferRelay(int lineIn, int lineOut, LineFilter& filters, Held held)
     : lineIn_(lineIn), lineOut_(lineOut), filters_(filters), held_(std::move(held)) {
   std::array<int, 2> pair{-1, -1};
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair.data()) != 0) return;
@@ -82,12 +82,13 @@ void TransferRelay::Run() {
   const bool lineIsSocket = IsSocket(lineOut_);
   std::string toLine, toDriver;
   std::size_t toLineFrom = 0, toDriverFrom = 0;
-  if (!held_.empty()) {
-    LineReceived received = filters_.Receive(held_, Now());
-    toDriver = std::move(received.data);
+  toDriver = std::move(held_.data);
+  if (!held_.raw.empty()) {
+    LineReceived received = filters_.Receive(held_.raw, Now());
+    toDriver += received.data;
     toLine = std::move(received.replies);
-    held_.clear();
   }
+  held_ = {};
   bool driverOpen = true;  // the driver may still send
   bool lineOpen = true;    // the caller may still send
   bool lineDead = false;   // the caller is gone: what the driver sends goes nowhere

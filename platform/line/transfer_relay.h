@@ -20,9 +20,13 @@ namespace dalwick::platform {
 /// is answered, as on the door's own line.
 class TransferRelay {
  public:
-  /// `held` is what the caller sent that the line had read and not yet
-  /// passed on: the driver gets it first.
-  TransferRelay(int lineIn, int lineOut, LineFilter& filters, std::string held = {});
+  /// What the caller sent that the line had read and not yet passed on: the
+  /// driver gets it first.
+  struct Held {
+    std::string data;  // through the filters already, as the door would have read it
+    std::string raw;   // as read from the line, for the filters in transfer mode
+  };
+  TransferRelay(int lineIn, int lineOut, LineFilter& filters, Held held = {});
   /// Finish()es.
   ~TransferRelay();
   TransferRelay(const TransferRelay&) = delete;
@@ -40,7 +44,7 @@ class TransferRelay {
   int lineIn_;  // the caller's line: the door's, never closed here
   int lineOut_;
   LineFilter& filters_;
-  std::string held_;
+  Held held_;
   UniqueFd relayEnd_;
   UniqueFd driverEnd_;
   std::thread thread_;
