@@ -13,7 +13,8 @@
 namespace dalwick::testing {
 
 /// A child process: `argv` run in `cwd` with `fds` put on the given numbers
-/// (0, 1, 3, ...), in a session of its own (no controlling terminal, unless
+/// (0, 1, 3, ...), /dev/null on 0-2 where none is given and nothing else
+/// open, in a session of its own (no controlling terminal, unless
 /// `controllingTerminal`: then its standard input, a pty, becomes it). Killed
 /// with SIGKILL if it is still running when the object goes.
 class Child {
