@@ -58,9 +58,7 @@ constexpr Key KeyOf(std::string_view text) {
 }
 
 /// The text of an extended key as a Keyboard gives it: "\0" and the scan code.
-inline std::string ExtendedKey(Scan scan) {
-  return std::string(1, '\0') + static_cast<char>(scan);
-}
+std::string ExtendedKey(Scan scan);
 
 /// A keyboard read the way the BIOS was read: "" when no key waits, one
 /// character, or "\0" followed by the scan code for an extended key.
@@ -77,9 +75,9 @@ class Keyboard {
 /// No keyboard at all (a door with no console).
 class NoKeyboard : public Keyboard {
  public:
-  std::string ReadKey() override { return {}; }
-  int WaitHandle() const override { return -1; }
-  bool HungUp() const override { return true; }
+  std::string ReadKey() override;
+  int WaitHandle() const override;
+  bool HungUp() const override;
 };
 
 }  // namespace dalwick::platform
