@@ -4,44 +4,15 @@
 // and is back at the menu, although ztelnet's receiver throws its last answer
 // away as it exits.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 
 #include <string>
 
 #include "tests/door_end_to_end.h"
+#include "tests/support/listener.h"
 #include "tests/support/tmux_session.h"
 
 namespace dalwick::testing {
 namespace {
-
-// A TCP listener on the loopback that takes one connection.
-class OneConnection {
- public:
-  OneConnection() : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (bind(fd_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(fd_.get(), 1) != 0 ||
-        getsockname(fd_.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      ADD_FAILURE() << "no listener";
-    }
-    port_ = ntohs(address.sin_port);
-  }
-  int port() const { return port_; }
-  UniqueFd Accept() {
-    pollfd p{fd_.get(), POLLIN, 0};
-    if (poll(&p, 1, 30'000) != 1) return UniqueFd();
-    return UniqueFd(accept4(fd_.get(), nullptr, nullptr, SOCK_CLOEXEC));
-  }
-
- private:
-  UniqueFd fd_;
-  int port_ = 0;
-};
 
 class ZtelnetTransfer : public ::testing::Test, public DoorVisit {};
 
@@ -56,7 +27,7 @@ TEST_F(ZtelnetTransfer, YmodemAndZmodemAreDeliveredLoggedAndBackAtTheMenu) {
     fs::remove(dir_ / "caller" / "KEY.BIN");
     fs::remove(dir_ / "DALWICK.LOG");
     WriteFile(dir_ / "DOOR.SYS", LinuxBbsDoorSys());
-    OneConnection listener;
+    Listener listener;
     TmuxSession tmux({.command = {"ztelnet", "127.0.0.1", std::to_string(listener.port())},
                       .env = {{"TERM", "xterm"}, {"LANG", "C.UTF-8"}},
                       .workDir = (dir_ / "caller").string()});

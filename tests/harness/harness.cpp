@@ -23,6 +23,8 @@
 #include <string_view>
 #include <thread>
 
+#include "tests/harness/loopback_listener.h"
+
 namespace dalwick::harness {
 
 namespace {
@@ -96,25 +98,12 @@ Pty::~Pty() {
 }
 
 TcpPair::TcpPair() {
-  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(listener, 1) != 0 ||
-      getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    Fail("no TCP listener on the loopback");
-  }
-  caller = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (caller < 0 || connect(caller, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    Fail("no TCP connection on the loopback");
-  }
-  accepted = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-  close(listener);
+  LoopbackListener listener;
+  if (listener.port() == 0) Fail("no TCP listener on the loopback");
+  caller = listener.Connect().Release();
+  if (caller < 0) Fail("no TCP connection on the loopback");
+  accepted = listener.Accept().Release();
   if (accepted < 0) Fail("accept");
-  const int one = 1;
-  setsockopt(caller, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 }
 
 TcpPair::~TcpPair() {

@@ -17,6 +17,7 @@
 
 #include "platform/keys/keyboard.h"
 #include "platform/line/poll_waiter.h"
+#include "tests/harness/loopback_listener.h"
 
 namespace dalwick::testing {
 
@@ -51,26 +52,17 @@ FdPair OpenSocketPair() {
 }
 
 FdPair OpenTcpPair() {
-  UniqueFd listener(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (bind(listener.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(listener.get(), 1) != 0 ||
-      getsockname(listener.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+  harness::LoopbackListener listener;
+  if (listener.port() == 0) {
     ADD_FAILURE() << "no TCP listener: " << std::strerror(errno);
     return {};
   }
-  UniqueFd client(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (connect(client.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+  UniqueFd client = listener.Connect();
+  if (!client) {
     ADD_FAILURE() << "no TCP connection: " << std::strerror(errno);
     return {};
   }
-  UniqueFd accepted(accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
-  const int one = 1;
-  setsockopt(client.get(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  return FdPair{std::move(accepted), std::move(client)};
+  return FdPair{listener.Accept(), std::move(client)};
 }
 
 FdPair OpenPipe() {

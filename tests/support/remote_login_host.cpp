@@ -2,12 +2,9 @@
 #include "tests/support/remote_login_host.h"
 
 #include <dirent.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <pwd.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -122,17 +119,6 @@ RemoteLoginHost::RemoteLoginHost(LoginDaemon daemon, const std::vector<std::stri
   WriteText(node_ / "door.sh", wrapper);
   chmod((node_ / "door.sh").c_str(), 0755);
   fs::create_directory(node_ / "attach");
-
-  listener_.Reset(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (listener_ && bind(listener_.get(), reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-      listen(listener_.get(), 1) == 0 &&
-      getsockname(listener_.get(), reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-    port_ = ntohs(address.sin_port);
-  }
 }
 
 RemoteLoginHost::~RemoteLoginHost() {
@@ -146,11 +132,11 @@ RemoteLoginHost::~RemoteLoginHost() {
 
 std::string RemoteLoginHost::Connect() {
   if (daemon_ == LoginDaemon::kLogin) return LogIn();
-  if (port_ == 0) return "no loopback port to listen on";
+  if (listener_.port() == 0) return "no loopback port to listen on";
   std::vector<std::string> client;
   std::vector<std::string> server;
   if (daemon_ == LoginDaemon::kTelnetd) {
-    client = {"telnet", "127.0.0.1", std::to_string(port_)};
+    client = {"telnet", "127.0.0.1", std::to_string(listener_.port())};
     server = {kTelnetd, "-E", (node_ / "door.sh").string()};
   } else {
     const std::string keygen = "ssh-keygen -q -t ed25519 -N '' -f ";
@@ -181,7 +167,7 @@ std::string RemoteLoginHost::Connect() {
               "-o",
               "LogLevel=ERROR",
               "-p",
-              std::to_string(port_),
+              std::to_string(listener_.port()),
               UserName() + "@127.0.0.1"};
     server = {
         kSshd, "-i", "-f", (keys_ / "sshd_config").string(), "-E", (keys_ / "sshd.log").string()};
@@ -208,10 +194,8 @@ std::string RemoteLoginHost::Connect() {
   if (!pane_->Started()) return "tmux did not start";
   // Before the daemon runs, so that the door's first byte is kept.
   pane_->Tmux({"pipe-pane", "cat >> " + Quoted((node_ / "caller.bytes").string())});
-  pollfd wait{listener_.get(), POLLIN, 0};
-  if (poll(&wait, 1, 30000) != 1) return "the client never connected";
-  platform::UniqueFd connection(accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
-  if (!connection) return std::string("accept: ") + std::strerror(errno);
+  platform::UniqueFd connection = listener_.Accept();
+  if (!connection) return "the client never connected";
   const char* path = std::getenv("PATH");
   server_.emplace(server, std::vector<std::string>{std::string("PATH=") + (path ? path : "")},
                   node_,

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/unique_fd.h"
+#include "tests/harness/loopback_listener.h"
 #include "tests/support/child_process.h"
 #include "tests/support/tmux_session.h"
 
@@ -61,8 +61,7 @@ class RemoteLoginHost {
   LoginDaemon daemon_;
   std::filesystem::path node_;
   std::filesystem::path keys_;  // sshd's host key, the caller's key, the configuration
-  platform::UniqueFd listener_;
-  int port_ = 0;
+  harness::LoopbackListener listener_;
   bool privateRun_ = false;
   std::unique_ptr<TmuxSession> pane_;
   std::optional<Child> server_;
