@@ -124,17 +124,10 @@ void ReadAndChange(Door& door, const fs::path& node, const std::string& dropFile
 
 // A node whose drop file is a 52-line DOOR.SYS for John Smith.
 std::vector<std::pair<std::string, std::string>> DoorSysNode() {
+  std::vector<std::string> lines = harness::LinuxBbsDoorSysLines();
+  lines.resize(52, "0");
   std::string doorSys;
-  int n = 0;
-  for (const char* line :
-       {"COM1:",    "38400",      "8",           "1",        "38400",    "Y",      "N",   "N",
-        "N",        "John Smith", "Springfield", "555-1234", "555-5678", "SECRET", "100", "5",
-        "12/20/93", "3600",       "060",         "NG",       "24",       "N",      "1",   "1",
-        "12/31/99", "7",          "Z",           "0",        "0",        "0",      "1000"}) {
-    doorSys += std::string(line) + "\r\n";
-    ++n;
-  }
-  for (; n < 52; ++n) doorSys += "0\r\n";
+  for (const std::string& line : lines) doorSys += line + "\r\n";
   return {{"DOOR.SYS", doorSys}};
 }
 

@@ -219,16 +219,21 @@ void AwaitDoorEnd(pid_t door, int fd) {
   if (status != 0) Fail("the door did not end with exit code 0");
 }
 
-void WriteNode(const fs::path& dir) {
+std::vector<std::string> LinuxBbsDoorSysLines() {
+  return {"COM1:",    "38400",      "8",           "1",        "38400",    "Y",      "N",   "N",
+          "N",        "John Smith", "Springfield", "555-1234", "555-5678", "SECRET", "100", "5",
+          "12/20/93", "3600",       "060",         "NG",       "24",       "N",      "1",   "1",
+          "12/31/99", "7",          "Z",           "0",        "0",        "0",      "1000"};
+}
+
+std::string LinuxBbsDoorSys() {
   std::string doorSys;
-  for (const char* line :
-       {"COM1:",    "38400",      "8",           "1",        "38400",    "Y",      "N",   "N",
-        "N",        "John Smith", "Springfield", "555-1234", "555-5678", "SECRET", "100", "5",
-        "12/20/93", "3600",       "060",         "NG",       "24",       "N",      "1",   "1",
-        "12/31/99", "7",          "Z",           "0",        "0",        "0",      "1000"}) {
-    doorSys += std::string(line) + "\n";
-  }
-  WriteFile(dir / "DOOR.SYS", doorSys);
+  for (const std::string& line : LinuxBbsDoorSysLines()) doorSys += line + "\n";
+  return doorSys;
+}
+
+void WriteNode(const fs::path& dir) {
+  WriteFile(dir / "DOOR.SYS", LinuxBbsDoorSys());
   WriteFile(dir / "DALWICK.CFG", (dir / "DOOR.SYS").string() + "\r\nBench BBS\r\nSam\r\nSysop\r\n");
 }
 

@@ -88,8 +88,14 @@ bool ReadUntil(int fd, std::string_view text, milliseconds limit, int other = -1
 /// draining `fd` meanwhile; fails unless it ends with exit code 0.
 void AwaitDoorEnd(pid_t door, int fd);
 
-/// The BBS's side of a visit: DOOR.SYS (bare LF ends, 31 lines, as Linux BBS
-/// software writes it) for John Smith with an hour left, and DALWICK.CFG.
+/// The 31 lines of the DOOR.SYS Linux BBS software writes for John Smith on
+/// COM1: with an hour left.
+std::vector<std::string> LinuxBbsDoorSysLines();
+
+/// Those lines as the file holds them: each ended by a bare LF.
+std::string LinuxBbsDoorSys();
+
+/// The BBS's side of a visit: that DOOR.SYS and DALWICK.CFG.
 void WriteNode(const fs::path& dir);
 
 /// DALWICK.DAT with one flag, John Smith's, offering `filePath` as `description`.

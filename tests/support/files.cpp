@@ -13,16 +13,4 @@ std::string ReadFile(const std::filesystem::path& path) {
   return text.str();
 }
 
-std::string LinuxBbsDoorSys() {
-  std::string doorSys;
-  for (const char* line :
-       {"COM1:",    "38400",      "8",           "1",        "38400",    "Y",      "N",   "N",
-        "N",        "John Smith", "Springfield", "555-1234", "555-5678", "SECRET", "100", "5",
-        "12/20/93", "3600",       "060",         "NG",       "24",       "N",      "1",   "1",
-        "12/31/99", "7",          "Z",           "0",        "0",        "0",      "1000"}) {
-    doorSys += std::string(line) + "\n";
-  }
-  return doorSys;
-}
-
 }  // namespace dalwick::testing
