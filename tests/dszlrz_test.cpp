@@ -123,6 +123,21 @@ PtyPair RawPty() {
   return pty;
 }
 
+// The caller's line of a case, a raw pty or a socket pair: the receiver's end
+// and the adapter's (which the test closes once the adapter has it).
+struct CallerLine {
+  UniqueFd caller;
+  UniqueFd adapter;
+};
+CallerLine OpenCallerLine(bool onPty) {
+  if (onPty) {
+    PtyPair pty = RawPty();
+    return {std::move(pty.master), std::move(pty.slave)};
+  }
+  FdPair sockets = OpenSocketPair();
+  return {std::move(sockets.first), std::move(sockets.second)};
+}
+
 class DszAdapter : public ::testing::Test {
  protected:
   DszAdapter() {
@@ -227,25 +242,14 @@ TEST_F(DszAdapter, ACallerWhoHangsUpEndsTheSenderWithoutSpinning) {
   Key(1 << 20);
   for (bool onPty : {true, false}) {
     SCOPED_TRACE(onPty ? "pty" : "socket");
-    PtyPair pty;
-    FdPair sockets;
-    int caller = -1, line = -1;
-    if (onPty) {
-      pty = RawPty();
-      caller = pty.master.get();
-      line = pty.slave.get();
-    } else {
-      sockets = OpenSocketPair();
-      caller = sockets.first.get();
-      line = sockets.second.get();
-    }
+    CallerLine ends = OpenCallerLine(onPty);
+    const int caller = ends.caller.get(), line = ends.adapter.get();
     FdPair progress = OpenPipe();
     const pid_t adapter =
         Start({Adapter(), "port", "1", "sz", (dir_ / "KEY.BIN").string()}, line, dir_,
               // The sanitizer's leak check at the end is not the adapter's.
               {"DSZLRZ_PROGRESS_FD=2", "ASAN_OPTIONS=detect_leaks=0"}, progress.second.get());
-    pty.slave.Reset();
-    sockets.second.Reset();
+    ends.adapter.Reset();
     progress.second.Reset();
     // sz's first header: the sender runs and waits for the receiver; the
     // first progress line: the adapter has begun watching.
@@ -253,8 +257,7 @@ TEST_F(DszAdapter, ACallerWhoHangsUpEndsTheSenderWithoutSpinning) {
     ASSERT_NE(ReadUntil(progress.first.get(), "\n", seconds(15)).find("progress zmodem 0 "),
               std::string::npos);
     const milliseconds before = CpuOf(adapter);
-    pty.master.Reset();
-    sockets.first.Reset();
+    ends.caller.Reset();
     const Ended ended = WaitFor(adapter, seconds(15));
     EXPECT_EQ(ended.status, 4);
     // Below 1% of a core over the (at most) 3 s after the hang-up.
@@ -274,22 +277,11 @@ TEST_F(DszAdapter, AReceiverWhoseLastAnswerIsLostStillEndsTheTransfer) {
     for (const char* sender : {"sx", "sb"}) {
       SCOPED_TRACE(std::string(sender) + (onPty ? " on a pty" : " on a socket"));
       fs::remove(dir_ / "caller" / "KEY.BIN");
-      PtyPair pty;
-      FdPair sockets;
-      int caller = -1, line = -1;
-      if (onPty) {
-        pty = RawPty();
-        caller = pty.master.get();
-        line = pty.slave.get();
-      } else {
-        sockets = OpenSocketPair();
-        caller = sockets.first.get();
-        line = sockets.second.get();
-      }
+      CallerLine ends = OpenCallerLine(onPty);
+      const int caller = ends.caller.get(), line = ends.adapter.get();
       const pid_t adapter =
           Start({Adapter(), "port", "1", sender, (dir_ / "KEY.BIN").string()}, line, dir_);
-      pty.slave.Reset();
-      sockets.second.Reset();
+      ends.adapter.Reset();
       FdPair relay = OpenSocketPair();
       const std::vector<std::string> receive = std::string(sender) == "sx"
                                                    ? std::vector<std::string>{"rx", "-q", "KEY.BIN"}
