@@ -3,6 +3,7 @@
 // modelled on.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "common/program_exit.h"
@@ -13,6 +14,7 @@
 #include "platform/base/environment.h"
 #include "platform/files/file_names.h"
 #include "platform/screen/screen.h"
+#include "record/caller_session.h"
 #include "session/session_context.h"
 #include "tests/support/fakes.h"
 
@@ -65,5 +67,19 @@ struct DropFileRig : dropfile::testing::TempFolder {
   platform::MapEnvironment env;
   SessionContext ctx{console, files, env};
 };
+
+/// The session the sysop changed: the level, the time and every toggle, and
+/// seven minutes on.
+inline void ChangeLevelTimeAndToggles(DropFileRig& rig) {
+  record::CallerSession& s = rig.session;
+  s.securityLevel += 1;
+  s.sysopTimeAdjust = 10;
+  s.screenDisplay = !s.screenDisplay;
+  s.printerOn = !s.printerOn;
+  s.pageBell = !s.pageBell;
+  s.callerAlarm = !s.callerAlarm;
+  rig.clock.Advance(std::chrono::minutes(7));
+  record::UpdateSessionTime(s, platform::MinuteOfDay(rig.clock));
+}
 
 }  // namespace dalwick::session::testing

@@ -22,6 +22,7 @@ namespace {
 
 using namespace dropfile;
 
+using testing::ChangeLevelTimeAndToggles;
 using testing::DropFileRig;
 using testing::Fixture;
 
@@ -84,19 +85,6 @@ TEST(WriteBackDropFile, WritesUserInfoAndLeavesTheDoorSysBesideIt) {
   rig.Write("DOOR.SYS", Fixture("door52_crlf.sys"));
   EXPECT_EQ(RoundTrip(rig, "userinfo_lf.dat", "USERINFO.DAT"), Fixture("userinfo_lf.dat"));
   EXPECT_EQ(rig.Read("DOOR.SYS"), Fixture("door52_crlf.sys"));
-}
-
-// The session that changed the level, the time and every toggle.
-void ChangeLevelTimeAndToggles(DropFileRig& rig) {
-  record::CallerSession& s = rig.session;
-  s.securityLevel += 1;
-  s.sysopTimeAdjust = 10;
-  s.screenDisplay = !s.screenDisplay;
-  s.printerOn = !s.printerOn;
-  s.pageBell = !s.pageBell;
-  s.callerAlarm = !s.callerAlarm;
-  rig.clock.Advance(std::chrono::minutes(7));
-  record::UpdateSessionTime(s, platform::MinuteOfDay(rig.clock));
 }
 
 // The sysop raised the level, took 10 minutes, flipped every toggle, and the

@@ -19,6 +19,7 @@ namespace {
 
 using namespace dropfile;
 
+using testing::ChangeLevelTimeAndToggles;
 using testing::DropFileRig;
 using testing::Fixture;
 
@@ -60,18 +61,6 @@ std::set<std::size_t> Union(std::initializer_list<std::set<std::size_t>> sets) {
   return all;
 }
 
-void SysopChanges(DropFileRig& rig) {
-  record::CallerSession& s = rig.session;
-  s.securityLevel += 1;
-  s.sysopTimeAdjust = 10;
-  s.screenDisplay = !s.screenDisplay;
-  s.printerOn = !s.printerOn;
-  s.pageBell = !s.pageBell;
-  s.callerAlarm = !s.callerAlarm;
-  rig.clock.Advance(std::chrono::minutes(7));
-  record::UpdateSessionTime(s, platform::MinuteOfDay(rig.clock));
-}
-
 TEST(WritePcboardSys, ReturnsBothFilesByteForByteWhenNothingChanged) {
   DropFileRig rig;
   WritePcboardNode(rig);
@@ -100,7 +89,7 @@ TEST(WritePcboardSys, KeepsTheBytesOfFieldsItReadButDidNotChange) {
 TEST(WritePcboardSys, ChangesOnlyTheBytesOfTheChangedValues) {
   DropFileRig rig;
   WritePcboardNode(rig);
-  ReadAndWriteBack(rig, "PCBOARD.SYS", SysopChanges);
+  ReadAndWriteBack(rig, "PCBOARD.SYS", ChangeLevelTimeAndToggles);
   // The four switches, minutes used (54) and time left (109).
   EXPECT_EQ(Differences(rig.Read("PCBOARD.SYS"), Fixture("pcboard.sys")),
             Union({Range(0, 2), Range(2, 2), Range(4, 2), Range(6, 2), {54}, {109}}));
@@ -195,7 +184,7 @@ TEST(WriteUsersSys, PutsNoNulOfAUsersSysPhoneIntoTheUsersFile) {
 TEST(WriteUsersSys, ChangesOnlyTheBytesOfTheChangedValues) {
   DropFileRig rig;
   WritePcboardNode(rig);
-  ReadAndWriteBack(rig, "USERS.SYS", SysopChanges);
+  ReadAndWriteBack(rig, "USERS.SYS", ChangeLevelTimeAndToggles);
   // Level (145), minutes used today (220: sysopTimeAdjust + elapsedTimeOn), and the time (134).
   EXPECT_EQ(Differences(rig.Read("USERS.SYS"), Fixture("users1500.sys")),
             Union({{39}, {137, 138}, {145}, {220}}));
@@ -273,7 +262,7 @@ TEST(WriteUsersSys, AFileOfTheSetThatCannotBeWrittenLeavesTheWholeSetAsItWas) {
     rig.UseDropFile("USERS.SYS");
     ASSERT_EQ(rig.ExitCodeOf([&] { ReadDropFile(rig.ctx); }), -1);
     rig.FinishStartUp();
-    SysopChanges(rig);
+    ChangeLevelTimeAndToggles(rig);
     std::filesystem::remove(rig.Path(name));
     ASSERT_EQ(mkfifo(rig.Path(name).c_str(), 0600), 0);
     EXPECT_EQ(rig.ExitCodeOf([&] { WriteBackDropFile(rig.ctx); }), 1);
