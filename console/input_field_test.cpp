@@ -8,23 +8,11 @@
 
 #include "common/program_exit.h"
 #include "console/door_clock.h"
+#include "console/session_ending_names.h"
 #include "tests/support/fakes.h"
 
 namespace dalwick::console {
 namespace {
-
-// How a session ended, as the tests write it.
-std::string Named(SessionEnding ending) {
-  switch (ending) {
-    case SessionEnding::kFarewellScreen:
-      return "farewell";
-    case SessionEnding::kQuiet:
-      return "quiet";
-    case SessionEnding::kCarrierLost:
-      return "carrier lost";
-  }
-  return "?";
-}
 
 using testing::FakeClock;
 using testing::FakeKeyboard;

@@ -14,6 +14,7 @@
 #include "common/text.h"
 #include "console/display.h"
 #include "console/input_field.h"
+#include "console/session_ending_names.h"
 #include "console/status_line.h"
 #include "platform/keys/keyboard.h"
 #include "platform/process/sysop_shell.h"
@@ -21,19 +22,6 @@
 
 namespace dalwick::console {
 namespace {
-
-// How a session ended, as the tests write it.
-std::string Named(SessionEnding ending) {
-  switch (ending) {
-    case SessionEnding::kFarewellScreen:
-      return "farewell";
-    case SessionEnding::kQuiet:
-      return "quiet";
-    case SessionEnding::kCarrierLost:
-      return "carrier lost";
-  }
-  return "?";
-}
 
 using platform::Attribute;
 using platform::Scan;
