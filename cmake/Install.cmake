@@ -33,6 +33,9 @@ install(FILES ${gz}/dalwick.1.gz ${gz}/dalwadd.1.gz ${gz}/dszlrz.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${gz}/dalwick.5.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man5)
 install(FILES ${gz}/changelog.gz packaging/copyright README.md DESTINATION ${dalwick_docdir})
+# The guides the README links to, where its links lead.
+install(FILES docs/sysop-guide.md docs/changes-from-dos.md docs/developer-guide.md
+        DESTINATION ${dalwick_docdir}/docs)
 install(DIRECTORY examples/ DESTINATION ${dalwick_docdir}/examples)
 # Bash completion, loaded by bash-completion under each program's name: one
 # file, the other two names links to it.
