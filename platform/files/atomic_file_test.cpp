@@ -114,16 +114,28 @@ TEST(AtomicFile, WithoutACommitTheTemporaryGoesAndTheFileStays) {
   EXPECT_EQ(folder.Names(), std::set<std::string>{"CALLINFO.BBS"});
 }
 
-// A child half way through a replace, waiting to be killed.
-pid_t ChildHalfWay(const std::string& file, int ready) {
+// A child half way through a replace, waiting to be killed; returned once it
+// is there (-1 if it never got there).
+pid_t ChildHalfWay(const std::string& file) {
+  int ready[2];
+  if (pipe(ready) != 0) return -1;
   const pid_t child = fork();
   if (child == 0) {
+    close(ready[0]);
     AtomicFile replacing(file);
     replacing.Write("half of the caller's password");
-    if (write(ready, "x", 1) != 1) _exit(2);
+    if (write(ready[1], "x", 1) != 1) _exit(2);
     for (;;) pause();
   }
-  return child;
+  close(ready[1]);
+  char byte = 0;
+  const bool there = child > 0 && read(ready[0], &byte, 1) == 1;
+  close(ready[0]);
+  if (!there && child > 0) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
+  return there ? child : -1;
 }
 
 TEST(AtomicFile, ASignalThatEndsTheProgramTakesTheTemporaryWithIt) {
@@ -132,12 +144,8 @@ TEST(AtomicFile, ASignalThatEndsTheProgramTakesTheTemporaryWithIt) {
     Folder folder;
     const std::string file = folder / "DOOR.SYS";
     Write(file, "old");
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = ChildHalfWay(file, ready[1]);
+    const pid_t child = ChildHalfWay(file);
     ASSERT_GT(child, 0);
-    char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
     EXPECT_EQ(folder.Names().size(), 2u) << "the temporary while the child writes";
     kill(child, signal);
     int status = 0;
@@ -145,8 +153,6 @@ TEST(AtomicFile, ASignalThatEndsTheProgramTakesTheTemporaryWithIt) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
     EXPECT_EQ(folder.Names(), std::set<std::string>{"DOOR.SYS"});
     EXPECT_EQ(Read(file), "old");
-    close(ready[0]);
-    close(ready[1]);
   }
 }
 
@@ -154,16 +160,10 @@ TEST(AtomicFile, TemporariesAKilledProcessLeftArePrivateAndSweptWhenStale) {
   Folder folder;
   const std::string file = folder / "DOOR.SYS";
   Write(file, "old");
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t child = ChildHalfWay(file, ready[1]);
+  const pid_t child = ChildHalfWay(file);
   ASSERT_GT(child, 0);
-  char byte = 0;
-  ASSERT_EQ(read(ready[0], &byte, 1), 1);
   kill(child, SIGKILL);
   waitpid(child, nullptr, 0);
-  close(ready[0]);
-  close(ready[1]);
 
   std::set<std::string> left = folder.Names();
   left.erase("DOOR.SYS");
