@@ -50,6 +50,7 @@
 #include "platform/files/file_names.h"
 #include "platform/screen/screen.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/timed_keyboard.h"
 
 namespace {
 
@@ -169,27 +170,6 @@ class InstantClock : public dalwick::platform::Clock {
   void Sleep(std::chrono::milliseconds) override {}
 };
 
-// Types the search text, then "y" at the first flag shown; notes when it is asked.
-class SearchKeyboard : public dalwick::platform::Keyboard {
- public:
-  std::string ReadKey() override {
-    if (pending_.empty()) {
-      if (line_ == 1 && !shown) shown = Clock::now();
-      if (line_ == 2) return {};
-      pending_ = std::string(line_++ == 0 ? "john smith" : "y") + "\r";
-    }
-    std::string key(1, pending_.front());
-    pending_.erase(0, 1);
-    return key;
-  }
-  int WaitHandle() const override { return -1; }
-  std::optional<Clock::time_point> shown;
-
- private:
-  int line_ = 0;
-  std::string pending_;
-};
-
 class NoWait : public dalwick::platform::InputWaiter {
  public:
   void Wait(std::chrono::milliseconds) override {}
@@ -204,7 +184,8 @@ double TimeWindowedSearch(const fs::path& node) {
   dalwick::platform::FileNames names;
   dalwick::platform::CellScreen screen;
   InstantClock clock;
-  SearchKeyboard keyboard;
+  // The search text, then "y" at the first flag shown.
+  TimedKeyboard keyboard({"john smith", "y"});
   NoWait waiter;
   manager::SeededRandom random(1);
   manager::Video video(screen, clock, random);
@@ -214,8 +195,8 @@ double TimeWindowedSearch(const fs::path& node) {
   const auto start = Clock::now();
   manager::SearchFlags(parts);
   fs::current_path(before);
-  if (!keyboard.shown) Fail("the windowed search showed no flag");
-  return Seconds(*keyboard.shown - start);
+  if (!keyboard.firstPrompt) Fail("the windowed search showed no flag");
+  return Seconds(*keyboard.firstPrompt - start);
 }
 
 // grep -c -F -i -w of the first name as a whole process, from its start to

@@ -25,6 +25,7 @@
 #include "platform/files/file_names.h"
 #include "platform/line/waiter.h"
 #include "platform/screen/screen.h"
+#include "tests/harness/timed_keyboard.h"
 
 namespace {
 
@@ -43,30 +44,6 @@ class InstantClock : public platform::Clock {
 class EndingWaiter : public platform::InputWaiter {
  public:
   void Wait(std::chrono::milliseconds) override { throw 0; }
-};
-
-// Types the given lines; notes the moment the program first asks for the second
-// one (for a purge, the first answer: the first flag is on the screen).
-class TimedKeyboard : public platform::Keyboard {
- public:
-  explicit TimedKeyboard(std::vector<std::string> lines) : lines_(std::move(lines)) {}
-  std::string ReadKey() override {
-    if (pending_.empty()) {
-      if (next_ == 1 && !firstPrompt) firstPrompt = Clock::now();
-      if (next_ >= lines_.size()) return {};
-      pending_ = lines_[next_++] + "\r";
-    }
-    std::string key(1, pending_.front());
-    pending_.erase(0, 1);
-    return key;
-  }
-  int WaitHandle() const override { return -1; }
-  std::optional<Clock::time_point> firstPrompt;
-
- private:
-  std::vector<std::string> lines_;
-  size_t next_ = 0;
-  std::string pending_;
 };
 
 void WriteFlags(const std::filesystem::path& path, long count, long targetAt) {
@@ -94,7 +71,7 @@ void Measure(const char* what, long flags, long targetAt, std::vector<std::strin
     platform::FileNames names;
     platform::CellScreen screen;
     InstantClock clock;
-    TimedKeyboard keyboard(std::move(lines));
+    harness::TimedKeyboard keyboard(std::move(lines));
     EndingWaiter waiter;
     manager::SeededRandom random(1);
     manager::Video video(screen, clock, random);
@@ -180,7 +157,7 @@ void MeasureHurriedReview() {
     // No key: what the effects of the nine dissolves, the ten flags and their prompts sleep.
     platform::CellScreen screen;
     SummingClock clock;
-    TimedKeyboard keyboard(std::vector<std::string>(10, ""));
+    harness::TimedKeyboard keyboard(std::vector<std::string>(10, ""));
     EndingWaiter waiter;
     manager::SeededRandom random(1);
     manager::Video video(screen, clock, random);
